@@ -1,0 +1,80 @@
+#pragma once
+
+#include "config/TConfigurazione.h"
+#include "data/Firebird.h"
+#include "data/MemTable.h"
+#include "platform/DateTime.h"
+#include "platform/Operator.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ledrix {
+
+// Owner of the settings, the connections, the working tables and the line counter for the
+// whole run of the program. Member functions are defined in the folder of the subsystem
+// that owns them (extraction in extract/, fiscal code in fiscal/, renumbering in numbering/).
+class TDataModule1 {
+public:
+    // Loads the settings from `configIni`, then builds the connection set (nothing is
+    // connected). `op` answers the operator's questions for the whole life of the module.
+    TDataModule1(std::filesystem::path configIni, Operator& op);
+    ~TDataModule1();
+    TDataModule1(const TDataModule1&) = delete;
+    TDataModule1& operator=(const TDataModule1&) = delete;
+
+    Operator& operatore() { return *operator_; }
+    void setOperatore(Operator& op) { operator_ = &op; }
+    const std::filesystem::path& configPath() const { return configPath_; }
+
+    // --- extraction and export run (extract/) ---
+    // Azione 1: extraction of [dataDa, DataAl]; 2: export run; 0: both, one after the other.
+    void EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl);
+    void CalcolaPartiteAperte(TDateTime D2);
+    void EsportaClienti();
+    void EsportaFatture();
+    void EsportaDepositi();
+    void EsportaIncassi();
+    void EsportaRicavi();
+
+    // --- fiscal code (fiscal/) ---
+    void controllocodicefiscale();
+    void autocompletamentocodfisc(bool check, const std::string& CF);
+
+    // --- renumbering (numbering/) ---
+    void AutoNumerazione();
+
+    // --- settings and connections ---
+    std::unique_ptr<TConfigurazione> configurazione;
+    int progressivo = 1;
+
+    FbConnection IBDatabaseConfig;
+    FbTransaction IBTransactionConfig;
+    FbConnection IBDatabasePaz;
+    FbTransaction IBTransactionPaz;
+    std::vector<std::unique_ptr<FbConnection>> listDB;
+    std::vector<std::unique_ptr<FbTransaction>> listTR;
+
+    // --- working tables ---
+    TMemTable dxMemDataAnagr;
+    TMemTable dxMemDataFatture;
+    TMemTable dxMemDataDepositi;
+    TMemTable dxMemDataPagamenti;
+    TMemTable dxMemDataRicavi;
+    TMemTable dxMemDataFtPartAperte;
+    TMemTable dxMemDataPagPartAperte;
+    TMemTable dxMemDataAnagrMancanti;
+    TMemTable IBDataSetExport;
+    TMemTable dxMemDataCodFisc;
+
+private:
+    void ApriDatabase();
+    void ChiudiDatabase();
+
+    std::filesystem::path configPath_;
+    Operator* operator_;
+};
+
+} // namespace ledrix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ledrix {
+
+class TMemTable;
+
+// Everything the operations ask or tell the operator goes through this seam: the window
+// implements it with modal dialogs, the command line with options and warnings, the
+// tests with queued answers.
+class Operator {
+public:
+    virtual ~Operator() = default;
+
+    // Yes/No question (the unnumbered-receipts question). True for Yes.
+    virtual bool askYesNo(const std::string& text) = 0;
+
+    // An informational message box with OK ("Nessun database pazienti impostato").
+    virtual void showMessage(const std::string& text) = 0;
+
+    // The conflict dialog "Controllo Codice Fiscale" over the conflict list. `cfStandard` is
+    // the standard fiscal code preset in the dialog; `resolve(check, cf)` runs the
+    // completion as "Risolvi Conflitti" does. True for OK, false for Cancel.
+    virtual bool conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
+                                const std::function<void(bool check, const std::string& cf)>&
+                                    resolve) = 0;
+
+    // The dialog "Anagrafiche incomplete" over the incomplete-customer list.
+    virtual void incompleteCustomersDialog(TMemTable& customers) = 0;
+
+    // The system beep; `reason` says why (e.g. a payment type without association), so a
+    // front end without sound can print it.
+    virtual void beep(const std::string& reason) = 0;
+
+    // The small input dialog: caption, prompt and preset text. nullopt when cancelled.
+    virtual std::optional<std::string> inputQuery(const std::string& caption,
+                                                  const std::string& prompt,
+                                                  const std::string& preset) = 0;
+
+    // Progress of a long operation: database `dbIndex` (1-based) of `dbCount`, named
+    // `dbName`, `rowsDone` movements handled so far in it.
+    virtual void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) = 0;
+};
+
+} // namespace ledrix
