@@ -33,6 +33,8 @@ public:
     // Azione 1: extraction of [dataDa, DataAl]; 2: export run; 0: both, one after the other.
     void EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl);
     void CalcolaPartiteAperte(TDateTime D2);
+    // The export half of EstraiDati (Azione 0 or 2): folder, then the five files in order.
+    void runExport();
     void EsportaClienti();
     void EsportaFatture();
     void EsportaDepositi();
