@@ -1,0 +1,87 @@
+#pragma once
+
+#include "config/NameValueList.h"
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace ledrix {
+
+// Every setting of the program, backed by config.ini. Loaded once at construction; saved
+// only by salvaconfig(). The export folder is derived from the save folder, the subfolder
+// flag and the date of its last recompute, and always ends with the native separator
+// (or is empty).
+class TConfigurazione {
+public:
+    // Loads `iniPath` (a missing or unreadable file gives the defaults).
+    explicit TConfigurazione(std::filesystem::path iniPath);
+    // Loads config.ini from the folder of the running executable.
+    TConfigurazione();
+    TConfigurazione(const TConfigurazione&) = delete;
+    TConfigurazione& operator=(const TConfigurazione&) = delete;
+
+    // config.ini beside the running executable.
+    static std::filesystem::path defaultIniPath();
+    // "C:\Esportazione Ledrix" on Windows, "$HOME/Esportazione Ledrix" elsewhere.
+    static std::string defaultCartellaSalvataggio();
+    // The native path separator: "\" on Windows, "/" elsewhere.
+    static const char* separatore();
+
+    const std::filesystem::path& iniPath() const { return iniPath_; }
+
+    // Writes every setting and the three lists to config.ini, replacing the file atomically.
+    // Throws EFileError "Unable to write to <full path>"; the file is then as before.
+    void salvaconfig();
+
+    // --- properties ---
+    const std::string& CartellaSalvataggio() const { return FCartellaSalvataggio; }
+    // A different value is stored and the export folder recomputed; an equal one does nothing.
+    void setCartellaSalvataggio(const std::string& value);
+    bool CreaSottocartelle() const { return FCreaSottocartelle; }
+    void setCreaSottocartelle(bool value);
+    const std::string& SuffissoSalvataggio() const { return FSuffissoSalvataggio; }
+    void setSuffissoSalvataggio(const std::string& value) { FSuffissoSalvataggio = value; }
+    const std::string& CartellaEsportazione() const { return FCartellaEsportazione; }
+    // As picking a folder does: a different value becomes the export folder followed by the
+    // separator (even when it already ends with one); an equal one does nothing.
+    void setCartellaEsportazione(const std::string& value);
+
+    // --- public fields, read and written directly ---
+    bool FRicavisuFatture = false;
+    std::string FRecordAn, FMastro, FPDCRicavi, FPDCFatture, FPDCBollo, FPDCDeposito,
+        FPDCIncassoDeposito, FTipoRecordFattura, FTipoRecordIVA, FTipoMovimentoFattura,
+        FTipoMovimentoNotaDiCredito, FTipoMovimentoIncassi, FTipoMovimentoRicavi,
+        FTipoMovimentoIncassoDeposito, FTipoMovimentoRicevutaDeposito,
+        FTipoMovimentoRestituzioneDeposito, FFiliale, FFilialeEnte, FFilialePartita,
+        FFilialePartitaEnte;
+    TDateTime FDataAttivazione;
+    std::string FCCoin, FCCoinDep, FCCoinRicTot, FCCoinRicDet, FCCoinFat, FCCoinFatBollo,
+        FCCoinFatErario, FCCoinPA;
+    TNameValueList PagamentoCantorel;
+    TNameValueList AssociazionePagamenti;
+    TNameValueList AssociazioneEnti;
+    std::string FCFStandard, FRecordconti, FSocietaConti, FSocietaAnagr, FSocietaFatt, FPianoConti,
+        FPreCod, FClasseConto, FPadre, FCCoge, FCCosto, FModPag, FCondPag, FSocietaDep, FSocietaPag,
+        FPianoContiDep, FPianoContiPag, FPianoContiFatt, FProtocolloNCred, FProtocolloFatt,
+        FProtocolloPag, FCodProcFatt, FCodProcDep, FCodProcPag, FCodProcRic, FSiglaIva,
+        FSiglaIvaBollo, FProtocolloDeposito, FProtocolloRestDeposito, FCCogeDep, FCCostoDep,
+        FSocietaPA, FPianoContiPA, FProtocolloPA, FCodProcPA, FCCogePA, FCCostoPA, FCCogeFat,
+        FCCostoFat, FCCogeFatBollo, FCCostoFatBollo, FCCogeFatErario, FCCostoFatErario,
+        FCCostoRicTot, FCCogeRicDet, FCCostoRicDet, FCRicaviTerzi, FCCogeRicTot, FSocietaRic,
+        FPianoContiRic, FProtocolloRic;
+    std::int32_t FPeriodoSalvataggio = 0;
+
+private:
+    void leggiconfig();
+    void ricalcolaCartellaEsportazione();
+
+    std::filesystem::path iniPath_;
+    std::string FCartellaSalvataggio;
+    std::string FCartellaEsportazione;
+    bool FCreaSottocartelle = false;
+    std::string FSuffissoSalvataggio;
+};
+
+} // namespace ledrix
