@@ -1,0 +1,154 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ledrix {
+
+namespace {
+
+std::string displayName(const std::filesystem::path& p) {
+    const std::u8string u8 = p.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+[[noreturn]] void fail(const std::filesystem::path& target, int err) {
+    throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
+                     std::system_category().message(err));
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
+    std::filesystem::path temp = target;
+    temp += L".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            fail(target, EIO);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
+                         ec.message());
+    }
+}
+
+#else
+
+namespace {
+
+// Closes the descriptor and removes the temporary file unless released.
+class TempFile {
+public:
+    TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~TempFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+    void release() { path_.clear(); }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+} // namespace
+
+void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
+    const std::string targetPath = target.string();
+
+    // A file that exists but may not be written is an error, as it would be when writing it
+    // in place; the rename below would otherwise replace it.
+    mode_t mode = newFileMode();
+    struct stat st {};
+    if (::stat(targetPath.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            fail(target, EISDIR);
+        if (::access(targetPath.c_str(), W_OK) != 0)
+            fail(target, errno);
+        mode = st.st_mode & 07777;
+    }
+
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string templ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(templ.data());
+    if (fd < 0)
+        fail(target, errno);
+    TempFile temp(fd, templ);
+
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(temp.fd(), p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(target, errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fchmod(temp.fd(), mode) != 0)
+        fail(target, errno);
+    if (::fsync(temp.fd()) != 0)
+        fail(target, errno);
+    if (temp.close() != 0)
+        fail(target, errno);
+    if (::rename(temp.path().c_str(), targetPath.c_str()) != 0)
+        fail(target, errno);
+    temp.release();
+
+    // Make the rename itself durable.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+#endif
+
+} // namespace ledrix
