@@ -1,0 +1,19 @@
+#pragma once
+
+#include "export/Righe.h"
+
+namespace ledrix {
+
+class TConfigurazione;
+class TMemTable;
+
+// Length of every line of the deposit file.
+inline constexpr int kLunghezzaRigaDeposito = 189;
+
+// Adds one to `progressivo`, then appends the lines of the current row of `depositi` (fields
+// of dxMemDataDepositi): receipt lines for the customer, the stamp duty (only with Bollo) and
+// the deposit account, then collection lines for the customer and the payment account. All
+// carry the new `progressivo`. The cursor does not move.
+void RigheDeposito(TMemTable& depositi, const TConfigurazione& cfg, int& progressivo, Righe& righe);
+
+} // namespace ledrix

@@ -1,0 +1,118 @@
+// The export half of EstraiDati: the five files of the last extraction, written from the
+// working tables in their current order.
+#include "data/TDataModule1.h"
+
+#include "export/RigaCliente.h"
+#include "export/RigheDeposito.h"
+#include "export/RigheFattura.h"
+#include "export/RigheIncassi.h"
+#include "export/RigheRicavi.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace ledrix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path percorsoDa(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Calls `perRiga` with each row of `table` current, in table order, and puts the cursor
+// back where it was: the grid showing the table keeps its current row.
+template <class F> void percorri(TMemTable& table, F perRiga) {
+    if (!table.Active())
+        return;
+    const int posizione = table.RecNo();
+    table.First();
+    while (!table.Eof()) {
+        perRiga();
+        table.Next();
+    }
+    if (posizione >= 0 && posizione < table.RecordCount())
+        table.moveTo(posizione);
+}
+
+// One byte per character (Windows-1252) and CR LF after every line, the last one too; the
+// file is replaced in one step, so it is either the new file or the old one.
+void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile) {
+    std::string bytes;
+    for (const std::string& riga : righe) {
+        bytes += Utf8ToWin1252(riga);
+        bytes += "\r\n";
+    }
+    writeFileAtomic(percorsoDa(cfg.CartellaEsportazione() + cfg.SuffissoSalvataggio() + nomeFile),
+                    bytes);
+}
+
+} // namespace
+
+void TDataModule1::runExport() {
+    const std::string cartella = configurazione->CartellaEsportazione();
+    std::error_code ec;
+    if (!cartella.empty())
+        fs::create_directories(percorsoDa(cartella), ec);
+    if (cartella.empty() || !fs::is_directory(percorsoDa(cartella), ec)) {
+        std::string messaggio = "Cartella non raggiungibile: " + cartella;
+        if (ec)
+            messaggio += " (" + ec.message() + ")";
+        throw EFileError(messaggio);
+    }
+
+    EsportaClienti();
+    EsportaFatture();
+    EsportaDepositi();
+    EsportaIncassi();
+    // With revenue taken from the invoices there is no revenue file, and an old one stays.
+    if (!configurazione->FRicavisuFatture)
+        EsportaRicavi();
+}
+
+void TDataModule1::EsportaClienti() {
+    progressivo = 1;
+    Righe righe;
+    percorri(dxMemDataAnagr,
+             [&] { righe.push_back(RigaCliente(dxMemDataAnagr, *configurazione)); });
+    salva(righe, *configurazione, "ODO_Clienti.txt");
+}
+
+void TDataModule1::EsportaFatture() {
+    progressivo = 0;
+    Righe righe;
+    percorri(dxMemDataFatture, [&] { RigheFattura(dxMemDataFatture, *configurazione, righe); });
+    salva(righe, *configurazione, "ODO_Fatture.txt");
+}
+
+void TDataModule1::EsportaDepositi() {
+    progressivo = 1;
+    Righe righe;
+    percorri(dxMemDataDepositi,
+             [&] { RigheDeposito(dxMemDataDepositi, *configurazione, progressivo, righe); });
+    salva(righe, *configurazione, "ODO_Deposito.txt");
+}
+
+void TDataModule1::EsportaIncassi() {
+    progressivo = 1;
+    Righe righe;
+    percorri(dxMemDataPagamenti,
+             [&] { RigheIncassi(dxMemDataPagamenti, *configurazione, progressivo, righe); });
+    salva(righe, *configurazione, "ODO_Incassi.txt");
+}
+
+void TDataModule1::EsportaRicavi() {
+    Righe righe;
+    percorri(dxMemDataRicavi, [&] {
+        progressivo = 1;
+        RigheRicavi(dxMemDataRicavi, *configurazione, progressivo, righe);
+    });
+    salva(righe, *configurazione, "ODO_Ricavi.txt");
+}
+
+} // namespace ledrix
