@@ -13,6 +13,8 @@
 
 namespace ledrix {
 
+class EstrazioneDatabase;
+
 // Owner of the settings, the connections, the working tables and the line counter for the
 // whole run of the program. Member functions are defined in the folder of the subsystem
 // that owns them (extraction in extract/, fiscal code in fiscal/, renumbering in numbering/).
@@ -59,6 +61,13 @@ public:
     std::vector<std::unique_ptr<FbConnection>> listDB;
     std::vector<std::unique_ptr<FbTransaction>> listTR;
 
+    // Queries of the extraction. The three practice queries stay bound to the database read
+    // last (the renumbering reopens the movements query there); COMUNI is read once per run.
+    FbQuery IBDataSetComuni;
+    FbQuery IBDataSetExportDB;
+    FbQuery IBDataSetExportRicavi;
+    FbQuery IBDataSetExportRicaviNC;
+
     // --- working tables ---
     TMemTable dxMemDataAnagr;
     TMemTable dxMemDataFatture;
@@ -74,6 +83,10 @@ public:
 private:
     void ApriDatabase();
     void ChiudiDatabase();
+    // Steps of the extraction proper (Azione 0 and 1), in extract/.
+    void estraiMovimenti(TDateTime dataDa, TDateTime DataAl);
+    // The practice database being read, with its prepared statements; null outside it.
+    EstrazioneDatabase* estrazione_ = nullptr;
 
     std::filesystem::path configPath_;
     Operator* operator_;
