@@ -38,7 +38,9 @@ TDateTime::Ymd civilFromDays(long long z) {
 // 30 December 1899 counted from 1970-01-01.
 constexpr long long kEpochOffset = -25569;
 
-long long wholeDays(double v) { return static_cast<long long>(std::floor(v)); }
+// Before 30 December 1899 the value is negative and its fraction is still the time of day
+// (-1.25 is 29 December 1899, 06:00): the day is the integer part, not the floor.
+long long wholeDays(double v) { return static_cast<long long>(std::trunc(v)); }
 
 } // namespace
 
@@ -72,7 +74,8 @@ TDateTime TDateTime::fromDateTime(int year, int month, int day, int hour, int mi
                                   int second, int msec) {
     const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) /
                         86400000.0;
-    return TDateTime(fromDate(year, month, day).value() + time);
+    const double date = fromDate(year, month, day).value();
+    return TDateTime(date < 0 ? date - time : date + time);
 }
 
 TDateTime TDateTime::today() { return now().datePart(); }

@@ -7,7 +7,8 @@
 namespace ledrix {
 
 // A date-time as the accounting data uses it: days since 30 December 1899, the fraction
-// being the time of day. Negative values are not used by this program.
+// being the time of day. Before that day the value is negative and its fraction still counts
+// forward from midnight: -1.25 is 29 December 1899, 06:00.
 class TDateTime {
 public:
     constexpr TDateTime() = default;
@@ -17,7 +18,7 @@ public:
     // Whole days only (the date part); time of day dropped.
     TDateTime datePart() const;
 
-    static TDateTime fromDate(int year, int month, int day); // throws std::invalid_argument
+    static TDateTime fromDate(int year, int month, int day); // throws EConvertError
     static TDateTime fromDateTime(int year, int month, int day, int hour, int minute,
                                   int second, int msec = 0);
     static bool isValidDate(int year, int month, int day);

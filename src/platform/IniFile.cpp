@@ -1,0 +1,400 @@
+#include "platform/IniFile.h"
+
+#include "platform/CodePage.h"
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ledrix {
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Letter case folding of Windows-1252 bytes.
+unsigned char fold(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
+    switch (c) {
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+        return c + 0x10;
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
+    }
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// "[name]" (blanks allowed before "[" and inside the brackets).
+bool headerName(std::string_view line, std::string_view& name) {
+    const std::string_view t = trim(line);
+    if (t.empty() || t.front() != '[')
+        return false;
+    const std::size_t close = t.rfind(']');
+    if (close == std::string_view::npos)
+        return false;
+    name = trim(t.substr(1, close - 1));
+    return true;
+}
+
+// "key=value"; a line starting with ";" is a comment.
+bool keyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+    const std::string_view t = trim(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[')
+        return false;
+    const std::size_t eq = t.find('=');
+    if (eq == std::string_view::npos)
+        return false;
+    key = trim(t.substr(0, eq));
+    value = trim(t.substr(eq + 1));
+    return true;
+}
+
+std::string unquoteAndCut(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v.substr(0, IniFile::kMaxValueLength));
+}
+
+// A line break inside a written name or value would make lines of its own.
+std::string singleLine(std::string_view utf8) {
+    std::string s = Utf8ToWin1252(utf8);
+    for (char& c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
+std::string fullPath(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(path, ec);
+    return (ec ? path : abs).lexically_normal().string();
+}
+
+[[noreturn]] void cannotWrite(const std::filesystem::path& path) {
+    throw EFileError("Unable to write to " + fullPath(path));
+}
+
+bool readFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+#ifndef _WIN32
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool replaceAtomically(const std::filesystem::path& target, const std::string& data) {
+    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    // The new file keeps the permissions of the old one; a new file gets the usual ones.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+#else
+bool replaceAtomically(const std::filesystem::path& target, const std::string& data) {
+    std::filesystem::path tmp = target;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, target, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+IniFile::IniFile(std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t nl = bytes.find('\n', pos);
+        if (nl == std::string_view::npos) {
+            lines_.push_back({std::string(bytes.substr(pos)), ""});
+            break;
+        }
+        const bool crlf = nl > pos && bytes[nl - 1] == '\r';
+        lines_.push_back(
+            {std::string(bytes.substr(pos, nl - pos - (crlf ? 1 : 0))), crlf ? "\r\n" : "\n"});
+        pos = nl + 1;
+    }
+}
+
+IniFile IniFile::load(const std::filesystem::path& path) {
+    std::string data;
+    if (!readFile(path, data))
+        return IniFile();
+    return IniFile(data);
+}
+
+IniFile IniFile::loadForUpdate(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return IniFile();
+    std::string data;
+    if (!readFile(path, data))
+        cannotWrite(path);
+    return IniFile(data);
+}
+
+std::string IniFile::bytes() const {
+    std::string out;
+    for (const Line& l : lines_)
+        out += l.text + l.eol;
+    return out;
+}
+
+void IniFile::save(const std::filesystem::path& path) const {
+    if (!replaceAtomically(path, bytes()))
+        cannotWrite(path);
+}
+
+bool IniFile::findSection(const std::string& name, Range& r) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        std::string_view h;
+        if (headerName(lines_[i].text, h) && sameName(h, name)) {
+            r.header = i;
+            r.begin = i + 1;
+            r.end = r.begin;
+            std::string_view other;
+            while (r.end < lines_.size() && !headerName(lines_[r.end].text, other))
+                ++r.end;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t IniFile::findKey(const Range& r, const std::string& key) const {
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+        std::string_view k, v;
+        if (keyLine(lines_[i].text, k, v) && sameName(k, key))
+            return i;
+    }
+    return npos;
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+    Range r{};
+    return findSection(Utf8ToWin1252(section), r);
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+    Range r{};
+    return findSection(Utf8ToWin1252(section), r) && findKey(r, Utf8ToWin1252(key)) != npos;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view def) const {
+    Range r{};
+    if (!findSection(Utf8ToWin1252(section), r))
+        return std::string(def);
+    const std::size_t i = findKey(r, Utf8ToWin1252(key));
+    if (i == npos)
+        return std::string(def);
+    std::string_view k, v;
+    keyLine(lines_[i].text, k, v);
+    return Win1252ToUtf8(unquoteAndCut(v));
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                                  std::int32_t def) const {
+    std::int32_t v = 0;
+    return TryParseIniInteger(ReadString(section, key, ""), v) ? v : def;
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+TDateTime IniFile::ReadDate(std::string_view section, std::string_view key, TDateTime def) const {
+    const std::string text = ReadString(section, key, "");
+    TDateTime d;
+    if (text.empty() || !TryStrToDate(text, d))
+        return def;
+    return d;
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+    std::vector<std::string> keys;
+    for (auto& kv : ReadSectionValues(section))
+        keys.push_back(std::move(kv.first));
+    return keys;
+}
+
+std::vector<std::pair<std::string, std::string>>
+IniFile::ReadSectionValues(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    Range r{};
+    if (!findSection(Utf8ToWin1252(section), r))
+        return out;
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+        std::string_view k, v;
+        if (keyLine(lines_[i].text, k, v))
+            out.emplace_back(Win1252ToUtf8(k), Win1252ToUtf8(unquoteAndCut(v)));
+    }
+    return out;
+}
+
+std::vector<std::string> IniFile::ReadSections() const {
+    std::vector<std::string> out;
+    for (const Line& l : lines_) {
+        std::string_view h;
+        if (headerName(l.text, h))
+            out.push_back(Win1252ToUtf8(h));
+    }
+    return out;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string s = singleLine(section);
+    const std::string k = singleLine(key);
+    const std::string v = singleLine(value);
+    Range r{};
+    if (!findSection(s, r)) {
+        if (!lines_.empty()) {
+            if (lines_.back().eol.empty())
+                lines_.back().eol = "\r\n";
+            if (!trim(lines_.back().text).empty())
+                lines_.push_back({"", "\r\n"});
+        }
+        lines_.push_back({"[" + s + "]", "\r\n"});
+        lines_.push_back({k + "=" + v, "\r\n"});
+        return;
+    }
+    const std::size_t i = findKey(r, k);
+    if (i != npos) {
+        // The key keeps the spelling it has in the file.
+        std::string_view oldKey, oldValue;
+        keyLine(lines_[i].text, oldKey, oldValue);
+        lines_[i].text = std::string(oldKey) + "=" + v;
+        return;
+    }
+    // After the last non-blank line of the section, before the blank lines that part it
+    // from the next one.
+    std::size_t at = r.end;
+    while (at > r.begin && trim(lines_[at - 1].text).empty())
+        --at;
+    if (lines_[at - 1].eol.empty())
+        lines_[at - 1].eol = "\r\n";
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{k + "=" + v, "\r\n"});
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void IniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value) {
+    WriteString(section, key, DateToStr(value.datePart()));
+}
+
+void IniFile::EraseSection(std::string_view section) {
+    const std::string s = Utf8ToWin1252(section);
+    Range r{};
+    while (findSection(s, r))
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(r.header),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(r.end));
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    Range r{};
+    if (!findSection(Utf8ToWin1252(section), r))
+        return;
+    const std::size_t i = findKey(r, Utf8ToWin1252(key));
+    if (i != npos)
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+} // namespace ledrix
