@@ -1,0 +1,254 @@
+#include "platform/IniFile.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace ledrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSample = "; written by hand\r\n"
+                            "[Ledrix]\r\n"
+                            "  RecordAn = XY \r\n"
+                            "Mastro=\"  11290 \"\r\n"
+                            "Quoted='a'\r\n"
+                            "Half=\"a\r\n"
+                            "Empty=\r\n"
+                            "recordan=second\r\n"
+                            "not a key line\r\n"
+                            ";Commented=1\r\n"
+                            "\r\n"
+                            "[ other ]\n"
+                            "k=v\n"
+                            "[LEDRIX]\r\n"
+                            "Extra=ignored\r\n";
+
+TEST(IniFile, ReadingFollowsTheProfileRules) {
+    const IniFile ini(kSample);
+    struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Ledrix", "RecordAn", "XY"},
+        {"LEDRIX", "RECORDAN", "XY"},
+        {"ledrix", "Mastro", "  11290 "},
+        {"Ledrix", "Quoted", "a"},
+        {"Ledrix", "Half", "\"a"},
+        {"Ledrix", "Empty", ""},
+        {"Ledrix", "Commented", "<def>"},
+        {";Commented", "x", "<def>"},
+        {"Ledrix", "not a key line", "<def>"},
+        {"Ledrix", "Extra", "<def>"},
+        {"Other", "K", "v"},
+        {"Missing", "k", "<def>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.value) << c.section << "/" << c.key;
+    EXPECT_TRUE(ini.SectionExists("OTHER"));
+    EXPECT_TRUE(ini.ValueExists("ledrix", "empty"));
+    EXPECT_FALSE(ini.ValueExists("ledrix", "nothing"));
+    EXPECT_EQ(ini.ReadSection("Ledrix"), (std::vector<std::string>{"RecordAn", "Mastro", "Quoted",
+                                                                   "Half", "Empty", "recordan"}));
+    const auto values = ini.ReadSectionValues("Ledrix");
+    ASSERT_EQ(values.size(), 6u);
+    EXPECT_EQ(values[5], (std::pair<std::string, std::string>{"recordan", "second"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Ledrix", "other", "LEDRIX"}));
+}
+
+TEST(IniFile, TypedValues) {
+    const IniFile ini("[S]\r\nhex=0x5\r\nbad=abc\r\ntwo=2\r\nyes=yes\r\nzero=0\r\n"
+                      "date=05/03/2024\r\nbaddate=2024-03-05\r\nnodate=\r\nneg=-3\r\n");
+    EXPECT_EQ(ini.ReadInteger("S", "hex", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("S", "bad", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("S", "neg", 7), -3);
+    EXPECT_EQ(ini.ReadInteger("S", "none", 7), 7);
+    EXPECT_TRUE(ini.ReadBool("S", "two", false));
+    EXPECT_FALSE(ini.ReadBool("S", "yes", false));
+    EXPECT_TRUE(ini.ReadBool("S", "yes", true));
+    EXPECT_FALSE(ini.ReadBool("S", "zero", true));
+    const TDateTime def(0.5);
+    EXPECT_EQ(ini.ReadDate("S", "date", def), TDateTime::fromDate(2024, 3, 5));
+    EXPECT_EQ(ini.ReadDate("S", "baddate", def), def);
+    EXPECT_EQ(ini.ReadDate("S", "nodate", def), def);
+    EXPECT_EQ(ini.ReadDate("S", "none", def), def);
+}
+
+TEST(IniFile, LongValuesAreCutAt2047Characters) {
+    const std::string longValue(3000, 'x');
+    const IniFile ini("[S]\r\nk=" + longValue + "\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), std::string(2047, 'x'));
+    // Non-ASCII characters are one byte each in the file: the cut counts characters.
+    const IniFile accents("[S]\r\nk=" + std::string(3000, '\xE0') + "\r\n");
+    const std::string read = accents.ReadString("S", "k", "");
+    EXPECT_EQ(read.size(), 2047u * 2);
+}
+
+TEST(IniFile, WritingChangesOnlyWhatItMust) {
+    IniFile ini(kSample);
+    ini.WriteString("ledrix", "RECORDAN", "RA");      // first occurrence, in place
+    ini.WriteString("Ledrix", "Nuovo", "1");          // end of the section, before the blank
+    ini.WriteString("other", "k2", "w");              // LF-only section, new line in CR LF
+    ini.WriteString("Generale", "Cartella", "Città"); // new section at the end
+    ini.WriteInteger("Generale", "Periodo", -1);
+    ini.WriteBool("Generale", "Flag", true);
+    ini.WriteDate("Generale", "Data", TDateTime(0.002142033283901796));
+    EXPECT_EQ(ini.bytes(), "; written by hand\r\n"
+                           "[Ledrix]\r\n"
+                           "RecordAn=RA\r\n"
+                           "Mastro=\"  11290 \"\r\n"
+                           "Quoted='a'\r\n"
+                           "Half=\"a\r\n"
+                           "Empty=\r\n"
+                           "recordan=second\r\n"
+                           "not a key line\r\n"
+                           ";Commented=1\r\n"
+                           "Nuovo=1\r\n"
+                           "\r\n"
+                           "[ other ]\n"
+                           "k=v\n"
+                           "k2=w\r\n"
+                           "[LEDRIX]\r\n"
+                           "Extra=ignored\r\n"
+                           "\r\n"
+                           "[Generale]\r\n"
+                           "Cartella=Citt\xE0\r\n"
+                           "Periodo=-1\r\n"
+                           "Flag=1\r\n"
+                           "Data=30/12/1899\r\n");
+    EXPECT_EQ(ini.ReadString("generale", "cartella", ""), "Città");
+}
+
+TEST(IniFile, NewFileAndLastLineWithoutLineEnd) {
+    IniFile fresh;
+    fresh.WriteString("A", "k", "1");
+    fresh.WriteString("B", "k", "2");
+    fresh.WriteString("A", "j", "3");
+    EXPECT_EQ(fresh.bytes(), "[A]\r\nk=1\r\nj=3\r\n\r\n[B]\r\nk=2\r\n");
+
+    IniFile open("[A]\r\nk=1");
+    open.WriteString("A", "j", "2");
+    EXPECT_EQ(open.bytes(), "[A]\r\nk=1\r\nj=2\r\n");
+    IniFile open2("[A]\r\nk=1");
+    open2.WriteString("B", "j", "2");
+    EXPECT_EQ(open2.bytes(), "[A]\r\nk=1\r\n\r\n[B]\r\nj=2\r\n");
+}
+
+TEST(IniFile, ErasingASectionAndLineBreaksInValues) {
+    IniFile ini("[A]\r\nk=1\r\n\r\n[L]\r\nx=1\r\n; note\r\n\r\n[B]\r\nk=2\r\n[l]\r\ny=2\r\n");
+    ini.EraseSection("l");
+    EXPECT_EQ(ini.bytes(), "[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n");
+    ini.EraseSection("missing");
+    ini.DeleteKey("A", "K");
+    EXPECT_EQ(ini.bytes(), "[A]\r\n\r\n[B]\r\nk=2\r\n");
+    // A value cannot add lines of its own to the file.
+    ini.WriteString("B", "k", "a\r\n[C]\nz=1");
+    EXPECT_EQ(ini.bytes(), "[A]\r\n\r\n[B]\r\nk=a  [C] z=1\r\n");
+    EXPECT_FALSE(ini.SectionExists("C"));
+}
+
+TEST(IniFile, UnrepresentableCharactersBecomeQuestionMarks) {
+    IniFile ini;
+    ini.WriteString("S", "k", "Łódź €");
+    EXPECT_EQ(ini.bytes(), "[S]\r\nk=?\xF3"
+                           "d? \x80\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "?ód? €");
+}
+
+class IniFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ledrix-ini-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    fs::path dir_;
+};
+
+TEST_F(IniFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporary) {
+    const fs::path file = dir_ / "config.ini";
+    EXPECT_EQ(IniFile::load(file).bytes(), "");
+    EXPECT_EQ(IniFile::loadForUpdate(file).bytes(), "");
+    IniFile ini;
+    ini.WriteString("S", "k", "v");
+    ini.save(file);
+    EXPECT_EQ(slurp(file), "[S]\r\nk=v\r\n");
+    IniFile again = IniFile::load(file);
+    again.WriteString("S", "k", "w");
+    again.save(file);
+    EXPECT_EQ(slurp(file), "[S]\r\nk=w\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileOnDisk, FailedSaveNamesTheFileAndChangesNothing) {
+    // A folder that is a file cannot hold config.ini, whoever runs the test.
+    const fs::path notAFolder = dir_ / "plain";
+    { std::ofstream(notAFolder) << "x"; }
+    IniFile ini;
+    ini.WriteString("S", "k", "v");
+    try {
+        ini.save(notAFolder / "config.ini");
+        FAIL() << "saved";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + (notAFolder / "config.ini").string());
+    }
+    EXPECT_EQ(slurp(notAFolder), "x");
+}
+
+TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
+    const fs::path file = dir_ / "config.ini";
+    { std::ofstream(file, std::ios::binary) << "[S]\r\nk=old\r\n"; }
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(dir_.c_str(), W_OK) == 0)
+        GTEST_SKIP()
+            << "running as root: folder permissions are not enforced "
+               "(the failure itself is covered by FailedSaveNamesTheFileAndChangesNothing)";
+    IniFile ini = IniFile::load(file);
+    ini.WriteString("S", "k", "new");
+    EXPECT_THROW(ini.save(file), EFileError);
+    EXPECT_EQ(slurp(file), "[S]\r\nk=old\r\n");
+}
+
+TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    { std::ofstream("plain") << "x"; }
+    try {
+        IniFile().save("plain/config.ini");
+        ADD_FAILURE() << "saved";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + (dir_ / "plain/config.ini").string());
+    }
+    fs::current_path(old);
+}
+
+TEST_F(IniFileOnDisk, SaveKeepsThePermissionsOfTheFile) {
+    const fs::path file = dir_ / "config.ini";
+    { std::ofstream(file) << "[S]\r\n"; }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    IniFile::load(file).save(file);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+} // namespace
+} // namespace ledrix
