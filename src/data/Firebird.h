@@ -222,7 +222,6 @@ protected:
     // Sends the parameters and executes; for SELECT opens the cursor and fetches row 1.
     void run();
 
-private:
     friend class FbConnection;
     friend class FbTransaction;
     std::unique_ptr<Impl> d_;
