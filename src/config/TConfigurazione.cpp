@@ -1,0 +1,270 @@
+#include "config/TConfigurazione.h"
+
+#include "platform/DateCodes.h"
+#include "platform/IniFile.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace ledrix {
+
+namespace {
+
+using Text = std::string TConfigurazione::*;
+
+struct TextSetting {
+    const char* section;
+    const char* key;
+    Text field;
+    const char* def;
+};
+
+// The text settings in the order in which they are saved, [Ledrix] to [Ricavi]. The two
+// non-text settings of [Ledrix] go after the entry named in kBoolAfter / kDateAfter.
+constexpr TextSetting kTexts[] = {
+    {"Ledrix", "RecordAn", &TConfigurazione::FRecordAn, "RA"},
+    {"Ledrix", "Mastro", &TConfigurazione::FMastro, "11290"},
+    {"Ledrix", "FPDCRicavi", &TConfigurazione::FPDCRicavi, "0100201007"},
+    {"Ledrix", "PDCFatture", &TConfigurazione::FPDCFatture, "0100201007"},
+    {"Ledrix", "PDCBollo", &TConfigurazione::FPDCBollo, "0500502003"},
+    {"Ledrix", "PDCDeposito", &TConfigurazione::FPDCDeposito, "0400601004"},
+    {"Ledrix", "PDCIncassoDeposito", &TConfigurazione::FPDCIncassoDeposito, "0100201017"},
+    // RicavisuFatture
+    {"Ledrix", "Filiale", &TConfigurazione::FFiliale, "01"},
+    {"Ledrix", "FilialeEnte", &TConfigurazione::FFilialeEnte, "52"},
+    {"Ledrix", "FilialePartita", &TConfigurazione::FFilialePartita, ""},
+    {"Ledrix", "FilialePartitaEnte", &TConfigurazione::FFilialePartitaEnte, "52"},
+    // Data Attivazione
+    {"Ledrix", "TipoRecordFattura", &TConfigurazione::FTipoRecordFattura, "COG"},
+    {"Ledrix", "TipoRecordIVA", &TConfigurazione::FTipoRecordIVA, "IVA"},
+    {"Ledrix", "TipoMovimentoFattura", &TConfigurazione::FTipoMovimentoFattura, "FT"},
+    {"Ledrix", "TipoMovimentoIncassi", &TConfigurazione::FTipoMovimentoIncassi, "INC"},
+    {"Ledrix", "TipoMovimentoNotaDiCredito", &TConfigurazione::FTipoMovimentoNotaDiCredito, "NC"},
+    {"Ledrix", "TipoMovimentoRicavi", &TConfigurazione::FTipoMovimentoRicavi, "RIC"},
+    {"Ledrix", "TipoMovimentoIncassoDeposito", &TConfigurazione::FTipoMovimentoIncassoDeposito,
+     "INC"},
+    {"Ledrix", "TipoMovimentoRicevutaDeposito", &TConfigurazione::FTipoMovimentoRicevutaDeposito,
+     "INC"},
+    {"Ledrix", "TipoMovimentoRestituzioneDeposito",
+     &TConfigurazione::FTipoMovimentoRestituzioneDeposito, "INC"},
+    {"Ledrix", "CCoin", &TConfigurazione::FCCoin, "CA112905"},
+    {"Ledrix", "CCoinPA", &TConfigurazione::FCCoinPA, "CA299002"},
+    {"Ledrix", "CCoinFat", &TConfigurazione::FCCoinFat, "CA112004"},
+    {"Ledrix", "CCoinFatBollo", &TConfigurazione::FCCoinFatBollo, "CA596"},
+    {"Ledrix", "CCoinFatErario", &TConfigurazione::FCCoinFatErario, "CA112004"},
+    {"Ledrix", "CCoinDep", &TConfigurazione::FCCoinDep, "CA217010"},
+    {"Ledrix", "CCoinRicTot", &TConfigurazione::FCCoinRicTot, "CA112004"},
+    {"Ledrix", "CCoinRicDet", &TConfigurazione::FCCoinRicDet, "CG400"},
+    {"Anagrafica", "SocietaAnagr", &TConfigurazione::FSocietaAnagr, "R0"},
+    {"Anagrafica", "PreCod", &TConfigurazione::FPreCod, "OP"},
+    {"Anagrafica", "CFStandard", &TConfigurazione::FCFStandard, "PLCTRN90A01F205A"},
+    {"Conti", "Recordconti", &TConfigurazione::FRecordconti, "RC"},
+    {"Conti", "SocietaConti", &TConfigurazione::FSocietaConti, "R0"},
+    {"Conti", "PianoConti", &TConfigurazione::FPianoConti, "CF"},
+    {"Conti", "ClasseConto", &TConfigurazione::FClasseConto, "CLI"},
+    {"Conti", "Padre", &TConfigurazione::FPadre, "112905"},
+    {"Conti", "CCoge", &TConfigurazione::FCCoge, "CG112905"},
+    {"Conti", "CCosto", &TConfigurazione::FCCosto, "CCP999"},
+    {"Conti", "ModPag", &TConfigurazione::FModPag, "RMD"},
+    {"Conti", "CondPag", &TConfigurazione::FCondPag, "001"},
+    {"Partite Aperte", "SocietaPA", &TConfigurazione::FSocietaPA, "RC"},
+    {"Partite Aperte", "PianoContiPA", &TConfigurazione::FPianoContiPA, "CG"},
+    {"Partite Aperte", "ProtocolloPA", &TConfigurazione::FProtocolloPA, "AP"},
+    {"Partite Aperte", "CodProcPA", &TConfigurazione::FCodProcPA, "ODON"},
+    {"Partite Aperte", "CCogePA", &TConfigurazione::FCCogePA, "CG299002"},
+    {"Partite Aperte", "CCostoPA", &TConfigurazione::FCCostoPA, "CCP999"},
+    {"Fatture", "SocietaFatt", &TConfigurazione::FSocietaFatt, "RC"},
+    {"Fatture", "PianoContiFatt", &TConfigurazione::FPianoContiFatt, "CG"},
+    {"Fatture", "ProtocolloFatt", &TConfigurazione::FProtocolloFatt, "FO"},
+    {"Fatture", "ProtocolloNCred", &TConfigurazione::FProtocolloNCred, "FV"},
+    {"Fatture", "CodProcFatt", &TConfigurazione::FCodProcFatt, "ODON"},
+    {"Fatture", "SiglaIva", &TConfigurazione::FSiglaIva, "IES10"},
+    {"Fatture", "SiglaIvaBollo", &TConfigurazione::FSiglaIvaBollo, "IFC"},
+    {"Fatture", "CCogeFat", &TConfigurazione::FCCogeFat, "CG112004"},
+    {"Fatture", "CCostoFat", &TConfigurazione::FCCostoFat, "CCP999"},
+    {"Fatture", "CCogeFatBollo", &TConfigurazione::FCCogeFatBollo, "CG596"},
+    {"Fatture", "CCostoFatBollo", &TConfigurazione::FCCostoFatBollo, "CC550"},
+    {"Fatture", "CCogeFatErario", &TConfigurazione::FCCogeFatErario, "CG112004"},
+    {"Fatture", "CCostoFatErario", &TConfigurazione::FCCostoFatErario, "CCP999"},
+    {"Depositi", "SocietaDep", &TConfigurazione::FSocietaDep, "RC"},
+    {"Depositi", "PianoContiDep", &TConfigurazione::FPianoContiDep, "CG"},
+    {"Depositi", "ProtocolloDeposito", &TConfigurazione::FProtocolloDeposito, "RD"},
+    {"Depositi", "ProtocolloRestDeposito", &TConfigurazione::FProtocolloRestDeposito, "RE"},
+    {"Depositi", "CodProcDep", &TConfigurazione::FCodProcDep, "MEDI"},
+    {"Depositi", "CCogeDep", &TConfigurazione::FCCogeDep, "CG217010"},
+    {"Depositi", "CCostoDep", &TConfigurazione::FCCostoDep, "CCP999"},
+    {"Pagamenti", "SocietaPag", &TConfigurazione::FSocietaPag, "RC"},
+    {"Pagamenti", "PianoContiPag", &TConfigurazione::FPianoContiPag, "CG"},
+    {"Pagamenti", "ProtocolloPag", &TConfigurazione::FProtocolloPag, "RO"},
+    {"Pagamenti", "CodProcPag", &TConfigurazione::FCodProcPag, "ODON"},
+    {"Ricavi", "CodProcRic", &TConfigurazione::FCodProcRic, "ODRI"},
+    {"Ricavi", "CCogeRicTot", &TConfigurazione::FCCogeRicTot, "CG112004"},
+    {"Ricavi", "CCostoRicTot", &TConfigurazione::FCCostoRicTot, "CCP999"},
+    {"Ricavi", "CCogeRicDet", &TConfigurazione::FCCogeRicDet, "CG400"},
+    {"Ricavi", "CCostoRicDet", &TConfigurazione::FCCostoRicDet, "CCCD1S120"},
+    {"Ricavi", "CRicaviTerzi", &TConfigurazione::FCRicaviTerzi, "RUGR900"},
+    {"Ricavi", "SocietaRic", &TConfigurazione::FSocietaRic, "RC"},
+    {"Ricavi", "PianoContiRic", &TConfigurazione::FPianoContiRic, "CG"},
+    {"Ricavi", "ProtocolloRic", &TConfigurazione::FProtocolloRic, "RO"},
+};
+
+constexpr const char* kBoolAfter = "PDCIncassoDeposito";
+constexpr const char* kDateAfter = "FilialePartitaEnte";
+constexpr const char* kLedrix = "Ledrix";
+constexpr const char* kRicavisuFatture = "RicavisuFatture";
+constexpr const char* kDataAttivazione = "Data Attivazione";
+// 30 December 1899, 00:03:05: no movement of a real period falls before it.
+constexpr double kDataAttivazioneDefault = 0.002142033283901796;
+
+constexpr const char* kGenerale = "Generale";
+
+struct ListSection {
+    const char* section;
+    TNameValueList TConfigurazione::*list;
+};
+constexpr ListSection kLists[] = {
+    {"Pagamenti Cantorel", &TConfigurazione::PagamentoCantorel},
+    {"Associazione Pagamenti", &TConfigurazione::AssociazionePagamenti},
+    {"Associazione Enti", &TConfigurazione::AssociazioneEnti},
+};
+
+std::filesystem::path executableFolder() {
+#ifdef _WIN32
+    wchar_t buf[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
+    if (n > 0 && n < std::size(buf))
+        return std::filesystem::path(std::wstring(buf, n)).parent_path();
+#else
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        return exe.parent_path();
+#endif
+    return std::filesystem::current_path();
+}
+
+} // namespace
+
+TConfigurazione::TConfigurazione(std::filesystem::path iniPath) : iniPath_(std::move(iniPath)) {
+    leggiconfig();
+}
+
+TConfigurazione::TConfigurazione() : TConfigurazione(defaultIniPath()) {}
+
+std::filesystem::path TConfigurazione::defaultIniPath() {
+    return executableFolder() / "config.ini";
+}
+
+std::string TConfigurazione::defaultCartellaSalvataggio() {
+#ifdef _WIN32
+    return "C:\\Esportazione Ledrix";
+#else
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return (home == "/" ? "" : home) + "/Esportazione Ledrix";
+#endif
+}
+
+const char* TConfigurazione::separatore() {
+#ifdef _WIN32
+    return "\\";
+#else
+    return "/";
+#endif
+}
+
+void TConfigurazione::leggiconfig() {
+    const IniFile ini = IniFile::load(iniPath_);
+
+    for (const TextSetting& s : kTexts)
+        this->*s.field = ini.ReadString(s.section, s.key, s.def);
+    FRicavisuFatture = ini.ReadBool(kLedrix, kRicavisuFatture, false);
+    FDataAttivazione = ini.ReadDate(kLedrix, kDataAttivazione, TDateTime(kDataAttivazioneDefault));
+
+    // Save folder first, subfolder flag last: the flag, when true, recomputes the export
+    // folder with the dated subfolder.
+    setCartellaSalvataggio(
+        ini.ReadString(kGenerale, "CartellaSalvataggio", defaultCartellaSalvataggio()));
+    setSuffissoSalvataggio(ini.ReadString(kGenerale, "SuffissoSalvataggio", "RA"));
+    FPeriodoSalvataggio = ini.ReadInteger(kGenerale, "PeriodoSalvataggio", 0);
+    setCreaSottocartelle(ini.ReadBool(kGenerale, "CreaSottocartelle", true));
+
+    for (const ListSection& l : kLists) {
+        TNameValueList& list = this->*l.list;
+        list.Clear();
+        // Each key with the value of its first occurrence, as a keyed read gives it.
+        for (const std::string& key : ini.ReadSection(l.section))
+            list.Add(key, ini.ReadString(l.section, key, ""));
+    }
+}
+
+void TConfigurazione::salvaconfig() {
+    // Re-read the file so that keys written by hand or by other programs since the start
+    // survive, apply every write in memory, then replace the file in one step.
+    IniFile ini = IniFile::loadForUpdate(iniPath_);
+
+    for (const TextSetting& s : kTexts) {
+        ini.WriteString(s.section, s.key, this->*s.field);
+        if (std::string_view(s.key) == kBoolAfter)
+            ini.WriteBool(kLedrix, kRicavisuFatture, FRicavisuFatture);
+        else if (std::string_view(s.key) == kDateAfter)
+            ini.WriteDate(kLedrix, kDataAttivazione, FDataAttivazione);
+    }
+    ini.WriteString(kGenerale, "CartellaSalvataggio", FCartellaSalvataggio);
+    ini.WriteString(kGenerale, "SuffissoSalvataggio", FSuffissoSalvataggio);
+    ini.WriteInteger(kGenerale, "PeriodoSalvataggio", FPeriodoSalvataggio);
+    ini.WriteBool(kGenerale, "CreaSottocartelle", FCreaSottocartelle);
+
+    for (const ListSection& l : kLists) {
+        const TNameValueList& list = this->*l.list;
+        ini.EraseSection(l.section);
+        for (std::size_t i = 0; i < list.Count(); ++i) {
+            // A line without "=" carries neither name nor value: nothing to keep.
+            if (list.hasSeparator(i))
+                ini.WriteString(l.section, list.Name(i), list.Value(i));
+        }
+    }
+
+    ini.save(iniPath_);
+}
+
+void TConfigurazione::setCartellaSalvataggio(const std::string& value) {
+    if (value == FCartellaSalvataggio)
+        return;
+    FCartellaSalvataggio = value;
+    ricalcolaCartellaEsportazione();
+}
+
+void TConfigurazione::setCreaSottocartelle(bool value) {
+    if (value == FCreaSottocartelle)
+        return;
+    FCreaSottocartelle = value;
+    ricalcolaCartellaEsportazione();
+}
+
+void TConfigurazione::setCartellaEsportazione(const std::string& value) {
+    if (value == FCartellaEsportazione)
+        return;
+    FCartellaEsportazione = value + separatore();
+}
+
+void TConfigurazione::ricalcolaCartellaEsportazione() {
+    FCartellaEsportazione = FCartellaSalvataggio + separatore();
+    if (FCreaSottocartelle)
+        FCartellaEsportazione += DataGGMMAA(TDateTime::today()) + separatore();
+}
+
+} // namespace ledrix
