@@ -24,7 +24,16 @@ struct FieldDef {
 // A field value: null, text (UTF-8), whole number, date/date-time, amount.
 using Value = std::variant<std::monostate, std::string, std::int64_t, TDateTime, Currency>;
 
+// A table's definition: its name, its fields after RecId, and its sort field ("" for none).
+struct TableDef {
+    std::string name;
+    std::vector<FieldDef> fields;
+    std::string sortField;
+};
+
 enum class SortDirection { Ascending, Descending };
+
+enum class TableState { Inactive, Browse, Edit, Insert };
 
 // Receives the table's change notifications (a Qt model maps them to begin/end calls).
 // While the display is suspended nothing is sent; resuming sends one reset.
@@ -54,13 +63,20 @@ public:
 
     bool isNull() const;
     // Null reads as "" / 0 / zero amount / date 0.
+    // Text: as stored; whole numbers: decimal; date: dd/mm/yyyy; date-time: the date, plus
+    // " hh:nn:ss" when the time is not 0; amount: shortest form ("45,5").
     std::string asString() const;
+    // The edit text: as asString, but amounts with two decimals ("45,50").
+    std::string editText() const;
     std::int64_t asInteger() const;
     Currency asCurrency() const;
     TDateTime asDateTime() const;
     Value value() const;
 
-    // Writes convert to the field's type; text is cut to the field's width.
+    // Writes convert to the field's type; text is cut to the field's width; an empty text
+    // written to a non-text field makes it null. Writing needs the edit or insert state.
+    // Conversion failures throw EConvertError; whole numbers out of the field's range and
+    // RecId throw Error.
     void setString(std::string_view v);
     void setInteger(std::int64_t v);
     void setCurrency(Currency v);
@@ -77,7 +93,9 @@ private:
 // field; equal keys in order of adding (reverse order when descending).
 class TMemTable {
 public:
+    // A new table is open and empty. `fields` come after RecId (a leading RecId is taken as it).
     TMemTable(std::string name, std::vector<FieldDef> fields, std::string sortField = {});
+    explicit TMemTable(const TableDef& def);
     ~TMemTable();
     TMemTable(const TMemTable&) = delete;
     TMemTable& operator=(const TMemTable&) = delete;
@@ -99,6 +117,8 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    TableState State() const;
+    bool Modified() const;
 
     void First();
     void Next();
@@ -106,7 +126,9 @@ public:
     int RecordCount() const;
     int RecNo() const; // 0-based position of the current row, -1 when none
 
-    // Exact, case-sensitive; first match in table order becomes current.
+    // Exact, case-sensitive; first match in table order becomes current. Each value is first
+    // converted to its field's type without loss ("123" matches the integer 123); a value that
+    // cannot be converted, or null against a non-null field, does not match.
     bool Locate(std::string_view keyFields, const std::vector<Value>& values);
 
     void DisableControls();
@@ -128,6 +150,7 @@ public:
 
     // Positional access for views and exports; setValueAt edits and posts the row.
     Value valueAt(int row, int field) const;
+    std::string editTextAt(int row, int field) const;
     void setValueAt(int row, int field, const Value& v);
     void moveTo(int row);
     void insertRowAt(int row); // an empty posted row (grid "insert")
