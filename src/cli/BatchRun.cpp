@@ -1,0 +1,108 @@
+#include "cli/BatchRun.h"
+
+#include "cli/BatchOperator.h"
+#include "config/PeriodPreset.h"
+#include "data/TDataModule1.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <system_error>
+
+namespace ledrix::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path percorsoDa(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string testoPercorso(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return {s.begin(), s.end()};
+}
+
+std::int64_t contaRighe(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+}
+
+void stampaFile(std::ostream& out, const fs::path& p) {
+    const std::int64_t n = contaRighe(p);
+    out << testoPercorso(p) << ": " << n << (n == 1 ? " riga" : " righe") << '\n';
+}
+
+// The export files in the order the export run writes them.
+std::vector<fs::path> fileEsportazione(const TConfigurazione& cfg) {
+    std::vector<fs::path> files;
+    for (const char* nome : {"ODO_Clienti.txt", "ODO_Fatture.txt", "ODO_Deposito.txt",
+                             "ODO_Incassi.txt", "ODO_Ricavi.txt"}) {
+        if (!cfg.FRicavisuFatture || std::string_view(nome) != "ODO_Ricavi.txt")
+            files.push_back(
+                percorsoDa(cfg.CartellaEsportazione() + cfg.SuffissoSalvataggio() + nome));
+    }
+    return files;
+}
+
+int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi) {
+    const fs::path config = options.config ? *options.config : TConfigurazione::defaultIniPath();
+    std::error_code ec;
+    if (options.config && !fs::is_regular_file(config, ec)) {
+        err << "File di configurazione non trovato: " << testoPercorso(config) << '\n';
+        return 1;
+    }
+
+    BatchOperator op(options, err);
+    TDataModule1 dm(config, op);
+    // A scheduled job that exported nothing must not look successful.
+    if (dm.listDB.empty()) {
+        err << "Nessun database pazienti impostato\n";
+        return 1;
+    }
+
+    const DateRange preset = PeriodoPredefinito(dm.configurazione->FPeriodoSalvataggio, oggi);
+    const TDateTime dal = options.dal.value_or(preset.dal);
+    const TDateTime al = options.al.value_or(preset.al);
+    if (dal > al) {
+        err << "Periodo non valido: dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n'
+            << usageText();
+        return 2;
+    }
+
+    if (options.cartella)
+        dm.configurazione->setCartellaEsportazione(*options.cartella);
+    const fs::path cartella = percorsoDa(dm.configurazione->CartellaEsportazione());
+    op.setCartellaListe(cartella);
+    // Lists of an earlier run in the same folder would tell of conflicts that may be gone.
+    fs::remove(cartella / BatchOperator::kFileConflitti, ec);
+    fs::remove(cartella / BatchOperator::kFileIncompleti, ec);
+
+    err << "Periodo dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n';
+    dm.EstraiDati(0, dal, al);
+
+    const std::vector<fs::path> files = fileEsportazione(*dm.configurazione);
+    for (const fs::path& f : files)
+        if (!fs::is_regular_file(f, ec))
+            throw EFileError("File non scritto: " + testoPercorso(f));
+    for (const fs::path& f : files)
+        stampaFile(out, f);
+    for (const fs::path& f : op.fileListe())
+        stampaFile(out, f);
+    return 0;
+}
+
+} // namespace
+
+int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi) {
+    try {
+        return esegui(options, out, err, oggi);
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace ledrix::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ledrix::cli {
+
+// The front end without a window: `args` are the arguments after the program name and
+// start with "--batch" or "--crea-demo". Returns the exit code: 0 success, 1 error,
+// 2 bad options (after printing the usage text on `err`).
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Whether the arguments ask for the command line rather than the window.
+bool isCommandLine(const std::vector<std::string>& args);
+
+} // namespace ledrix::cli

@@ -1,0 +1,100 @@
+#include "demo/CreaDemo.h"
+#include "data/Firebird.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "support/FixtureDb.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace ledrix;
+using namespace ledrix::demo;
+using ledrix::test::TempDir;
+
+namespace {
+
+ParametriDemo parametri(std::uint64_t seme) {
+    ParametriDemo p;
+    p.movimenti = 300;
+    p.seme = seme;
+    p.oggi = TDateTime::fromDate(2026, 3, 11);
+    return p;
+}
+
+// Every row of `table` in key order, one line of text per row.
+std::string dump(const std::filesystem::path& db, const std::string& sql) {
+    FbConnection c(db.string());
+    c.params() = {"user_name=SYSDBA", "password=masterkey", "lc_ctype=ISO8859_1"};
+    c.connect();
+    FbTransaction tr;
+    tr.params() = {"read_committed", "rec_version", "nowait"};
+    tr.setDefaultDatabase(&c);
+    tr.start();
+    FbQuery q(c, tr, sql);
+    q.open();
+    std::ostringstream out;
+    for (; !q.eof(); q.next()) {
+        for (int i = 0; i < q.fieldCount(); ++i)
+            out << (q.isNull(i) ? "<null>" : q.asString(i)) << '|';
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(CreaDemo, TwoRunsWithTheSameSeedGiveIdenticalDatabases) {
+    TempDir dir;
+    const DemoCreata a = CreaDemo(dir.path() / "a", parametri(11));
+    const DemoCreata b = CreaDemo(dir.path() / "b", parametri(11));
+    const DemoCreata c = CreaDemo(dir.path() / "c", parametri(12));
+    EXPECT_EQ(a.riepilogo.movimenti, 300);
+    for (const char* sql : {"select * from CONTAB order by CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID",
+                            "select * from ANAGRAFICA order by CODICE_CLIENTE",
+                            "select * from CLINICA order by ID"}) {
+        const std::string da = dump(a.pratica, sql);
+        EXPECT_FALSE(da.empty()) << sql;
+        EXPECT_EQ(da, dump(b.pratica, sql)) << sql;
+        EXPECT_NE(da, dump(c.pratica, sql)) << sql;
+    }
+    EXPECT_EQ(dump(a.configurazione, "select * from COMUNI order by COMUNE"),
+              dump(b.configurazione, "select * from COMUNI order by COMUNE"));
+    EXPECT_EQ(dump(a.pratica, "select count(*) from CONTAB"), "300|\n");
+}
+
+TEST(CreaDemo, WritesConfigIniPointingAtBothDatabases) {
+    TempDir dir;
+    const DemoCreata d = CreaDemo(dir.path() / "demo", parametri(1));
+    const std::string ini = Win1252ToUtf8(fileText(d.configIni));
+    const std::string base = (dir.path() / "demo").string();
+    for (const std::string& line :
+         {"[File]\r\nStudio=" + base + "/pazienti.fdb\r\n", "config=" + base + "/config.fdb\r\n",
+          "CartellaSalvataggio=" + base + "/esportazioni\r\n",
+          std::string("PeriodoSalvataggio=6\r\n"),
+          std::string("[Associazione Pagamenti]\r\n00=D00010\r\n"),
+          std::string("[Associazione Enti]\r\n09876543217=77\r\n")})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << "\nin\n" << ini;
+    // Every payment type used has its association.
+    const std::string tipi =
+        dump(d.pratica, "select distinct TIPOPAG from CONTAB where TIPOPAG is not null");
+    std::istringstream righe(tipi);
+    for (std::string t; std::getline(righe, t);)
+        EXPECT_NE(ini.find("\r\n" + t.substr(0, t.size() - 1) + "="), std::string::npos) << t;
+}
+
+TEST(CreaDemo, RefusesToOverwriteAnExistingDemo) {
+    TempDir dir;
+    CreaDemo(dir.path() / "demo", parametri(1));
+    const std::string prima =
+        dump(dir.path() / "demo" / "pazienti.fdb", "select count(*) from CONTAB");
+    EXPECT_THROW(CreaDemo(dir.path() / "demo", parametri(2)), Error);
+    EXPECT_EQ(dump(dir.path() / "demo" / "pazienti.fdb", "select count(*) from CONTAB"), prima);
+}
+
+} // namespace
