@@ -1,0 +1,332 @@
+#include "data/TDataModule1.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+#include "support/EsempiTracciati.h"
+#include "support/ExportFixtures.h"
+#include "support/ScriptedOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ledrix::test {
+namespace {
+
+const char* const kFiles[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
+                              "RAODO_Incassi.txt", "RAODO_Ricavi.txt"};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void scrivi(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// The bytes of a file holding these lines (dots for spaces).
+std::string file(std::initializer_list<std::string> righe) {
+    std::string out;
+    for (const auto& r : righe)
+        out += Utf8ToWin1252(conPunti(r)) + "\r\n";
+    return out;
+}
+
+class ExportRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               (std::string("ledrix-export-") + info->name() + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        cartella_ = dir_ / "out" / "ledrix";
+        apri("RA");
+    }
+    void TearDown() override {
+        dm_.reset();
+        fs::remove_all(dir_);
+    }
+
+    // A data module on a config.ini without practice databases, saving to `cartella_`.
+    void apri(const std::string& suffisso, const fs::path& cartella = {}) {
+        const fs::path destinazione = cartella.empty() ? cartella_ : cartella;
+        scrivi(dir_ / "config.ini",
+               "[Generale]\r\nCartellaSalvataggio=" + destinazione.string() +
+                   "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=" + suffisso + "\r\n");
+        dm_.reset();
+        dm_ = std::make_unique<TDataModule1>(dir_ / "config.ini", op_);
+        applicaImpostazioniEsempio(*dm_->configurazione);
+    }
+
+    void riempiConGliEsempi() {
+        aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
+        aggiungiRiga(dm_->dxMemDataFatture, esempioFattura());
+        aggiungiRiga(dm_->dxMemDataDepositi, esempioDeposito());
+        aggiungiRiga(dm_->dxMemDataPagamenti, esempioIncasso());
+        aggiungiRiga(dm_->dxMemDataRicavi, esempioRicavi());
+    }
+
+    std::string leggi(const char* nome) const { return slurp(cartella_ / nome); }
+    std::vector<std::string> nomiNellaCartella() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(cartella_))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir_;
+    fs::path cartella_;
+    ScriptedOperator op_;
+    std::unique_ptr<TDataModule1> dm_;
+};
+
+TEST_F(ExportRunTest, TheFiveFilesOfTheWorkedExamples) {
+    riempiConGliEsempi();
+    // A second row in the counted files: deposits and receipts count on, revenue does not.
+    aggiungiRiga(dm_->dxMemDataDepositi,
+                 con(esempioDeposito(), {{"data", giorno(2024, 3, 6)}, {"Bollo", Currency()}}));
+    aggiungiRiga(dm_->dxMemDataPagamenti, con(esempioIncasso(), {{"data", giorno(2024, 3, 21)}}));
+    aggiungiRiga(dm_->dxMemDataRicavi, con(esempioRicavi(), {{"Data", giorno(2024, 3, 6)}}));
+    dm_->runExport();
+
+    using namespace esempi;
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({kClientePersona}));
+    EXPECT_EQ(leggi("RAODO_Fatture.txt"), file({kFatturaCliente, kFatturaBollo, kFatturaRicavo,
+                                                kFatturaIva, kFatturaIvaBollo}));
+
+    auto cambia = [](std::string riga, const std::string& da, const std::string& a) {
+        for (std::size_t p = 0; (p = riga.find(da, p)) != std::string::npos; p += a.size())
+            riga.replace(p, da.size(), a);
+        return riga;
+    };
+    auto secondoDeposito = [&](const char* riga) {
+        return cambia(cambia(riga, "0000002COG", "0000003COG"), "20240305", "20240306");
+    };
+    EXPECT_EQ(leggi("RAODO_Deposito.txt"),
+              file({kDepositoR1, kDepositoR2, kDepositoR3, kDepositoC4, kDepositoC5,
+                    secondoDeposito(kDepositoR1), secondoDeposito(kDepositoR3),
+                    secondoDeposito(kDepositoC4), secondoDeposito(kDepositoC5)}));
+    auto secondoIncasso = [&](const char* riga) {
+        return cambia(cambia(riga, "0000002COG", "0000003COG"), "20240320", "20240321");
+    };
+    EXPECT_EQ(leggi("RAODO_Incassi.txt"),
+              file({kIncassoCliente, kIncassoConto, secondoIncasso(kIncassoCliente),
+                    secondoIncasso(kIncassoConto)}));
+    auto secondoRicavo = [&](const char* riga) {
+        return cambia(cambia(riga, "0000065COG", "0000066COG"), "20240305", "20240306");
+    };
+    EXPECT_EQ(leggi("RAODO_Ricavi.txt"),
+              file({kRicaviTotale, kRicaviRicavo, secondoRicavo(kRicaviTotale),
+                    secondoRicavo(kRicaviRicavo)}));
+    std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
+    std::sort(attesi.begin(), attesi.end());
+    EXPECT_EQ(nomiNellaCartella(), attesi);
+}
+
+TEST_F(ExportRunTest, EmptyTablesGiveEmptyFilesInANewFolder) {
+    ASSERT_FALSE(fs::exists(dir_ / "out"));
+    dm_->runExport();
+    for (const char* nome : kFiles) {
+        ASSERT_TRUE(fs::is_regular_file(cartella_ / nome)) << nome;
+        EXPECT_EQ(fs::file_size(cartella_ / nome), 0u) << nome;
+    }
+}
+
+TEST_F(ExportRunTest, EmptySuffixGivesTheBareNames) {
+    apri("");
+    riempiConGliEsempi();
+    dm_->runExport();
+    EXPECT_EQ(nomiNellaCartella(),
+              (std::vector<std::string>{"ODO_Clienti.txt", "ODO_Deposito.txt", "ODO_Fatture.txt",
+                                        "ODO_Incassi.txt", "ODO_Ricavi.txt"}));
+}
+
+TEST_F(ExportRunTest, RevenueFromInvoicesLeavesAnOldRevenueFileAlone) {
+    fs::create_directories(cartella_);
+    scrivi(cartella_ / "RAODO_Ricavi.txt", "vecchio");
+    riempiConGliEsempi();
+    dm_->configurazione->FRicavisuFatture = true;
+    dm_->runExport();
+    EXPECT_EQ(leggi("RAODO_Ricavi.txt"), "vecchio");
+    EXPECT_EQ(fs::file_size(cartella_ / "RAODO_Fatture.txt"), 175u + 2 * 191u + 2 * 49u);
+    EXPECT_EQ(nomiNellaCartella().size(), 5u);
+
+    dm_->configurazione->FRicavisuFatture = false;
+    dm_->runExport();
+    EXPECT_EQ(leggi("RAODO_Ricavi.txt"), file({esempi::kRicaviTotale, esempi::kRicaviRicavo}));
+}
+
+TEST_F(ExportRunTest, HeaderClickOrderIsTheFileOrderAndTheCursorStays) {
+    const double totali[] = {300, 100, 200};
+    for (int i = 0; i < 3; ++i)
+        aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i + 1}},
+                                                                   {"Bollo", Currency()},
+                                                                   {"Totale", euro(totali[i])}}));
+    auto numeri = [&] {
+        std::string n;
+        const std::string testo = leggi("RAODO_Fatture.txt");
+        for (std::size_t p = 0; p < testo.size(); p = testo.find("\r\n", p) + 2)
+            if (testo.compare(p + 7, 3, "COG") == 0 && testo.compare(p + 13, 10, "          ") == 0)
+                n += testo.substr(p + 6, 1);
+        return n;
+    };
+    dm_->runExport();
+    EXPECT_EQ(numeri(), "123"); // same date: order of adding
+
+    dm_->dxMemDataFatture.HeaderClick("Totale", false);
+    dm_->dxMemDataFatture.moveTo(1);
+    dm_->runExport();
+    EXPECT_EQ(numeri(), "231");
+    EXPECT_EQ(dm_->dxMemDataFatture.RecNo(), 1);
+
+    dm_->dxMemDataFatture.HeaderClick("Totale", true); // now descending
+    dm_->runExport();
+    EXPECT_EQ(numeri(), "132");
+}
+
+TEST_F(ExportRunTest, TwoExportsAreByteIdentical) {
+    riempiConGliEsempi();
+    dm_->runExport();
+    std::vector<std::string> prima;
+    for (const char* nome : kFiles)
+        prima.push_back(leggi(nome));
+    dm_->runExport();
+    for (std::size_t i = 0; i < prima.size(); ++i)
+        EXPECT_EQ(leggi(kFiles[i]), prima[i]) << kFiles[i];
+}
+
+TEST_F(ExportRunTest, AccentedLettersAreSingleWindows1252Bytes) {
+    aggiungiRiga(dm_->dxMemDataAnagr, con(esempioCliente(), {{"Cognome", std::string("CANTÙ")},
+                                                             {"Nome", std::string("NICOLÒ")}}));
+    aggiungiRiga(dm_->dxMemDataFatture,
+                 con(esempioFattura(), {{"descrizione", std::string("CURA \u20ac 10 \u2013 à")}}));
+    dm_->runExport();
+    const std::string clienti = leggi("RAODO_Clienti.txt");
+    ASSERT_EQ(clienti.size(), 629u);
+    EXPECT_EQ(clienti.substr(10, 13), "CANT\xD9/NICOL\xD2 ");
+    const std::string fatture = leggi("RAODO_Fatture.txt");
+    EXPECT_EQ(fatture.substr(58, 14), "CURA \x80 10 \x96 \xE0 ");
+    EXPECT_EQ(fatture.find("\r\n"), 173u);
+}
+
+// A line break inside a text never splits a record: every file keeps one line per record.
+TEST_F(ExportRunTest, LineBreaksInTextsStayInsideTheirLine) {
+    aggiungiRiga(dm_->dxMemDataDepositi,
+                 con(esempioDeposito(), {{"descrizione", std::string("INCASSO\r\nDEPOSITO\n12")},
+                                         {"Cognome", std::string("ESEMPIO\r")}}));
+    aggiungiRiga(dm_->dxMemDataAnagr,
+                 con(esempioCliente(), {{"indirizzo", std::string("VIA\nX")}}));
+    dm_->runExport();
+    const std::string depositi = leggi("RAODO_Deposito.txt");
+    ASSERT_EQ(depositi.size(), 5u * 191u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(depositi.substr(i * 191 + 189, 2), "\r\n") << i;
+    EXPECT_EQ(depositi.substr(191 * 3 + 58, 22), "INCASSO  DEPOSITO 12  ");
+    EXPECT_EQ(leggi("RAODO_Clienti.txt").size(), 629u);
+}
+
+TEST_F(ExportRunTest, FolderThatCannotBeCreatedIsAnErrorAndNothingIsWritten) {
+    scrivi(dir_ / "un-file", "x");
+    apri("RA", dir_ / "un-file" / "sotto");
+    riempiConGliEsempi();
+    try {
+        dm_->runExport();
+        FAIL() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cartella non raggiungibile", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(slurp(dir_ / "un-file"), "x");
+    EXPECT_FALSE(fs::exists(dir_ / "un-file" / "sotto"));
+}
+
+// A file that cannot be written stops the run there: the files before it are complete, it and
+// the later ones are as they were, and no temporary file is left.
+TEST_F(ExportRunTest, UnwritableFileStopsTheRunWithEarlierFilesIntact) {
+    riempiConGliEsempi();
+    fs::create_directories(cartella_ / "RAODO_Deposito.txt"); // cannot become a file
+    scrivi(cartella_ / "RAODO_Incassi.txt", "vecchio");
+    try {
+        dm_->runExport();
+        FAIL() << "no error";
+    } catch (const EFileError& e) {
+        const std::string testo = e.what();
+        EXPECT_NE(testo.find("Impossibile scrivere il file"), std::string::npos) << testo;
+        EXPECT_NE(testo.find("RAODO_Deposito.txt"), std::string::npos) << testo;
+    }
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
+    EXPECT_EQ(leggi("RAODO_Fatture.txt").size(), 175u + 2 * 191u + 2 * 49u);
+    EXPECT_TRUE(fs::is_directory(cartella_ / "RAODO_Deposito.txt"));
+    EXPECT_EQ(leggi("RAODO_Incassi.txt"), "vecchio");
+    EXPECT_FALSE(fs::exists(cartella_ / "RAODO_Ricavi.txt"));
+    EXPECT_EQ(nomiNellaCartella().size(), 4u);
+}
+
+// A read-only file is refused as writing it in place would be (root may write anyway).
+TEST_F(ExportRunTest, ReadOnlyFileStopsTheRun) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    riempiConGliEsempi();
+    fs::create_directories(cartella_);
+    scrivi(cartella_ / "RAODO_Deposito.txt", "vecchio");
+    fs::permissions(cartella_ / "RAODO_Deposito.txt", fs::perms::owner_read);
+    EXPECT_THROW(dm_->runExport(), EFileError);
+    EXPECT_EQ(leggi("RAODO_Deposito.txt"), "vecchio");
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
+    EXPECT_FALSE(fs::exists(cartella_ / "RAODO_Incassi.txt"));
+}
+
+// A write that fails half way (file size limit, as a full disk would) leaves the previous
+// content of that file in place. Run in a child so the limit stays there.
+TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
+    aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
+    for (int i = 0; i < 10; ++i)
+        aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i}}}));
+    fs::create_directories(cartella_);
+    scrivi(cartella_ / "RAODO_Fatture.txt", "vecchio");
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{2000, 2000};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        int esito = 1;
+        try {
+            dm_->runExport();
+        } catch (const EFileError& e) {
+            esito = std::string(e.what()).find("RAODO_Fatture.txt") != std::string::npos ? 0 : 2;
+        } catch (...) {
+            esito = 3;
+        }
+        ::_exit(esito);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
+    EXPECT_EQ(leggi("RAODO_Fatture.txt"), "vecchio");
+    EXPECT_EQ(nomiNellaCartella(),
+              (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Fatture.txt"}));
+}
+
+} // namespace
+} // namespace ledrix::test
