@@ -1,0 +1,368 @@
+#include "app/GridView.h"
+
+#include "app/DetailFilterModel.h"
+#include "app/FooterBar.h"
+#include "app/MemTableModel.h"
+#include "app/UiPrompts.h"
+#include "app/ValueText.h"
+#include "data/MemTable.h"
+#include "platform/Errors.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace ledrix {
+
+namespace {
+
+constexpr int kDefaultColumnWidth = 80;
+
+int requireField(const TMemTable& table, const std::string& name) {
+    const int i = table.fieldIndex(name);
+    if (i < 0)
+        throw Error("Field '" + name + "' not found");
+    return i;
+}
+
+} // namespace
+
+void GridTableView::postPendingEdit() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+GridView::GridView(const ViewSpec& spec, QWidget* parent)
+    : QWidget(parent), caption_(spec.caption) {
+    summaries_ = spec.footer;
+    footerShown_ = spec.footerShown;
+    build(*spec.table, spec.columns, spec.readOnly);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (spec.detail) {
+        std::vector<int> links;
+        for (const auto& [masterField, detailField] : spec.detail->links) {
+            requireField(*spec.table, masterField);
+            links.push_back(requireField(*spec.detail->table, detailField));
+            detailMasterFields_.push_back(masterField);
+        }
+        auto filter = std::make_unique<DetailFilterModel>(*spec.detail->table, std::move(links));
+        detail_ = new GridView(*spec.detail->table, spec.detail->columns, spec.readOnly,
+                               std::move(filter), this);
+        auto* split = new QSplitter(Qt::Vertical, this);
+        auto* top = new QWidget(split);
+        auto* topLayout = new QVBoxLayout(top);
+        topLayout->setContentsMargins(0, 0, 0, 0);
+        topLayout->setSpacing(0);
+        topLayout->addWidget(view_);
+        if (footer_)
+            topLayout->addWidget(footer_);
+        split->addWidget(top);
+        split->addWidget(detail_);
+        layout->addWidget(split);
+        connect(detail_, &GridView::errorRaised, this, &GridView::errorRaised);
+        connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { masterRowChanged(); });
+        connect(model_.get(), &QAbstractItemModel::modelReset, this,
+                [this] { masterRowChanged(); });
+        masterRowChanged();
+    } else {
+        layout->addWidget(view_);
+        if (footer_)
+            layout->addWidget(footer_);
+    }
+}
+
+GridView::GridView(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly,
+                   std::unique_ptr<DetailFilterModel> filter, QWidget* parent)
+    : QWidget(parent), filter_(std::move(filter)) {
+    build(table, columns, readOnly);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+}
+
+GridView::~GridView() {
+    // The view must let go of the models before they go.
+    if (view_)
+        view_->setModel(nullptr);
+}
+
+void GridView::build(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly) {
+    std::vector<int> fields;
+    std::vector<QString> captions;
+    bool hasRecId = false;
+    for (const ColumnSpec& c : columns) {
+        const int f = requireField(table, c.field);
+        hasRecId = hasRecId || f == 0;
+        fields.push_back(f);
+        captions.push_back(c.caption);
+    }
+    if (!hasRecId) {
+        fields.push_back(0);
+        captions.emplace_back();
+    }
+    model_ = std::make_unique<MemTableModel>(table, fields);
+    model_->setCaptions(captions);
+    model_->setReadOnly(readOnly);
+    connect(model_.get(), &MemTableModel::editRejected, this, &GridView::errorRaised);
+
+    shown_ = model_.get();
+    if (filter_) {
+        filter_->setSourceModel(model_.get());
+        shown_ = filter_.get();
+    }
+
+    view_ = new GridTableView(this);
+    view_->setModel(shown_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked |
+                                          QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed);
+    view_->setWordWrap(false);
+    view_->setAlternatingRowColors(true);
+    // Fixed row heights keep a view of 100,000 rows as quick as one of ten.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->hide();
+
+    QHeaderView* h = view_->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSectionsMovable(true);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicatorClearable(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    h->setDefaultSectionSize(kDefaultColumnWidth);
+    connect(h, &QHeaderView::sectionClicked, this, [this](int col) { cxColHeaderClick(col); });
+    h->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(h, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        columnChooserMenu()->exec(view_->horizontalHeader()->mapToGlobal(pos));
+    });
+
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0)
+            view_->setColumnWidth(static_cast<int>(i), columns[i].width);
+        view_->setColumnHidden(static_cast<int>(i), !columns[i].visible);
+    }
+    if (!hasRecId)
+        view_->setColumnHidden(static_cast<int>(columns.size()), true);
+
+    if (footerShown_) {
+        footer_ = new FooterBar(
+            view_, [this](int col) { return footerText(col); }, this);
+        const auto dirty = [this] {
+            footerDirty_ = true;
+            footer_->update();
+        };
+        connect(model_.get(), &QAbstractItemModel::modelReset, this, dirty);
+        connect(model_.get(), &QAbstractItemModel::rowsInserted, this, dirty);
+        connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, dirty);
+        connect(model_.get(), &QAbstractItemModel::dataChanged, this, dirty);
+    }
+    setupActions(readOnly);
+}
+
+void GridView::setupActions(bool readOnly) {
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* chooser = new QAction(QStringLiteral("Scegli colonne..."), view_);
+    connect(chooser, &QAction::triggered, this,
+            [this] { columnChooserMenu()->exec(view_->mapToGlobal(QPoint(0, 0))); });
+    if (readOnly) {
+        view_->addAction(chooser);
+        return;
+    }
+    auto* insert = new QAction(QStringLiteral("Inserisci riga"), view_);
+    insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    insert->setShortcutContext(Qt::WidgetShortcut);
+    connect(insert, &QAction::triggered, this, [this] { guarded([this] { insertRow(); }); });
+    auto* remove = new QAction(QStringLiteral("Elimina riga"), view_);
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, [this] { guarded([this] { deleteRow(); }); });
+    auto* sep = new QAction(view_);
+    sep->setSeparator(true);
+    view_->addActions({insert, remove, sep, chooser});
+}
+
+void GridView::guarded(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        emit errorRaised(QString::fromStdString(e.what()));
+    }
+}
+
+TMemTable& GridView::table() const {
+    return model_->table();
+}
+
+int GridView::columnCount() const {
+    return model_->columnCount();
+}
+
+int GridView::columnOf(std::string_view field) const {
+    const int f = table().fieldIndex(field);
+    return f < 0 ? -1 : model_->columnOfField(f);
+}
+
+std::string GridView::fieldOfColumn(int column) const {
+    return table().fields().at(model_->fieldOfColumn(column)).name;
+}
+
+QString GridView::columnCaption(int column) const {
+    return model_->headerData(column, Qt::Horizontal).toString();
+}
+
+bool GridView::isColumnShown(int column) const {
+    return !view_->isColumnHidden(column);
+}
+
+void GridView::setColumnShown(int column, bool shown) {
+    view_->setColumnHidden(column, !shown);
+    if (shown && view_->columnWidth(column) == 0)
+        view_->setColumnWidth(column, kDefaultColumnWidth);
+    if (footer_)
+        footer_->update();
+}
+
+std::unique_ptr<QMenu> GridView::columnChooserMenu() {
+    auto menu = std::make_unique<QMenu>(QStringLiteral("Colonne"));
+    for (int col = 0; col < columnCount(); ++col) {
+        QAction* a = menu->addAction(columnCaption(col));
+        a->setCheckable(true);
+        a->setChecked(isColumnShown(col));
+        connect(a, &QAction::toggled, this, [this, col](bool on) { setColumnShown(col, on); });
+    }
+    return menu;
+}
+
+void GridView::recomputeFooter() const {
+    footerTexts_.clear();
+    footerDirty_ = false;
+    if (!footerShown_)
+        return;
+    const int rows = model_->rowCount();
+    for (const SummarySpec& s : summaries_) {
+        const int col = columnOf(s.field);
+        if (col < 0)
+            continue;
+        if (s.kind == SummarySpec::Kind::Count) {
+            footerTexts_[col] = QString::number(rows);
+            continue;
+        }
+        Currency sum;
+        std::int64_t whole = 0;
+        bool amounts = false;
+        for (int r = 0; r < rows; ++r) {
+            const Value v = model_->valueAt(r, col);
+            if (const auto* c = std::get_if<Currency>(&v)) {
+                sum += *c;
+                amounts = true;
+            } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
+                whole += *i;
+            }
+        }
+        const FieldType type = table().fields().at(model_->fieldOfColumn(col)).type;
+        footerTexts_[col] = (amounts || type == FieldType::Amount) ? groupedAmountText(sum)
+                                                                   : QString::number(whole);
+    }
+}
+
+QString GridView::footerText(int column) const {
+    if (footerDirty_)
+        recomputeFooter();
+    const auto it = footerTexts_.find(column);
+    return it == footerTexts_.end() ? QString() : it->second;
+}
+
+void GridView::cxColHeaderClick(int column) {
+    if (column < 0 || column >= columnCount())
+        return;
+    postPendingEdit();
+    const bool ascendingShown = indicatorColumn_ == column && indicatorOrder_ == Qt::AscendingOrder;
+    table().HeaderClick(fieldOfColumn(column), ascendingShown);
+    indicatorColumn_ = column;
+    indicatorOrder_ = table().sortDirection() == SortDirection::Descending ? Qt::DescendingOrder
+                                                                           : Qt::AscendingOrder;
+    view_->horizontalHeader()->setSortIndicator(column, indicatorOrder_);
+    if (shown_->rowCount() > 0)
+        view_->setCurrentIndex(shown_->index(0, view_->horizontalHeader()->logicalIndexAt(0)));
+}
+
+std::optional<Qt::SortOrder> GridView::sortIndicator(int column) const {
+    if (column != indicatorColumn_)
+        return std::nullopt;
+    return indicatorOrder_;
+}
+
+int GridView::tableRowOf(const QModelIndex& viewIndex) const {
+    if (!viewIndex.isValid())
+        return -1;
+    return filter_ ? filter_->mapToSource(viewIndex).row() : viewIndex.row();
+}
+
+int GridView::currentTableRow() const {
+    return tableRowOf(view_->currentIndex());
+}
+
+void GridView::setCurrentTableRow(int row) {
+    QModelIndex idx = model_->index(row, 0);
+    if (filter_)
+        idx = filter_->mapFromSource(idx);
+    view_->setCurrentIndex(idx);
+}
+
+void GridView::insertRow() {
+    postPendingEdit();
+    TMemTable& t = table();
+    if (!t.Active())
+        t.Open();
+    const int row = std::max(0, currentTableRow());
+    t.insertRowAt(std::min(row, t.RecordCount()));
+    if (t.RecNo() >= 0)
+        setCurrentTableRow(t.RecNo());
+}
+
+void GridView::deleteRow() {
+    postPendingEdit();
+    const int row = currentTableRow();
+    if (row < 0)
+        return;
+    if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record?")))
+        return;
+    table().deleteRowAt(row);
+}
+
+void GridView::postPendingEdit() {
+    view_->postPendingEdit();
+    if (detail_)
+        detail_->postPendingEdit();
+}
+
+void GridView::masterRowChanged() {
+    if (!detail_ || !detail_->filter_)
+        return;
+    std::vector<Value> values;
+    const int row = currentTableRow();
+    if (row >= 0 && table().Active() && row < table().RecordCount()) {
+        for (const std::string& f : detailMasterFields_)
+            values.push_back(table().valueAt(row, table().fieldIndex(f)));
+    }
+    detail_->filter_->setMasterValues(std::move(values));
+}
+
+} // namespace ledrix

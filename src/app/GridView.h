@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/GridSpec.h"
+
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class QMenu;
+class QAbstractItemModel;
+
+namespace ledrix {
+
+class MemTableModel;
+class DetailFilterModel;
+class FooterBar;
+class TMemTable;
+
+// The table view of a grid view; lets the owner post an edit that is still open.
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+    void postPendingEdit();
+};
+
+// One view of the review grid: a table view bound live to a working table, with its hidden
+// columns, footer summaries, sort indicator, row insertion and deletion, a column chooser
+// and, for a master table, its detail rows underneath.
+class GridView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridView(const ViewSpec& spec, QWidget* parent = nullptr);
+    ~GridView() override;
+
+    const QString& caption() const { return caption_; }
+    TMemTable& table() const;
+    GridTableView* tableView() const { return view_; }
+    MemTableModel* model() const { return model_.get(); }
+    GridView* detailView() const { return detail_; }
+
+    int columnCount() const;
+    int columnOf(std::string_view field) const; // -1 when the view has no such column
+    std::string fieldOfColumn(int column) const;
+    QString columnCaption(int column) const;
+    bool isColumnShown(int column) const;
+    void setColumnShown(int column, bool shown);
+    // Checkable actions, one per column: the column chooser (header context menu).
+    std::unique_ptr<QMenu> columnChooserMenu();
+
+    // Footer text under a column ("" when it has no summary or the footer is not shown).
+    QString footerText(int column) const;
+    bool footerShown() const { return footerShown_; }
+
+    // The header-click handler of every column (hidden ones too): see onHeaderClick.
+    void cxColHeaderClick(int column);
+    // The indicator shown on the header: nullopt when none.
+    std::optional<Qt::SortOrder> sortIndicator(int column) const;
+
+    // Row commands on the current row of the view (in table order of the shown rows).
+    void insertRow();
+    void deleteRow();            // asks for confirmation first
+    int currentTableRow() const; // -1 when none
+    void setCurrentTableRow(int row);
+
+    void postPendingEdit();
+
+signals:
+    // An error of a command of the view, for the window's error display.
+    void errorRaised(const QString& message);
+
+private:
+    GridView(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly,
+             std::unique_ptr<DetailFilterModel> filter, QWidget* parent);
+    void build(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly);
+    void setupActions(bool readOnly);
+    void recomputeFooter() const;
+    int tableRowOf(const QModelIndex& viewIndex) const;
+    void masterRowChanged();
+    void guarded(const std::function<void()>& f);
+
+    QString caption_;
+    std::unique_ptr<MemTableModel> model_;
+    std::unique_ptr<DetailFilterModel> filter_; // detail views only
+    QAbstractItemModel* shown_ = nullptr;       // the model the table view shows
+    GridTableView* view_ = nullptr;
+    FooterBar* footer_ = nullptr;
+    GridView* detail_ = nullptr;
+    std::vector<std::string> detailMasterFields_;
+
+    std::vector<SummarySpec> summaries_;
+    bool footerShown_ = false;
+    mutable bool footerDirty_ = true;
+    mutable std::map<int, QString> footerTexts_;
+
+    int indicatorColumn_ = -1;
+    Qt::SortOrder indicatorOrder_ = Qt::AscendingOrder;
+};
+
+} // namespace ledrix

@@ -1,0 +1,47 @@
+#include "app/LedrixApplication.h"
+
+#include "app/UiPrompts.h"
+
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <exception>
+
+namespace ledrix {
+
+LedrixApplication::LedrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Ledrix Export"));
+}
+
+bool LedrixApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentException();
+    }
+    return false;
+}
+
+bool LedrixApplication::installItalianTranslation() {
+    auto* qtbase = new QTranslator(this);
+    if (!qtbase->load(QStringLiteral("qtbase_it"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qtbase;
+        return false;
+    }
+    return installTranslator(qtbase);
+}
+
+void showCurrentException() {
+    QString text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = QString::fromStdString(e.what());
+    } catch (...) {
+        text = QStringLiteral("Errore sconosciuto");
+    }
+    uiPrompts().showError(QApplication::activeWindow(), text);
+}
+
+} // namespace ledrix

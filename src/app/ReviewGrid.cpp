@@ -1,0 +1,53 @@
+#include "app/ReviewGrid.h"
+
+#include "app/GridView.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ledrix {
+
+ReviewGrid::ReviewGrid(QWidget* parent) : QWidget(parent), tabs_(new QTabWidget(this)) {
+    tabs_->setTabPosition(QTabWidget::North);
+    tabs_->setDocumentMode(true);
+    // A grid of one view (the dialogs) shows no tab.
+    tabs_->setTabBarAutoHide(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+}
+
+GridView* ReviewGrid::addView(const ViewSpec& spec) {
+    auto* v = new GridView(spec, tabs_);
+    const int index = tabs_->addTab(v, spec.caption);
+    tabs_->setTabVisible(index, spec.tabVisible);
+    connect(v, &GridView::errorRaised, this, &ReviewGrid::errorRaised);
+    views_.push_back(v);
+    return v;
+}
+
+GridView* ReviewGrid::view(const QString& caption) const {
+    for (GridView* v : views_)
+        if (v->caption() == caption)
+            return v;
+    return nullptr;
+}
+
+bool ReviewGrid::isTabShown(int index) const {
+    return tabs_->isTabVisible(index);
+}
+
+void ReviewGrid::setActiveView(int index) {
+    tabs_->setCurrentIndex(index);
+}
+
+GridView* ReviewGrid::activeView() const {
+    return qobject_cast<GridView*>(tabs_->currentWidget());
+}
+
+void ReviewGrid::postPendingEdits() {
+    for (GridView* v : views_)
+        v->postPendingEdit();
+}
+
+} // namespace ledrix

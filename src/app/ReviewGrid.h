@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/GridSpec.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QTabWidget;
+
+namespace ledrix {
+
+class GridView;
+
+// The tabbed review grid: tabs above, one view per working table. Used by the main window
+// and by both fiscal-code dialogs.
+class ReviewGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReviewGrid(QWidget* parent = nullptr);
+
+    GridView* addView(const ViewSpec& spec);
+    int viewCount() const { return static_cast<int>(views_.size()); }
+    GridView* view(int index) const { return views_.at(static_cast<std::size_t>(index)); }
+    GridView* view(const QString& caption) const; // nullptr when absent
+    QTabWidget* tabs() const { return tabs_; }
+    bool isTabShown(int index) const;
+    void setActiveView(int index);
+    GridView* activeView() const;
+    // Posts any open cell edit of every view.
+    void postPendingEdits();
+
+signals:
+    void errorRaised(const QString& message);
+
+private:
+    QTabWidget* tabs_;
+    std::vector<GridView*> views_;
+};
+
+} // namespace ledrix

@@ -1,0 +1,16 @@
+#pragma once
+
+// moc never sees this header; it is included by sources only.
+#include "data/MemTable.h"
+
+#include <QString>
+
+namespace ledrix {
+
+// How a field value looks in the grid: Italian conventions, amounts with two decimals and
+// thousands points, date-times with their time only when they have one.
+QString displayText(const Value& v, FieldType type);
+// An amount with two decimals (rounded half away from zero) and thousands points.
+QString groupedAmountText(Currency c);
+
+} // namespace ledrix

@@ -1,0 +1,362 @@
+#include "config/qt/TConfigDlg.h"
+
+#include "app/UiPrompts.h"
+#include "config/TConfigurazione.h"
+#include "config/qt/TRecordDlg.h"
+#include "platform/Errors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace ledrix {
+
+namespace {
+
+constexpr const char* kTag = "tag";
+
+QLineEdit* edit(QWidget* parent, const char* name, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setFixedWidth(width);
+    return e;
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, const char* caption, int tag) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromLatin1(caption));
+    b->setProperty(kTag, tag);
+    b->setFixedSize(23, 22);
+    return b;
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::vector<std::string> itemsOf(const QListWidget* list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.push_back(list->item(i)->text().toStdString());
+    return lines;
+}
+
+void fill(QListWidget* list, const TNameValueList& lines) {
+    list->clear();
+    for (const std::string& l : lines.lines())
+        list->addItem(q(l));
+}
+
+} // namespace
+
+TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ConfigDlg"));
+    setWindowTitle(QStringLiteral("Configurazione"));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(buildGenerali(), QStringLiteral("Generali"));
+    PageControl1->addTab(buildImpostazioni(), QStringLiteral("Impostazioni"));
+    PageControl1->addTab(buildAssociazioni(), QStringLiteral("Associazione Pagamenti/Enti"));
+    PageControl1->setCurrentIndex(0);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QWidget* TConfigDlg::buildGenerali() {
+    auto* page = new QWidget;
+    EditFolder = edit(page, "EditFolder", 300);
+    SpeedButton7 = speedButton(page, "SpeedButton7", "...", 0);
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    EditSuffissoSalvataggio = edit(page, "EditSuffissoSalvataggio", 60);
+    CheckBoxSottocartelle = new QCheckBox(QStringLiteral("Crea Sottocartelle Periodo"), page);
+    CheckBoxSottocartelle->setObjectName(QStringLiteral("CheckBoxSottocartelle"));
+    ComboBoxPeriodo = new QComboBox(page);
+    ComboBoxPeriodo->setObjectName(QStringLiteral("ComboBoxPeriodo"));
+    ComboBoxPeriodo->addItems(
+        {QStringLiteral("Giorno Corrente"), QStringLiteral("Settimana Corrente"),
+         QStringLiteral("Mese Corrente"), QStringLiteral("Anno Corrente"),
+         QStringLiteral("Giorno Precedente"), QStringLiteral("Settimana Precedente"),
+         QStringLiteral("Mese Precedente")});
+
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(EditFolder);
+    folder->addWidget(SpeedButton7);
+    folder->addStretch();
+    auto* form = new QFormLayout(page);
+    form->addRow(QStringLiteral("Destinazione"), folder);
+    form->addRow(QStringLiteral("Società "), EditSuffissoSalvataggio);
+    form->addRow(QString(), CheckBoxSottocartelle);
+    form->addRow(QStringLiteral("Periodo Predefinito"), ComboBoxPeriodo);
+    return page;
+}
+
+QWidget* TConfigDlg::buildImpostazioni() {
+    auto* page = new QWidget;
+    struct Row {
+        const char* label;
+        const char* name;
+        QLineEdit** control;
+        std::string TConfigurazione::*field;
+    };
+    const Row left[] = {
+        {"Tipo Record Anagr. (KVXAN-CODICE)", "EditRAn", &EditRAn, &TConfigurazione::FRecordAn},
+        {"Mastro (KVXAN-MASTRO)", "EditMastro", &EditMastro, &TConfigurazione::FMastro},
+        {"Conto Bollo Fatt. (KVXCG-CODICE-PDC)", "EditPDCBollo", &EditPDCBollo,
+         &TConfigurazione::FPDCBollo},
+        {"Conto Ricavi (KVXCG-CODICE-PDC)", "EditPDCDare", &EditPDCDare,
+         &TConfigurazione::FPDCRicavi},
+        {"Conto Fatt.Da emettere (KVXCG-CODICE-PDC)", "EditPDCFatture", &EditPDCFatture,
+         &TConfigurazione::FPDCFatture},
+        {"Conto Deposito (KVXCG-CODICE-PDC)", "EditPDCDeposito", &EditPDCDeposito,
+         &TConfigurazione::FPDCDeposito},
+        {"Conto Incasso Deposito (KVXCG-CODICE-PDC)", "EditPDCIncassoDeposito",
+         &EditPDCIncassoDeposito, &TConfigurazione::FPDCIncassoDeposito},
+        {"Coin Bollo(KVXCG-CODICE-COIN)", "EditCCoinBollo", &EditCCoinBollo,
+         &TConfigurazione::FCCoinFatBollo},
+        {"Coin Ricavi Tot  (KVXCG-CODICE-COIN)", "EditCCoinRicTot", &EditCCoinRicTot,
+         &TConfigurazione::FCCoinRicTot},
+        {"Filiale (KVX-FILIALE)", "EditFiliale", &EditFiliale, &TConfigurazione::FFiliale},
+        {"Filiale Ente (KVX-FILIALE)", "EditFilialeEnte", &EditFilialeEnte,
+         &TConfigurazione::FFilialeEnte},
+        {"Partita Filiale (KVXCG-FILIALE-PARTITA)", "EditFilialePartita", &EditFilialePartita,
+         &TConfigurazione::FFilialePartita},
+        {"Partita Filiale Ente (KVXCG-FILIALE-PARTITA)", "EditFilialePartitaEnte",
+         &EditFilialePartitaEnte, &TConfigurazione::FFilialePartitaEnte},
+    };
+    const Row right[] = {
+        {"Tipo Record Movimenti (KVXCG-TREC)", "EditTipoRecordFattura", &EditTipoRecordFattura,
+         &TConfigurazione::FTipoRecordFattura},
+        {"Tipo Movimento Fattura (KVXCG-TIPO-MOVIMENTO)", "EditTipoMovimentoFattura",
+         &EditTipoMovimentoFattura, &TConfigurazione::FTipoMovimentoFattura},
+        {"Tipo Movimento N.C. (KVXCG-TIPO-MOVIMENTO)", "EditTipoMovimentoNC", &EditTipoMovimentoNC,
+         &TConfigurazione::FTipoMovimentoNotaDiCredito},
+        {"Tipo Movimento Incassi (KVXCG-TREC)", "EditTipoMovimentoIncassi",
+         &EditTipoMovimentoIncassi, &TConfigurazione::FTipoMovimentoIncassi},
+        {"Tipo Movimento Ricavi (KVXCG-TREC)", "EditTipoMovimentoRicavi", &EditTipoMovimentoRicavi,
+         &TConfigurazione::FTipoMovimentoRicavi},
+        {"Tipo Movimento Incasso Deposito (KVXCG-TREC)", "EditTipoMovimentoIncassoDeposito",
+         &EditTipoMovimentoIncassoDeposito, &TConfigurazione::FTipoMovimentoIncassoDeposito},
+        {"Tipo Movimento Ricevuta Deposito (KVXCG-TREC)", "EditTipoMovimentoRicevutaDeposito",
+         &EditTipoMovimentoRicevutaDeposito, &TConfigurazione::FTipoMovimentoRicevutaDeposito},
+        {"Tipo Movimento Restituzione Deposito (KVXCG-TREC)",
+         "EditTipoMovimentoRestituzioneDeposito", &EditTipoMovimentoRestituzioneDeposito,
+         &TConfigurazione::FTipoMovimentoRestituzioneDeposito},
+        {"Tipo Record IVA (KVXIV-TREC)", "EditTipoRecordIVA", &EditTipoRecordIVA,
+         &TConfigurazione::FTipoRecordIVA},
+        {"Iva Esente (KVXIV-COD-IVA)", "EditSiglaIvaPaz", &EditSiglaIvaPaz,
+         &TConfigurazione::FSiglaIva},
+        {"Fuori Campo Iva (KVXIV-COD-IVA)", "EditSiglaIvaBollo", &EditSiglaIvaBollo,
+         &TConfigurazione::FSiglaIvaBollo},
+    };
+    auto* leftForm = new QFormLayout;
+    leftForm->setLabelAlignment(Qt::AlignRight);
+    for (const Row& r : left) {
+        *r.control = edit(page, r.name, 60);
+        leftForm->addRow(QString::fromUtf8(r.label), *r.control);
+        texts_.push_back({*r.control, r.field});
+    }
+    auto* rightForm = new QFormLayout;
+    rightForm->setLabelAlignment(Qt::AlignRight);
+    for (const Row& r : right) {
+        *r.control = edit(page, r.name, 37);
+        rightForm->addRow(QString::fromUtf8(r.label), *r.control);
+        texts_.push_back({*r.control, r.field});
+    }
+    CheckBox1 = new QCheckBox(
+        QStringLiteral("Calcola i ricavi sulle fatture e non sulle prestazioni"), page);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setLayoutDirection(Qt::RightToLeft); // text left of the box
+    rightForm->addRow(CheckBox1);
+
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(leftForm);
+    columns->addSpacing(12);
+    columns->addLayout(rightForm);
+    return page;
+}
+
+QWidget* TConfigDlg::buildAssociazioni() {
+    auto* page = new QWidget;
+    const auto column = [page](const char* title, QListWidget*& list, const char* listName,
+                               QToolButton* a, QToolButton* m, QToolButton* e) {
+        list = new QListWidget(page);
+        list->setObjectName(QString::fromLatin1(listName));
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(a);
+        buttons->addWidget(m);
+        buttons->addWidget(e);
+        buttons->addStretch();
+        auto* box = new QVBoxLayout;
+        box->addWidget(new QLabel(QString::fromUtf8(title), page));
+        box->addWidget(list);
+        box->addLayout(buttons);
+        return box;
+    };
+    SpeedButton4 = speedButton(page, "SpeedButton4", "A", 2);
+    SpeedButton5 = speedButton(page, "SpeedButton5", "M", 2);
+    SpeedButton6 = speedButton(page, "SpeedButton6", "E", 2);
+    SpeedButton8 = speedButton(page, "SpeedButton8", "A", 3);
+    SpeedButton9 = speedButton(page, "SpeedButton9", "M", 3);
+    SpeedButton10 = speedButton(page, "SpeedButton10", "E", 3);
+    auto* columns = new QHBoxLayout(page);
+    columns->addLayout(column("Associazione Pagamenti", ListBoxAssPagamenti, "ListBoxAssPagamenti",
+                              SpeedButton4, SpeedButton5, SpeedButton6));
+    columns->addLayout(column("Associazione Anagrafiche enti", ListBoxAssEnti, "ListBoxAssEnti",
+                              SpeedButton8, SpeedButton9, SpeedButton10));
+    for (QToolButton* b : {SpeedButton4, SpeedButton8})
+        connect(b, &QToolButton::clicked, this,
+                [this, b] { guarded(&TConfigDlg::SpeedButton1Click, b); });
+    for (QToolButton* b : {SpeedButton5, SpeedButton9})
+        connect(b, &QToolButton::clicked, this,
+                [this, b] { guarded(&TConfigDlg::SpeedButton2Click, b); });
+    for (QToolButton* b : {SpeedButton6, SpeedButton10})
+        connect(b, &QToolButton::clicked, this,
+                [this, b] { guarded(&TConfigDlg::SpeedButton6Click, b); });
+    return page;
+}
+
+void TConfigDlg::guarded(void (TConfigDlg::*handler)(QAbstractButton*), QAbstractButton* sender) {
+    try {
+        (this->*handler)(sender);
+    } catch (const std::exception& e) {
+        uiPrompts().showError(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TConfigDlg::showEvent(QShowEvent* e) {
+    // FormShow: every showing starts from the settings object.
+    if (!e->spontaneous() && Config)
+        ConfigInDialogo();
+    QDialog::showEvent(e);
+}
+
+void TConfigDlg::ConfigInDialogo() {
+    const TConfigurazione& c = *Config;
+    for (const TextSetting& t : texts_)
+        t.edit->setText(q(c.*t.field));
+    CheckBox1->setChecked(c.FRicavisuFatture);
+    EditFolder->setText(q(c.CartellaSalvataggio()));
+    EditSuffissoSalvataggio->setText(q(c.SuffissoSalvataggio()));
+    CheckBoxSottocartelle->setChecked(c.CreaSottocartelle());
+    const int periodo = c.FPeriodoSalvataggio;
+    ComboBoxPeriodo->setCurrentIndex(periodo >= 0 && periodo < ComboBoxPeriodo->count() ? periodo
+                                                                                        : -1);
+    fill(ListBoxAssPagamenti, c.AssociazionePagamenti);
+    fill(ListBoxAssEnti, c.AssociazioneEnti);
+    pagamentoCantorel_ = c.PagamentoCantorel.lines();
+}
+
+void TConfigDlg::DialogoInConfig() {
+    TConfigurazione& c = *Config;
+    for (const TextSetting& t : texts_)
+        c.*t.field = t.edit->text().toStdString();
+    c.FRicavisuFatture = CheckBox1->isChecked();
+    c.setCartellaSalvataggio(EditFolder->text().toStdString());
+    c.setSuffissoSalvataggio(EditSuffissoSalvataggio->text().toStdString());
+    c.FPeriodoSalvataggio = ComboBoxPeriodo->currentIndex();
+    c.setCreaSottocartelle(CheckBoxSottocartelle->isChecked());
+    c.PagamentoCantorel.setLines(pagamentoCantorel_);
+    c.AssociazionePagamenti.setLines(itemsOf(ListBoxAssPagamenti));
+    c.AssociazioneEnti.setLines(itemsOf(ListBoxAssEnti));
+    c.salvaconfig();
+}
+
+void TConfigDlg::done(int result) {
+    if (result == QDialog::Accepted && Config) {
+        try {
+            DialogoInConfig();
+        } catch (const std::exception& e) {
+            // The save failed: the operator sees why and the dialog stays open.
+            uiPrompts().showError(this, QString::fromStdString(e.what()));
+            return;
+        }
+    }
+    QDialog::done(result);
+}
+
+QListWidget* TConfigDlg::listOf(QAbstractButton* sender) const {
+    return sender->property(kTag).toInt() == 3 ? ListBoxAssEnti : ListBoxAssPagamenti;
+}
+
+void TConfigDlg::openRecordDialog(QAbstractButton* sender) {
+    QListWidget* list = listOf(sender);
+    const bool modify = sender->text() == QLatin1String("M");
+    QString name, value;
+    if (modify) {
+        const int row = selectedLine(list);
+        if (row < 0)
+            throw Error("List index out of bounds (" + std::to_string(row) + ")");
+        const QString line = list->item(row)->text();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0) {
+            name = line.left(eq);
+            value = line.mid(eq + 1);
+        }
+    }
+    TRecordDlg dlg(this);
+    dlg.TipoAzione = sender->text();
+    dlg.ListBox = list;
+    dlg.EditName->setText(name);
+    dlg.EditValue->setText(value);
+    const bool enti = list == ListBoxAssEnti;
+    dlg.LabelName->setText(enti ? QStringLiteral("P.Iva Ente") : QStringLiteral("Codice Tavelin"));
+    dlg.LabelValue->setText(QStringLiteral("Codice Ledrix"));
+    dlg.exec();
+}
+
+void TConfigDlg::SpeedButton1Click(QAbstractButton* sender) {
+    openRecordDialog(sender);
+}
+
+void TConfigDlg::SpeedButton2Click(QAbstractButton* sender) {
+    openRecordDialog(sender);
+}
+
+void TConfigDlg::SpeedButton6Click(QAbstractButton* sender) {
+    QListWidget* list = listOf(sender);
+    if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record selezionato?")))
+        return;
+    const int row = selectedLine(list);
+    if (row >= 0)
+        delete list->takeItem(row);
+}
+
+void TConfigDlg::SpeedButton7Click() {
+    QString picked = uiPrompts().existingDirectory(this, EditFolder->text());
+    if (picked.isEmpty())
+        return;
+    picked = QDir::toNativeSeparators(QDir::cleanPath(picked));
+    EditFolder->setText(picked);
+}
+
+} // namespace ledrix

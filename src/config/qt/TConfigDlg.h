@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+
+namespace ledrix {
+
+class TConfigurazione;
+
+// "Configurazione": edits copies of the settings; only OK copies them back and saves
+// config.ini. A failed save keeps the dialog open.
+class TConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TConfigDlg(QWidget* parent = nullptr);
+
+    TConfigurazione* Config = nullptr; // not owned; set before showing
+
+    QTabWidget* PageControl1;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    // "Generali"
+    QLineEdit* EditFolder;
+    QToolButton* SpeedButton7;
+    QLineEdit* EditSuffissoSalvataggio;
+    QCheckBox* CheckBoxSottocartelle;
+    QComboBox* ComboBoxPeriodo;
+    // "Impostazioni"
+    QLineEdit *EditRAn, *EditMastro, *EditPDCBollo, *EditPDCDare, *EditPDCFatture, *EditPDCDeposito,
+        *EditPDCIncassoDeposito, *EditCCoinBollo, *EditCCoinRicTot, *EditFiliale, *EditFilialeEnte,
+        *EditFilialePartita, *EditFilialePartitaEnte;
+    QLineEdit *EditTipoRecordFattura, *EditTipoMovimentoFattura, *EditTipoMovimentoNC,
+        *EditTipoMovimentoIncassi, *EditTipoMovimentoRicavi, *EditTipoMovimentoIncassoDeposito,
+        *EditTipoMovimentoRicevutaDeposito, *EditTipoMovimentoRestituzioneDeposito,
+        *EditTipoRecordIVA, *EditSiglaIvaPaz, *EditSiglaIvaBollo;
+    QCheckBox* CheckBox1;
+    // "Associazione Pagamenti/Enti"
+    QListWidget* ListBoxAssPagamenti;
+    QListWidget* ListBoxAssEnti;
+    QToolButton *SpeedButton4, *SpeedButton5, *SpeedButton6;
+    QToolButton *SpeedButton8, *SpeedButton9, *SpeedButton10;
+
+    void ConfigInDialogo();
+    void DialogoInConfig();
+
+    // The shared handlers of the list buttons: list by the button's tag, action by caption.
+    void SpeedButton1Click(QAbstractButton* sender); // "A"
+    void SpeedButton2Click(QAbstractButton* sender); // "M"
+    void SpeedButton6Click(QAbstractButton* sender); // "E"
+    void SpeedButton7Click();                        // "..."
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    struct TextSetting {
+        QLineEdit* edit;
+        std::string TConfigurazione::*field;
+    };
+    QWidget* buildGenerali();
+    QWidget* buildImpostazioni();
+    QWidget* buildAssociazioni();
+    QListWidget* listOf(QAbstractButton* sender) const;
+    void openRecordDialog(QAbstractButton* sender);
+    void guarded(void (TConfigDlg::*handler)(QAbstractButton*), QAbstractButton* sender);
+
+    std::vector<TextSetting> texts_;
+    // The list without a control travels through the dialog unchanged.
+    std::vector<std::string> pagamentoCantorel_;
+};
+
+} // namespace ledrix

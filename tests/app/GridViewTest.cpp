@@ -1,0 +1,236 @@
+#include "app/GridView.h"
+#include "app/MemTableModel.h"
+#include "app/QtTestEnvironment.h"
+#include "app/ReviewGrid.h"
+#include "data/WorkingTables.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ledrix {
+namespace {
+
+using test::PromptScript;
+
+void addInvoice(TMemTable& t, int day, int numero, double importo) {
+    t.Append();
+    t.FieldByName("data").setDateTime(TDateTime::fromDate(2024, 3, day));
+    t.FieldByName("numero").setInteger(numero);
+    t.FieldByName("Importo").setCurrency(Currency::fromDouble(importo));
+    t.Post();
+}
+
+ViewSpec invoices(TMemTable& t) {
+    ViewSpec v;
+    v.caption = "Fatture";
+    v.table = &t;
+    v.columns = {{"data", "Data", 0, true},
+                 {"numero", "Numero", 0, true},
+                 {"Importo", "", 90, true},
+                 {"Esercizio", "", 47, true},
+                 {"ImportoRA", "Ritenuta", 0, false}};
+    v.footer = {{"Importo", SummarySpec::Kind::Sum}, {"numero", SummarySpec::Kind::Count}};
+    v.footerShown = true;
+    return v;
+}
+
+std::vector<int> numbers(const TMemTable& t) {
+    std::vector<int> out;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        out.push_back(
+            static_cast<int>(std::get<std::int64_t>(t.valueAt(r, t.fieldIndex("numero")))));
+    return out;
+}
+
+class GridViewTest : public ::testing::Test {
+protected:
+    GridViewTest() : table(tableDxMemDataFatture()), view(invoices(table)) {
+        addInvoice(table, 5, 1, 10);
+        addInvoice(table, 3, 2, 20.25);
+        addInvoice(table, 5, 3, 30);
+    }
+    PromptScript prompts;
+    TMemTable table;
+    GridView view;
+};
+
+TEST_F(GridViewTest, ColumnsCaptionsWidthsAndHiddenOnes) {
+    ASSERT_EQ(view.columnCount(), 6); // the listed ones and RecId
+    EXPECT_EQ(view.columnCaption(0), "Data");
+    EXPECT_EQ(view.columnCaption(2), "Importo"); // no caption: the field's name
+    EXPECT_EQ(view.tableView()->columnWidth(2), 90);
+    EXPECT_EQ(view.tableView()->columnWidth(3), 47);
+    EXPECT_FALSE(view.isColumnShown(view.columnOf("ImportoRA")));
+    EXPECT_FALSE(view.isColumnShown(view.columnOf("RecId")));
+    EXPECT_TRUE(view.isColumnShown(view.columnOf("numero")));
+}
+
+TEST_F(GridViewTest, HeaderClickOrdersTheTableAndDescendingSticks) {
+    const int numero = view.columnOf("numero");
+    view.cxColHeaderClick(numero); // no indicator yet: sort field changes, direction kept
+    EXPECT_EQ(numbers(table), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(view.sortIndicator(numero), Qt::AscendingOrder);
+
+    view.cxColHeaderClick(numero); // ascending indicator: descending
+    EXPECT_EQ(numbers(table), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(view.sortIndicator(numero), Qt::DescendingOrder);
+
+    view.cxColHeaderClick(numero); // stays descending
+    EXPECT_EQ(numbers(table), (std::vector<int>{3, 2, 1}));
+
+    const int data = view.columnOf("data"); // another column: descending kept
+    view.cxColHeaderClick(data);
+    EXPECT_EQ(numbers(table), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(view.sortIndicator(data), Qt::DescendingOrder);
+    EXPECT_EQ(view.sortIndicator(numero), std::nullopt);
+    EXPECT_EQ(table.RecNo(), 0);
+}
+
+TEST_F(GridViewTest, HiddenColumnsTakeHeaderClicksToo) {
+    view.cxColHeaderClick(view.columnOf("ImportoRA"));
+    EXPECT_EQ(table.SortedField(), "ImportoRA");
+    view.cxColHeaderClick(view.columnOf("RecId"));
+    EXPECT_EQ(table.SortedField(), "RecId");
+}
+
+TEST_F(GridViewTest, ClickOnTheHeaderSectionRunsTheHandler) {
+    view.resize(600, 300);
+    view.show();
+    QHeaderView* h = view.tableView()->horizontalHeader();
+    const int numero = view.columnOf("numero");
+    const QPoint at(h->sectionViewportPosition(numero) + 5, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(numbers(table), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(h->sortIndicatorSection(), numero);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(GridViewTest, FooterSummariesFollowEditsInsertsAndDeletes) {
+    const int importo = view.columnOf("Importo");
+    const int numero = view.columnOf("numero");
+    EXPECT_EQ(view.footerText(importo), "60,25");
+    EXPECT_EQ(view.footerText(numero), "3");
+    EXPECT_EQ(view.footerText(view.columnOf("data")), "");
+
+    QAbstractItemModel* m = view.tableView()->model();
+    ASSERT_TRUE(m->setData(m->index(0, importo), "1000"));
+    EXPECT_EQ(view.footerText(importo), "1.040,00");
+
+    view.setCurrentTableRow(0);
+    view.insertRow();
+    EXPECT_EQ(table.RecordCount(), 4);
+    EXPECT_EQ(view.footerText(numero), "4");
+
+    prompts.confirmAnswers = {false};
+    view.setCurrentTableRow(1);
+    view.deleteRow();
+    EXPECT_EQ(prompts.confirmations, QStringList{"Eliminare il record?"});
+    EXPECT_EQ(table.RecordCount(), 4);
+
+    prompts.confirmAnswers = {true};
+    view.deleteRow();
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(view.footerText(numero), "3");
+}
+
+TEST_F(GridViewTest, ColumnChooserShowsAHiddenColumn) {
+    const int ra = view.columnOf("ImportoRA");
+    auto menu = view.columnChooserMenu();
+    ASSERT_EQ(menu->actions().size(), view.columnCount());
+    QAction* a = menu->actions().at(ra);
+    EXPECT_EQ(a->text(), "Ritenuta");
+    EXPECT_FALSE(a->isChecked());
+    a->trigger();
+    EXPECT_TRUE(view.isColumnShown(ra));
+    EXPECT_GT(view.tableView()->columnWidth(ra), 0);
+}
+
+TEST_F(GridViewTest, TypingIntoACellWritesTheTable) {
+    view.resize(600, 300);
+    view.show();
+    QTableView* tv = view.tableView();
+    const QModelIndex cell = tv->model()->index(1, view.columnOf("Esercizio"));
+    tv->setCurrentIndex(cell);
+    tv->edit(cell);
+    QWidget* editor = tv->indexWidget(cell);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "2023");
+    view.postPendingEdit();
+    EXPECT_EQ(table.valueAt(1, table.fieldIndex("Esercizio")), Value(std::string("2023")));
+}
+
+TEST(ReviewGrid, TabsAboveAndAHiddenTab) {
+    TMemTable a(tableDxMemDataFatture()), b(tableDxMemDataFatture());
+    ReviewGrid grid;
+    ViewSpec first = invoices(a);
+    ViewSpec second = invoices(b);
+    second.caption = "Nascosta";
+    second.tabVisible = false;
+    grid.addView(first);
+    grid.addView(second);
+    EXPECT_EQ(grid.tabs()->tabPosition(), QTabWidget::North);
+    EXPECT_EQ(grid.viewCount(), 2);
+    EXPECT_TRUE(grid.isTabShown(0));
+    EXPECT_FALSE(grid.isTabShown(1));
+    EXPECT_EQ(grid.view("Nascosta"), grid.view(1));
+}
+
+TEST(GridViewMasterDetail, DetailRowsFollowTheCurrentMasterRow) {
+    TMemTable master(tableDxMemDataFtPartAperte());
+    TMemTable detail(tableDxMemDataPagPartAperte());
+    const auto item = [&](const char* cc, int cart, int numero) {
+        master.Append();
+        master.FieldByName("codice_cliente").setString(cc);
+        master.FieldByName("numero_cartella").setInteger(cart);
+        master.FieldByName("numero").setInteger(numero);
+        master.Post();
+    };
+    const auto payment = [&](const char* cc, int cart, int numero, const char* descr) {
+        detail.Append();
+        detail.FieldByName("codice_cliente").setString(cc);
+        detail.FieldByName("numerocart").setInteger(cart);
+        detail.FieldByName("numero").setInteger(numero);
+        detail.FieldByName("descrizione").setString(descr);
+        detail.Post();
+    };
+    item("10", 1, 5);
+    item("11", 1, 6);
+    payment("10", 1, 5, "a");
+    payment("10", 2, 5, "other file");
+    payment("10", 1, 5, "b");
+    payment("11", 1, 6, "c");
+
+    ViewSpec spec;
+    spec.caption = "Partite Aperte";
+    spec.table = &master;
+    spec.columns = {{"partita", "Partita", 60, true}, {"numero", "", 0, true}};
+    spec.detail = DetailSpec{&detail,
+                             {{"descrizione", "", 0, true}},
+                             {{"codice_cliente", "codice_cliente"},
+                              {"numero_cartella", "numerocart"},
+                              {"numero", "numero"}}};
+    GridView view(spec);
+    ASSERT_NE(view.detailView(), nullptr);
+    QAbstractItemModel* shown = view.detailView()->tableView()->model();
+
+    view.setCurrentTableRow(0);
+    ASSERT_EQ(shown->rowCount(), 2);
+    EXPECT_EQ(shown->index(0, 0).data().toString(), "a");
+    EXPECT_EQ(shown->index(1, 0).data().toString(), "b");
+    view.setCurrentTableRow(1);
+    ASSERT_EQ(shown->rowCount(), 1);
+    EXPECT_EQ(shown->index(0, 0).data().toString(), "c");
+
+    // The detail view sorts its own table by its header.
+    view.detailView()->cxColHeaderClick(0);
+    EXPECT_EQ(detail.SortedField(), "descrizione");
+}
+
+} // namespace
+} // namespace ledrix

@@ -1,0 +1,68 @@
+#include "app/QtTestEnvironment.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ledrix::test {
+
+namespace {
+
+// One application object for every GUI test of the process.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setApplicationName(QStringLiteral("Ledrix Export"));
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "test_app";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+template <class T> T pop(std::deque<T>& q, T fallback) {
+    if (q.empty())
+        return fallback;
+    T v = q.front();
+    q.pop_front();
+    return v;
+}
+
+} // namespace
+
+PromptScript::PromptScript() {
+    UiPrompts& p = uiPrompts();
+    p.confirm = [this](QWidget*, const QString& text) {
+        confirmations << text;
+        return pop(confirmAnswers, false);
+    };
+    p.showError = [this](QWidget*, const QString& text) { errors << text; };
+    p.saveFileName = [this](QWidget*, const QString& filter, const QString&) {
+        fileFilters << filter;
+        return pop(fileNames, QString());
+    };
+    p.openFileName = [this](QWidget*, const QString& filter) {
+        fileFilters << filter;
+        return pop(fileNames, QString());
+    };
+    p.existingDirectory = [this](QWidget*, const QString& start) {
+        folderStarts << start;
+        return pop(folders, QString());
+    };
+}
+
+PromptScript::~PromptScript() {
+    resetUiPrompts();
+}
+
+} // namespace ledrix::test

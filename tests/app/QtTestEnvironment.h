@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/UiPrompts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace ledrix::test {
+
+// Answers the window's prompts from queues and records what was asked; puts the real
+// dialogs back when it goes.
+class PromptScript {
+public:
+    PromptScript();
+    ~PromptScript();
+    PromptScript(const PromptScript&) = delete;
+    PromptScript& operator=(const PromptScript&) = delete;
+
+    std::deque<bool> confirmAnswers; // empty: No
+    std::deque<QString> fileNames;   // save and open pickers; empty: cancelled
+    std::deque<QString> folders;     // folder picker; empty: cancelled
+
+    QStringList confirmations; // texts asked
+    QStringList errors;        // texts of error boxes
+    QStringList fileFilters;   // filter of each file picker opened
+    QStringList folderStarts;  // start folder of each folder picker opened
+};
+
+} // namespace ledrix::test
