@@ -333,3 +333,22 @@ TEST(FbConnectionTest, ObjectsMayBeDestroyedInAnyOrder) {
     EXPECT_EQ(q->transaction(), nullptr);
     q.reset();
 }
+
+TEST_F(PracticeDb, NowaitTransactionFailsAtOnceOnALockConflict) {
+    FixtureConnection primo(name_);
+    FixtureConnection secondo(name_);
+    execSql(primo, "update contab set numero = '1' where autoid = 3");
+    try {
+        execSql(secondo, "update contab set numero = '2' where autoid = 3");
+        FAIL() << "no conflict";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("update conflicts with concurrent update"),
+                  std::string::npos)
+            << e.what();
+    }
+    // The reader still sees the committed value.
+    FbStatement st(secondo.connection(), secondo.transaction(),
+                   "select numero from contab where autoid = 3");
+    st.execute();
+    EXPECT_EQ(st.asString(0), "45");
+}

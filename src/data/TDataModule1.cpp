@@ -1,0 +1,110 @@
+// Creation and destruction of the data module: settings, connection set, working tables.
+#include "data/TDataModule1.h"
+
+#include "data/WorkingTables.h"
+#include "platform/IniFile.h"
+
+#include <utility>
+
+// The practice database of the renumbering's own connection, fixed at build time.
+#ifndef LEDRIX_PAZ_DATABASE
+#define LEDRIX_PAZ_DATABASE "C:\\Vort\\Tavelin\\database\\PAZIENTI.GDB"
+#endif
+
+namespace ledrix {
+
+namespace {
+
+// Where the practice-management product keeps its configuration database. [Database] key
+// "config" may name another path (the product may be installed elsewhere).
+constexpr const char* kConfigDatabase = "C:\\Vort\\Tavelin\\database\\CONFIG.GDB";
+constexpr const char* kDefaultUser = "SYSDBA";
+constexpr const char* kDefaultPassword = "quillborn";
+
+} // namespace
+
+TDataModule1::TDataModule1(std::filesystem::path configIni, Operator& op)
+    : dxMemDataAnagr(tableDxMemDataAnagr()), dxMemDataFatture(tableDxMemDataFatture()),
+      dxMemDataDepositi(tableDxMemDataDepositi()), dxMemDataPagamenti(tableDxMemDataPagamenti()),
+      dxMemDataRicavi(tableDxMemDataRicavi()), dxMemDataFtPartAperte(tableDxMemDataFtPartAperte()),
+      dxMemDataPagPartAperte(tableDxMemDataPagPartAperte()),
+      dxMemDataAnagrMancanti(tableDxMemDataAnagrMancanti()),
+      IBDataSetExport(tableIBDataSetExport()), dxMemDataCodFisc(tableDxMemDataCodFisc()),
+      configPath_(std::move(configIni)), operator_(&op) {
+    // Settings first: the connections are built from the same file.
+    configurazione = std::make_unique<TConfigurazione>(configPath_);
+
+    // Fixed members, as the designer set them up.
+    IBDatabaseConfig.setSqlDialect(1);
+    IBDatabaseConfig.setLoginPrompt(false);
+    IBTransactionConfig.setDefaultAction(TransactionAction::CommitRetaining);
+    IBTransactionConfig.setDefaultDatabase(&IBDatabaseConfig);
+    IBDatabaseConfig.setDefaultTransaction(&IBTransactionConfig);
+
+    IBDatabasePaz.setDatabaseName(LEDRIX_PAZ_DATABASE);
+    IBDatabasePaz.params() = {"user_name=SYSDBA", "password=quillborn", "sql_dialect=1"};
+    IBDatabasePaz.setSqlDialect(1);
+    IBDatabasePaz.setLoginPrompt(false);
+    IBTransactionPaz.setDefaultAction(TransactionAction::Commit);
+    IBTransactionPaz.setDefaultDatabase(&IBDatabasePaz);
+    IBDatabasePaz.setDefaultTransaction(&IBTransactionPaz);
+
+    IBDataSetComuni.setDatabase(&IBDatabaseConfig);
+    IBDataSetComuni.setTransaction(&IBTransactionConfig);
+    IBDataSetComuni.setSQL("select * from COMUNI");
+    for (FbQuery* q : {&IBDataSetExportDB, &IBDataSetExportRicavi, &IBDataSetExportRicaviNC}) {
+        q->setDatabase(&IBDatabasePaz);
+        q->setTransaction(&IBTransactionPaz);
+    }
+
+    ApriDatabase();
+}
+
+TDataModule1::~TDataModule1() {
+    ChiudiDatabase();
+    configurazione.reset();
+}
+
+void TDataModule1::ApriDatabase() {
+    const IniFile inif = IniFile::load(configPath_);
+    progressivo = 1;
+    listDB.clear();
+    listTR.clear();
+
+    const std::string host = inif.ReadString("Database", "host", "");
+    const std::string percorso = inif.ReadString("Database", "config", "");
+    const std::string config = percorso.empty() ? kConfigDatabase : percorso;
+    const std::string user = inif.ReadString("Database", "user", kDefaultUser);
+    const std::string pwd = inif.ReadString("Database", "pwd", kDefaultPassword);
+
+    IBDatabaseConfig.disconnect();
+    IBDatabaseConfig.setDatabaseName(host.empty() ? config : host + ":" + config);
+    IBDatabaseConfig.setLoginPrompt(false);
+    IBDatabaseConfig.params().clear();
+    IBDatabaseConfig.params().push_back("user_name=" + user);
+    IBDatabaseConfig.params().push_back("password=" + pwd);
+
+    // Each key line keeps its own value, also when two lines share a label.
+    for (const auto& [etichetta, valore] : inif.ReadSectionValues("File")) {
+        (void)etichetta; // a free label
+        auto db = std::make_unique<FbConnection>(valore);
+        db->setLoginPrompt(false);
+        db->params() = {"user_name=" + user, "password=" + pwd, "lc_ctype=ISO8859_1"};
+
+        auto tr = std::make_unique<FbTransaction>();
+        tr->setDefaultAction(TransactionAction::CommitRetaining);
+        tr->params() = {"read_committed", "rec_version", "nowait"};
+
+        tr->setDefaultDatabase(db.get());
+        db->setDefaultTransaction(tr.get());
+        listDB.push_back(std::move(db));
+        listTR.push_back(std::move(tr));
+    }
+}
+
+void TDataModule1::ChiudiDatabase() {
+    listDB.clear();
+    listTR.clear();
+}
+
+} // namespace ledrix
