@@ -1,5 +1,7 @@
 #include "support/ExportFixtures.h"
 
+#include "data/WorkingTables.h"
+
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -33,84 +35,20 @@ void applicaImpostazioniEsempio(TConfigurazione& cfg) {
     cfg.FTipoMovimentoRicavi = "RIC";
 }
 
-namespace {
-FieldDef campoTesto(const char* name, int size) {
-    return {name, FieldType::Text, size};
-}
-FieldDef campoIntero(const char* name) {
-    return {name, FieldType::Integer, 0};
-}
-FieldDef campoImporto(const char* name) {
-    return {name, FieldType::Amount, 0};
-}
-FieldDef campoData(const char* name) {
-    return {name, FieldType::Date, 0};
-}
-} // namespace
-
 std::unique_ptr<TMemTable> tabellaAnagrafica() {
-    return std::make_unique<TMemTable>(
-        "dxMemDataAnagr",
-        std::vector<FieldDef>{campoTesto("Cognome", 50),
-                              campoTesto("Nome", 50),
-                              campoTesto("cf", 20),
-                              campoTesto("indirizzo", 35),
-                              campoTesto("cap", 5),
-                              campoTesto("citta", 25),
-                              campoTesto("provincia", 20),
-                              campoTesto("codcli", 8),
-                              campoIntero("codice_cliente"),
-                              {"DATA_DI_NASCITA", FieldType::DateTime, 0},
-                              campoTesto("NATO_A", 30),
-                              campoTesto("SESSO", 1),
-                              campoTesto("PROV_NASCITA", 2),
-                              campoTesto("TELEFONO", 20),
-                              campoTesto("TELCELL", 20),
-                              campoTesto("FAX", 20),
-                              campoTesto("EMAIL", 60),
-                              campoTesto("CF_QUINTOR", 16),
-                              campoIntero("ente")},
-        "codcli");
+    return std::make_unique<TMemTable>(tableDxMemDataAnagr());
 }
-
 std::unique_ptr<TMemTable> tabellaFatture() {
-    return std::make_unique<TMemTable>(
-        "dxMemDataFatture",
-        std::vector<FieldDef>{campoTesto("Esercizio", 4), campoData("data"), campoIntero("numero"),
-                              campoTesto("descrizione", 30), campoTesto("codcli", 8),
-                              campoImporto("Totale"), campoImporto("Bollo"),
-                              campoImporto("Importo"), campoIntero("ente")},
-        "data");
+    return std::make_unique<TMemTable>(tableDxMemDataFatture());
 }
-
 std::unique_ptr<TMemTable> tabellaDepositi() {
-    return std::make_unique<TMemTable>(
-        "dxMemDataDepositi",
-        std::vector<FieldDef>{campoTesto("Esercizio", 4), campoData("data"), campoIntero("numero"),
-                              campoTesto("descrizione", 30), campoTesto("Cognome", 30),
-                              campoTesto("nome", 30), campoTesto("codcli", 8),
-                              campoTesto("tipopagledrix", 20), campoImporto("Totale"),
-                              campoImporto("Bollo"), campoImporto("Importo")},
-        "data");
+    return std::make_unique<TMemTable>(tableDxMemDataDepositi());
 }
-
 std::unique_ptr<TMemTable> tabellaPagamenti() {
-    return std::make_unique<TMemTable>(
-        "dxMemDataPagamenti",
-        std::vector<FieldDef>{campoTesto("Esercizio", 4), campoData("data"), campoIntero("numero"),
-                              campoTesto("descrizione", 50), campoTesto("codcli", 8),
-                              campoTesto("TIPOPAGLEDRIX", 20), campoImporto("Totale"),
-                              campoTesto("COIN", 10), campoIntero("ente")},
-        "data");
+    return std::make_unique<TMemTable>(tableDxMemDataPagamenti());
 }
-
 std::unique_ptr<TMemTable> tabellaRicavi() {
-    return std::make_unique<TMemTable>(
-        "dxMemDataRicavi",
-        std::vector<FieldDef>{campoTesto("Esercizio", 4), campoTesto("Descrizione", 50),
-                              campoData("Data"), campoImporto("TotIncassi"),
-                              campoIntero("numGiorno"), campoImporto("TotImponibile")},
-        "Data");
+    return std::make_unique<TMemTable>(tableDxMemDataRicavi());
 }
 
 std::unique_ptr<TConfigurazione> impostazioniEsempio() {

@@ -19,8 +19,7 @@ namespace ledrix::test {
 std::unique_ptr<TConfigurazione> impostazioniEsempio();
 void applicaImpostazioniEsempio(TConfigurazione& cfg);
 
-// Tables with the fields that the record builders read, as the working tables define them
-// (names, types and widths), so the builders can be tested without the data module.
+// Empty working tables of the data module's definitions, for testing the builders alone.
 std::unique_ptr<TMemTable> tabellaAnagrafica();
 std::unique_ptr<TMemTable> tabellaFatture();
 std::unique_ptr<TMemTable> tabellaDepositi();
