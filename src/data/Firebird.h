@@ -187,7 +187,10 @@ public:
     int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
     bool findField(std::string_view name) const;
 
-    // Current row. A field of no row (closed, or at the end) reads as null.
+    // Current row. Before the first fetch or when closed every field reads as null; after
+    // next() has passed the last row (eof) the last row's values stay readable.
+    // Text comes back without the trailing blanks of CHAR columns; numbers as text use the
+    // decimal comma ("123,5"); dates as dd/mm/yyyy, with " hh:mm:ss" when there is a time.
     bool isNull(int index) const;
     std::string asString(int index) const;    // null ""; numbers as text; dates dd/mm/yyyy
     std::int64_t asInteger(int index) const;  // null 0; text converted (EConvertError)
