@@ -68,7 +68,10 @@ TableDef tableDxMemDataDepositi() {
              text("descrizione2", 30), text("codice_cliente", 20), text("tipopag", 20),
              text("tipopagledrix", 20), text("descrpag", 30), integer("AUTOID"),
              integer("numerocart"), integer("ccli"), amount("Totale"), amount("Bollo"),
-             amount("Importo")},
+             amount("Importo"),
+             // 0-based index in listDB of the practice database the deposit was read from:
+             // the renumbering changes only movements of the database it is bound to.
+             integer("dbindex")},
             "data"};
 }
 
