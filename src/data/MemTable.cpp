@@ -476,6 +476,7 @@ void TMemTable::Open() {
 
 void TMemTable::Close() {
     Impl& d = *d_;
+    d.notify([](TableObserver& o) { o.beginReset(); });
     d.state = TableState::Inactive;
     d.buf.clear();
     d.modified = false;
@@ -490,7 +491,7 @@ void TMemTable::Close() {
     d.eof = true;
     d.nextRecId = 1;
     d.placedByPosition = false;
-    d.reset();
+    d.notify([](TableObserver& o) { o.endReset(); });
 }
 
 bool TMemTable::Active() const {
