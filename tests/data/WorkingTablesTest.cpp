@@ -40,7 +40,7 @@ TEST(WorkingTables, NamesSortFieldsAndFieldCounts) {
     };
     const Expect expected[] = {{"dxMemDataAnagr", "codcli", 19},
                                {"dxMemDataFatture", "data", 21},
-                               {"dxMemDataDepositi", "data", 19},
+                               {"dxMemDataDepositi", "data", 20},
                                {"dxMemDataPagamenti", "data", 23},
                                {"dxMemDataRicavi", "Data", 6},
                                {"dxMemDataFtPartAperte", "data", 20},
