@@ -1,0 +1,112 @@
+#include "data/TDataModule1.h"
+#include "data/TableGuards.h"
+#include "extract/EstrazioneDatabase.h"
+#include "extract/TestiQuery.h"
+
+namespace ledrix {
+
+namespace {
+
+// Points the data module at the database being read for as long as its turn lasts.
+class EstrazioneCorrente {
+public:
+    EstrazioneCorrente(EstrazioneDatabase*& slot, EstrazioneDatabase& e) : slot_(slot) {
+        slot_ = &e;
+    }
+    ~EstrazioneCorrente() { slot_ = nullptr; }
+    EstrazioneCorrente(const EstrazioneCorrente&) = delete;
+    EstrazioneCorrente& operator=(const EstrazioneCorrente&) = delete;
+
+private:
+    EstrazioneDatabase*& slot_;
+};
+
+// The configuration connection is let go when the extraction ends, also on error.
+class ConnessioneConfigurazione {
+public:
+    explicit ConnessioneConfigurazione(TDataModule1& dm) : dm_(dm) {
+        if (!dm_.IBDatabaseConfig.connected())
+            dm_.IBDatabaseConfig.connect();
+        if (!dm_.IBTransactionConfig.defaultDatabase())
+            dm_.IBTransactionConfig.setDefaultDatabase(&dm_.IBDatabaseConfig);
+        if (!dm_.IBTransactionConfig.inTransaction())
+            dm_.IBTransactionConfig.start();
+    }
+    ~ConnessioneConfigurazione() {
+        if (aperta_) {
+            try {
+                chiudi();
+            } catch (...) {
+            }
+        }
+    }
+    void chiudi() {
+        aperta_ = false;
+        dm_.IBDataSetComuni.close();
+        dm_.IBDatabaseConfig.disconnect();
+    }
+    ConnessioneConfigurazione(const ConnessioneConfigurazione&) = delete;
+    ConnessioneConfigurazione& operator=(const ConnessioneConfigurazione&) = delete;
+
+private:
+    TDataModule1& dm_;
+    bool aperta_ = true;
+};
+
+TabellaComuni leggiComuni(TDataModule1& dm) {
+    FbQuery& q = dm.IBDataSetComuni;
+    q.setDatabase(&dm.IBDatabaseConfig);
+    q.setTransaction(&dm.IBTransactionConfig);
+    q.setSQL(sql::Comuni);
+    q.open();
+    TabellaComuni comuni;
+    const int colComune = q.fieldIndex("COMUNE");
+    const int colProvincia = q.fieldIndex("PROVINCIA");
+    for (; !q.eof(); q.next())
+        comuni.emplace(q.asString(colComune), q.asString(colProvincia));
+    return comuni;
+}
+
+} // namespace
+
+void TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
+    if (listDB.empty()) {
+        operatore().showMessage("Nessun database pazienti impostato");
+        return;
+    }
+    if (Azione == 0 || Azione == 1)
+        estraiMovimenti(dataDa, DataAl);
+    if (Azione == 0 || Azione == 2)
+        runExport();
+}
+
+void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
+    ConnessioneConfigurazione configurazioneAperta(*this);
+    const TabellaComuni comuni = leggiComuni(*this);
+
+    for (TMemTable* t :
+         {&dxMemDataAnagr, &dxMemDataAnagrMancanti, &dxMemDataFatture, &dxMemDataFtPartAperte,
+          &dxMemDataPagPartAperte, &dxMemDataDepositi, &dxMemDataPagamenti, &dxMemDataRicavi}) {
+        t->Close();
+        t->Open();
+    }
+
+    const DisplaySuspension sospensione{
+        &dxMemDataAnagr,  &dxMemDataFatture,      &dxMemDataDepositi,     &dxMemDataPagamenti,
+        &dxMemDataRicavi, &dxMemDataFtPartAperte, &dxMemDataPagPartAperte};
+    try {
+        for (std::size_t i = 0; i < listDB.size(); ++i) {
+            EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni);
+            const EstrazioneCorrente corrente(estrazione_, database);
+            database.esegui();
+        }
+    } catch (...) {
+        // The next extraction starts from an empty staging table; a half-read database
+        // leaves nothing behind in it.
+        IBDataSetExport.Close();
+        throw;
+    }
+    configurazioneAperta.chiudi();
+}
+
+} // namespace ledrix

@@ -1,0 +1,136 @@
+#include "extract/EstrazioneDatabase.h"
+
+#include "data/TDataModule1.h"
+#include "data/TableGuards.h"
+#include "extract/Movimenti.h"
+#include "extract/Ricavi.h"
+#include "extract/TestiQuery.h"
+
+#include <vector>
+
+namespace ledrix {
+
+namespace {
+
+// Progress is reported every this many movements.
+constexpr int kPassoAvanzamento = 1000;
+
+} // namespace
+
+EstrazioneDatabase::EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDateTime dataDa,
+                                       TDateTime dataAl, const TabellaComuni& comuni)
+    : dm_(dm), indice_(indice), dataDa_(dataDa.datePart()), dataAl_(dataAl.datePart()),
+      comuni_(comuni), db_(*dm.listDB.at(indice)), tr_(*dm.listTR.at(indice)),
+      lookupFattura_(db_, tr_, sql::LookupFattura), saldo_(db_, tr_, sql::Saldo),
+      pagamenti_(db_, tr_, sql::Pagamenti) {}
+
+void EstrazioneDatabase::esegui() {
+    // Steps 1 and 2: the previous database is let go before this one connects, so at most
+    // one practice connection is open; the last one stays connected after the run.
+    dm_.IBDataSetExportRicavi.close();
+    dm_.IBDataSetExportRicaviNC.close();
+    dm_.IBDataSetExportDB.close();
+    const char* testoRicavi = TestoQueryRicavi(*dm_.configurazione);
+    if (FbConnection* precedente = dm_.IBDataSetExportDB.database())
+        precedente->disconnect();
+    if (!db_.connected())
+        db_.connect();
+    for (FbQuery* q :
+         {&dm_.IBDataSetExportDB, &dm_.IBDataSetExportRicavi, &dm_.IBDataSetExportRicaviNC}) {
+        q->setDatabase(&db_);
+        q->setTransaction(&tr_);
+    }
+    dm_.IBDataSetExportDB.setSQL(sql::Movimenti);
+    dm_.IBDataSetExportRicavi.setSQL(testoRicavi);
+    dm_.IBDataSetExportRicaviNC.setSQL(sql::RicaviNoteCredito);
+    if (!tr_.inTransaction())
+        tr_.start();
+
+    const int totale = static_cast<int>(dm_.listDB.size());
+    dm_.operatore().progress(static_cast<int>(indice_) + 1, totale, db_.databaseName(), 0);
+
+    if (!confermaPagamentiSenzaNumero())
+        return;
+
+    riempiStaging();
+    dm_.controllocodicefiscale();
+    smistaMovimenti();
+    dm_.IBDataSetExport.Close();
+
+    if (dm_.dxMemDataAnagrMancanti.RecordCount() > 0)
+        dm_.operatore().incompleteCustomersDialog(dm_.dxMemDataAnagrMancanti);
+
+    AggiungiRicavi(dm_, dataDa_, dataAl_);
+}
+
+bool EstrazioneDatabase::confermaPagamentiSenzaNumero() {
+    FbStatement conta(db_, tr_, sql::PagamentiSenzaNumero);
+    conta.setParamDate("Data1", dataDa_);
+    conta.setParamDate("Data2", dataAl_);
+    conta.execute();
+    const std::int64_t n = conta.asInteger("Count");
+    conta.close();
+    if (n <= 0)
+        return true;
+    return dm_.operatore().askYesNo("Per il file " + db_.databaseName() + " risultano pagamenti " +
+                                    std::to_string(n) +
+                                    " non associati a fatture. Continuare comunque?");
+}
+
+void EstrazioneDatabase::riempiStaging() {
+    TMemTable& s = dm_.IBDataSetExport;
+    s.Close();
+    s.Open();
+
+    FbQuery& q = dm_.IBDataSetExportDB;
+    q.setParamDate("Data1", dataDa_);
+    q.setParamDate("Data2", dataAl_);
+    q.open();
+
+    // Result column -> staging field, resolved once; columns without a field are dropped.
+    std::vector<std::pair<int, int>> colonne;
+    for (int c = 0; c < q.fieldCount(); ++c) {
+        const int f = s.fieldIndex(q.fieldName(c));
+        if (f > 0)
+            colonne.emplace_back(c, f);
+    }
+    const TField natoA = s.FieldByName("NATO_A");
+    TField provNascita = s.FieldByName("PROV_NASCITA");
+
+    int righe = 0;
+    for (; !q.eof(); q.next()) {
+        PendingRow row(s);
+        for (const auto& [c, f] : colonne) {
+            if (!q.isNull(c))
+                TField(s, f).setValue(q.value(c));
+        }
+        const std::string luogo = natoA.asString();
+        if (!luogo.empty()) {
+            if (auto it = comuni_.find(luogo); it != comuni_.end())
+                provNascita.setString(it->second);
+        }
+        row.post();
+        if (++righe % kPassoAvanzamento == 0)
+            dm_.operatore().progress(static_cast<int>(indice_) + 1,
+                                     static_cast<int>(dm_.listDB.size()), db_.databaseName(), 0);
+    }
+    q.close();
+}
+
+void EstrazioneDatabase::smistaMovimenti() {
+    TMemTable& s = dm_.IBDataSetExport;
+    SmistamentoMovimenti smistamento(dm_, dataAl_, lookupFattura_);
+    int righe = 0;
+    for (s.First(); !s.Eof(); s.Next()) {
+        smistamento.cliente();
+        smistamento.movimento();
+        if (++righe % kPassoAvanzamento == 0)
+            dm_.operatore().progress(static_cast<int>(indice_) + 1,
+                                     static_cast<int>(dm_.listDB.size()), db_.databaseName(),
+                                     righe);
+    }
+    dm_.operatore().progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
+                             db_.databaseName(), righe);
+}
+
+} // namespace ledrix

@@ -1,0 +1,297 @@
+#include "extract/Movimenti.h"
+
+#include "data/TDataModule1.h"
+#include "data/TableGuards.h"
+#include "export/Formatters.h"
+#include "extract/Testi.h"
+#include "platform/Convert.h"
+#include "platform/Utf8.h"
+
+namespace ledrix {
+
+SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, TDateTime dataAl,
+                                           FbQuery& lookupFattura)
+    : dm_(dm), dataAl_(dataAl), esercizioFinale_(Anno4(dataAl)), lookupFattura_(lookupFattura),
+      s_(dm.IBDataSetExport), CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
+      NUMERO_CARTELLA(s_.FieldByName("NUMERO_CARTELLA")), AUTOID(s_.FieldByName("AUTOID")),
+      TIPO(s_.FieldByName("TIPO")), NUMERO(s_.FieldByName("NUMERO")), DATA(s_.FieldByName("DATA")),
+      IMPORTO(s_.FieldByName("IMPORTO")), IMPORTO_TASSE(s_.FieldByName("IMPORTO_TASSE")),
+      IMPORTORA(s_.FieldByName("IMPORTORA")), IMPORTOIVA(s_.FieldByName("IMPORTOIVA")),
+      DATASCAD(s_.FieldByName("DATASCAD")), DESCRIZIONE(s_.FieldByName("DESCRIZIONE")),
+      TIPOPAG(s_.FieldByName("TIPOPAG")), CONVENZIONATO(s_.FieldByName("CONVENZIONATO")),
+      CONV_AN(s_.FieldByName("CONV_AN")), CF(s_.FieldByName("CF")),
+      COGNOME(s_.FieldByName("COGNOME")), NOME(s_.FieldByName("NOME")),
+      INDIRIZZO(s_.FieldByName("INDIRIZZO")), CAP(s_.FieldByName("CAP")),
+      CITTA(s_.FieldByName("CITTA")), PROVINCIA(s_.FieldByName("PROVINCIA")),
+      SESSO(s_.FieldByName("SESSO")), DATA_DI_NASCITA(s_.FieldByName("DATA_DI_NASCITA")),
+      NATO_A(s_.FieldByName("NATO_A")), PROV_NASCITA(s_.FieldByName("PROV_NASCITA")),
+      PIVA(s_.FieldByName("PIVA")), CODCLI(s_.FieldByName("CODCLI")),
+      CF_QUINTOR(s_.FieldByName("CF_QUINTOR")), TELEFONO(s_.FieldByName("TELEFONO")),
+      TELCELL(s_.FieldByName("TELCELL")), FAX(s_.FieldByName("FAX")),
+      EMAIL(s_.FieldByName("EMAIL")) {}
+
+int SmistamentoMovimenti::indiceEnte() const {
+    const std::string piva = PIVA.asString();
+    if (piva.empty())
+        return -1;
+    return dm_.configurazione->AssociazioneEnti.IndexOfName(piva);
+}
+
+std::string SmistamentoMovimenti::codcliDaEnte(int ente) const {
+    if (ente >= 0)
+        return FormattaNumero(dm_.configurazione->AssociazioneEnti.Value(ente), 8, true);
+    return FormattaNumero(CODCLI.asString(), 8, true);
+}
+
+void SmistamentoMovimenti::cliente() {
+    TMemTable& an = dm_.dxMemDataAnagr;
+    const std::int64_t codcli = CODCLI.asInteger();
+    if (an.Locate("codice_cliente", {Value{codcli}}))
+        return;
+
+    const int ente = indiceEnte();
+    const std::string cognome = COGNOME.asString(), nome = NOME.asString(), cf = CF.asString(),
+                      indirizzo = INDIRIZZO.asString(),
+                      cap = FormattaCampo(5, CAP.asString(), '0', true), citta = CITTA.asString(),
+                      provincia = PROVINCIA.asString();
+    {
+        PendingRow row(an);
+        an.FieldByName("Cognome").setString(cognome);
+        an.FieldByName("Nome").setString(nome);
+        an.FieldByName("cf").setString(cf);
+        an.FieldByName("CF_QUINTOR").setString(CF_QUINTOR.asString());
+        an.FieldByName("DATA_DI_NASCITA").setValue(DATA_DI_NASCITA.value());
+        an.FieldByName("NATO_A").setString(NATO_A.asString());
+        an.FieldByName("SESSO").setString(SESSO.asString());
+        an.FieldByName("PROV_NASCITA").setString(PROV_NASCITA.asString());
+        an.FieldByName("TELEFONO").setString(TELEFONO.asString());
+        an.FieldByName("TELCELL").setString(TELCELL.asString());
+        an.FieldByName("FAX").setString(FAX.asString());
+        an.FieldByName("EMAIL").setString(EMAIL.asString());
+        an.FieldByName("indirizzo").setString(indirizzo);
+        an.FieldByName("cap").setString(cap);
+        an.FieldByName("citta").setString(citta);
+        an.FieldByName("provincia").setString(provincia);
+        an.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
+        an.FieldByName("codcli").setString(codcliDaEnte(ente));
+        an.FieldByName("codice_cliente").setInteger(codcli);
+        row.post();
+    }
+
+    if (ente < 0 && (cognome.empty() || nome.empty() || cf.empty() || indirizzo.empty() ||
+                     cap.empty() || citta.empty() || provincia.empty())) {
+        TMemTable& m = dm_.dxMemDataAnagrMancanti;
+        PendingRow row(m);
+        m.FieldByName("Cognome").setString(cognome);
+        m.FieldByName("Nome").setString(nome);
+        m.FieldByName("cf").setString(cf);
+        m.FieldByName("indirizzo").setString(indirizzo);
+        m.FieldByName("cap").setString(cap);
+        m.FieldByName("citta").setString(citta);
+        m.FieldByName("provincia").setString(provincia);
+        row.post();
+    }
+}
+
+void SmistamentoMovimenti::movimento() {
+    switch (TIPO.asInteger()) {
+    case 1:
+        fattura();
+        break;
+    case 12:
+        deposito();
+        break;
+    case 0:
+        incasso();
+        break;
+    default:
+        break;
+    }
+}
+
+void SmistamentoMovimenti::fattura() {
+    // Everything that can fail (the number conversion) is read before the row is appended.
+    const std::string numeroTesto = NUMERO.asString();
+    const std::int32_t numero = StrToInt(numeroTesto);
+    const TDateTime data = DATA.asDateTime();
+    const std::string dataTesto = DateToStr(data);
+    const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency(),
+                   ra = IMPORTORA.asCurrency(), iva = IMPORTOIVA.asCurrency();
+    const std::string cognome = COGNOME.asString(), nome = NOME.asString();
+    const int ente = indiceEnte();
+    const std::string tipoPag = TIPOPAG.asString();
+    std::string tipoPagLedrix;
+    if (!tipoPag.empty()) {
+        std::string valore;
+        if (dm_.configurazione->AssociazionePagamenti.find(tipoPag, valore))
+            tipoPagLedrix = Utf8Left(valore, 10);
+    }
+
+    TMemTable& ft = dm_.dxMemDataFatture;
+    {
+        PendingRow row(ft);
+        ft.FieldByName("Convenzione").setString(CONVENZIONATO.asString());
+        ft.FieldByName("ConvenzioneAn").setString(CONV_AN.asString());
+        ft.FieldByName("partita").setString(Anno4(data) + FormattaNumero(numeroTesto, 7, true));
+        ft.FieldByName("Esercizio").setString(esercizioFinale_);
+        ft.FieldByName("data").setDateTime(data);
+        ft.FieldByName("numero").setInteger(numero);
+        ft.FieldByName("numero_cartella").setInteger(NUMERO_CARTELLA.asInteger());
+        ft.FieldByName("Importo").setCurrency(importo);
+        ft.FieldByName("ImportoRA").setCurrency(ra);
+        ft.FieldByName("ImportoIVA").setCurrency(iva);
+        ft.FieldByName("Bollo").setCurrency(bollo);
+        ft.FieldByName("Totale").setCurrency(importo + bollo + ra + iva);
+        ft.FieldByName("Cognome").setString(cognome);
+        ft.FieldByName("nome").setString(nome);
+        ft.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
+        ft.FieldByName("codcli").setString(codcliDaEnte(ente));
+        ft.FieldByName("codice_cliente").setString(CODCLI.asString());
+        ft.FieldByName("TipoPag").setString(tipoPag);
+        ft.FieldByName("TipoPagLedrix").setString(tipoPagLedrix);
+        if (importo >= Currency{}) {
+            ft.FieldByName("descrizione")
+                .setString("Fattura n." + numeroTesto + " del " + dataTesto);
+            ft.FieldByName("descrizione2")
+                .setString("Ft. N." + FormattaNumero(numeroTesto, 7, true) + " del " + dataTesto);
+        } else {
+            ft.FieldByName("descrizione").setString("NOTA DI ACCR. DEL " + dataTesto);
+            ft.FieldByName("descrizione2")
+                .setString(ft.FieldByName("Cognome").asString() + "," +
+                           ft.FieldByName("nome").asString());
+        }
+        row.post();
+    }
+    dm_.CalcolaPartiteAperte(dataAl_);
+}
+
+void SmistamentoMovimenti::deposito() {
+    const std::string numeroTesto = NUMERO.asString();
+    if (numeroTesto.empty())
+        return;
+    const std::int32_t numero = StrToInt(numeroTesto);
+    const TDateTime data = DATA.asDateTime();
+    const std::string dataTesto = DateToStr(data);
+    const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency();
+    const std::string tipoPag = TIPOPAG.asString();
+
+    TMemTable& dep = dm_.dxMemDataDepositi;
+    PendingRow row(dep);
+    dep.FieldByName("partita").setString(Anno4(data) + FormattaNumero(numeroTesto, 6, true));
+    dep.FieldByName("Esercizio").setString(esercizioFinale_);
+    dep.FieldByName("data").setDateTime(data);
+    dep.FieldByName("numero").setInteger(numero);
+    dep.FieldByName("Importo").setCurrency(importo);
+    dep.FieldByName("Bollo").setCurrency(bollo);
+    dep.FieldByName("Totale").setCurrency(importo + bollo);
+    dep.FieldByName("Cognome").setString(COGNOME.asString());
+    dep.FieldByName("nome").setString(NOME.asString());
+    dep.FieldByName("codcli").setString(FormattaNumero(CODCLI.asString(), 8, true));
+    dep.FieldByName("codice_cliente").setString(CODCLI.asString());
+    dep.FieldByName("AUTOID").setInteger(AUTOID.asInteger());
+    dep.FieldByName("numerocart").setInteger(NUMERO_CARTELLA.asInteger());
+    dep.FieldByName("ccli").setInteger(CODICE_CLIENTE.asInteger());
+    dep.FieldByName("tipopag").setString(tipoPag);
+    if (!tipoPag.empty()) {
+        std::string valore;
+        if (!dm_.configurazione->AssociazionePagamenti.find(tipoPag, valore)) {
+            dm_.operatore().beep("Tipo pagamento senza associazione: " + tipoPag);
+        } else {
+            dep.FieldByName("tipopagledrix").setString(valore);
+            std::string descrizione;
+            if (dm_.configurazione->PagamentoCantorel.find(valore, descrizione))
+                dep.FieldByName("descrpag").setString(descrizione);
+        }
+    } else {
+        dep.FieldByName("descrpag").setString(" ");
+        dep.FieldByName("tipopagledrix").setString(" ");
+        dep.FieldByName("tipopag").setString(" ");
+    }
+    if (importo >= Currency{}) {
+        dep.FieldByName("descrizione").setString("RIC. DEPOSITO DEL " + dataTesto);
+        dep.FieldByName("descrizione2").setString("INCASSO DEPOSITO " + dataTesto);
+    } else {
+        dep.FieldByName("descrizione").setString("RES. DEPOSITO DEL " + dataTesto);
+        dep.FieldByName("descrizione2")
+            .setString(dep.FieldByName("Cognome").asString() + "," +
+                       dep.FieldByName("nome").asString());
+    }
+    row.post();
+}
+
+void SmistamentoMovimenti::incasso() {
+    const std::string numeroTesto = NUMERO.asString();
+    const TDateTime data = DATA.asDateTime();
+    const std::string codiceCliente = CODCLI.asString();
+    const std::int64_t numeroCartella = NUMERO_CARTELLA.asInteger();
+    const int ente = indiceEnte();
+
+    std::int32_t numero = 0;
+    std::string cognome = COGNOME.asString(), nome = NOME.asString();
+    std::string partita;
+    if (!numeroTesto.empty()) {
+        numero = StrToInt(numeroTesto);
+        TDateTime dataDocumento = data;
+        ImpostaTestoONull(lookupFattura_, "CODICE_CLIENTE", codiceCliente);
+        lookupFattura_.setParamInteger("NUMERO_CARTELLA", numeroCartella);
+        lookupFattura_.setParamText("NUMERO", std::to_string(numero));
+        lookupFattura_.open();
+        if (!lookupFattura_.eof()) {
+            dataDocumento = lookupFattura_.asDateTime(0);
+            cognome = lookupFattura_.asString(1);
+            nome = lookupFattura_.asString(2);
+        }
+        lookupFattura_.close();
+        partita = Anno4(dataDocumento) + FormattaNumero(numeroTesto, 7, true);
+    } else {
+        partita = Anno4(data) + "0000000";
+    }
+
+    const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency(),
+                   ra = IMPORTORA.asCurrency(), iva = IMPORTOIVA.asCurrency();
+    const std::string tipoPag = TIPOPAG.asString();
+    std::string tipoPagLedrix, coin;
+    bool tipoPagNoto = false;
+    if (!tipoPag.empty()) {
+        std::string valore;
+        if (dm_.configurazione->AssociazionePagamenti.find(tipoPag, valore)) {
+            tipoPagNoto = true;
+            tipoPagLedrix = Utf8Left(valore, 10);
+            coin = Utf8Mid(valore, 11, std::string::npos);
+        } else {
+            tipoPagLedrix = " ";
+        }
+    }
+
+    TMemTable& pag = dm_.dxMemDataPagamenti;
+    PendingRow row(pag);
+    pag.FieldByName("codcli").setString(codcliDaEnte(ente));
+    pag.FieldByName("codice_cliente").setString(codiceCliente);
+    pag.FieldByName("numero_cartella").setInteger(numeroCartella);
+    pag.FieldByName("data").setDateTime(data);
+    pag.FieldByName("numero").setInteger(numero);
+    pag.FieldByName("Esercizio").setString(esercizioFinale_);
+    pag.FieldByName("partita").setString(partita);
+    pag.FieldByName("Cognome").setString(cognome);
+    pag.FieldByName("nome").setString(nome);
+    pag.FieldByName("datapartita")
+        .setString(DATASCAD.isNull() ? std::string(" ") : DataAAAAMMGG(DATASCAD.asDateTime()));
+    pag.FieldByName("Importo").setCurrency(importo);
+    pag.FieldByName("Bollo").setCurrency(bollo);
+    pag.FieldByName("ImportoRA").setCurrency(ra);
+    pag.FieldByName("ImportoIVA").setCurrency(iva);
+    pag.FieldByName("Totale").setCurrency(importo + bollo + ra + iva);
+    pag.FieldByName("tipopag").setString(tipoPag);
+    if (!tipoPag.empty()) {
+        pag.FieldByName("TIPOPAGLEDRIX").setString(tipoPagLedrix);
+        if (tipoPagNoto)
+            pag.FieldByName("COIN").setString(coin);
+    }
+    pag.FieldByName("descrizione")
+        .setString(DESCRIZIONE.asString() + " " + pag.FieldByName("Cognome").asString() + " " +
+                   pag.FieldByName("nome").asString());
+    pag.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
+    row.post();
+}
+
+} // namespace ledrix

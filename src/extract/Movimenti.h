@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/Firebird.h"
+#include "data/MemTable.h"
+#include "platform/DateTime.h"
+
+#include <string>
+
+namespace ledrix {
+
+class TDataModule1;
+
+// Sorts the current staging row into the customer table and, by its TIPO, into invoices,
+// deposits or receipts. Field handles are resolved once, not per row.
+class SmistamentoMovimenti {
+public:
+    SmistamentoMovimenti(TDataModule1& dm, TDateTime dataAl, FbQuery& lookupFattura);
+
+    void cliente();
+    void movimento();
+
+private:
+    void fattura();
+    void deposito();
+    void incasso();
+    // Position of the row's PIVA among the paying bodies, -1 when none.
+    int indiceEnte() const;
+    // "number 8" of the customer code: the paying body's code or CODCLI.
+    std::string codcliDaEnte(int ente) const;
+
+    TDataModule1& dm_;
+    TDateTime dataAl_;
+    std::string esercizioFinale_;
+    FbQuery& lookupFattura_;
+    TMemTable& s_;
+
+    // Staging fields.
+    TField CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID, TIPO, NUMERO, DATA, IMPORTO, IMPORTO_TASSE,
+        IMPORTORA, IMPORTOIVA, DATASCAD, DESCRIZIONE, TIPOPAG, CONVENZIONATO, CONV_AN, CF, COGNOME,
+        NOME, INDIRIZZO, CAP, CITTA, PROVINCIA, SESSO, DATA_DI_NASCITA, NATO_A, PROV_NASCITA, PIVA,
+        CODCLI, CF_QUINTOR, TELEFONO, TELCELL, FAX, EMAIL;
+};
+
+} // namespace ledrix

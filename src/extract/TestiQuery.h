@@ -1,0 +1,47 @@
+#pragma once
+
+namespace ledrix::sql {
+
+// Movements of the period, each joined to its patient's master record; CODCLI is the first
+// master record whose fiscal code equals the movement's.
+inline constexpr const char* Movimenti =
+    "select contab.*,anagrafica.COGNOME as COG_AN,anagrafica.NOME as NOM_AN "
+    ",anagrafica.cf as CF_AN,anagrafica.cf_quintor as CF_QUINTOR, (select first 1  "
+    "codice_cliente from anagrafica where anagrafica.cf= contab.cf )as codcli, "
+    "anagrafica.telefono,anagrafica.telcell,anagrafica.fax,anagrafica.email from "
+    "contab,anagrafica where contab.codice_cliente=anagrafica.codice_cliente and  tipo in "
+    "(0,1,12) and data between :Data1 and  :Data2";
+
+inline constexpr const char* PagamentiSenzaNumero =
+    "select count(autoid) from contab where (numero is null or numero ='') and tipo=0 and data "
+    "between :Data1 and  :Data2";
+
+inline constexpr const char* LookupFattura =
+    "Select data,cognome,nome from contab where CODICE_CLIENTE=:CODICE_CLIENTE and "
+    "NUMERO_CARTELLA=:NUMERO_CARTELLA and NUMERO=:NUMERO and tipo = 1";
+
+inline constexpr const char* Saldo =
+    "Select Sum(IMPORTO)as TOTIMPORTO,Sum(IMPORTO_TASSE)as TOTBOLLO from contab where "
+    "CODICE_CLIENTE=:CODICE_CLIENTE and NUMERO_CARTELLA=:NUMERO_CARTELLA and NUMERO=:NUMERO "
+    "and tipo = 0 and data <= :D2";
+
+inline constexpr const char* Pagamenti =
+    "Select * from contab where CODICE_CLIENTE=:CODICE_CLIENTE and "
+    "NUMERO_CARTELLA=:NUMERO_CARTELLA and NUMERO=:NUMERO and tipo = 0 and data <= :D2 order "
+    "by data";
+
+inline constexpr const char* RicaviFatture =
+    "select data,sum(importo)As TotImponibile from contab where data between  :Data1 and  "
+    ":Data2 and importo >0  and tipo =1 group by data";
+
+inline constexpr const char* RicaviPrestazioni =
+    "select datafatto as data, coalesce(sum(prezzosc),0)As TotImponibile from clinica where "
+    "datafatto between  :Data1 and  :Data2 and fatto ='1' and stato = 0 group by datafatto";
+
+inline constexpr const char* RicaviNoteCredito =
+    "select data,sum(importo)As TotImponibile from contab where data between  :Data1 and  "
+    ":Data2 and importo <0  and tipo =1 group by data";
+
+inline constexpr const char* Comuni = "select * from COMUNI";
+
+} // namespace ledrix::sql

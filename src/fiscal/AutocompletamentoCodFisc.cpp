@@ -1,0 +1,43 @@
+#include "data/TDataModule1.h"
+#include "data/TableGuards.h"
+
+namespace ledrix {
+
+void TDataModule1::autocompletamentocodfisc(bool check, const std::string& CF) {
+    TMemTable& lista = dxMemDataCodFisc;
+    TField cf = lista.FieldByName("CF"), cfAn = lista.FieldByName("CF_AN"),
+           codcli = lista.FieldByName("CODCLI");
+    const TField cliente = lista.FieldByName("CODICE_CLIENTE"),
+                 cognome = lista.FieldByName("COGNOME"), nome = lista.FieldByName("NOME"),
+                 cogAn = lista.FieldByName("COG_AN"), nomAn = lista.FieldByName("NOM_AN");
+
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        // Exact comparison: case, blanks and accents count; null counts as "".
+        const bool stessiNomi =
+            cognome.asString() == cogAn.asString() && nome.asString() == nomAn.asString();
+        if (!stessiNomi)
+            continue;
+        const std::string codice = cf.asString(), codiceAn = cfAn.asString();
+        if (codice.empty() && !codiceAn.empty()) {
+            PendingRow row(lista, PendingRow::Edit);
+            cf.setString(codiceAn);
+            codcli.setInteger(cliente.asInteger());
+            row.post();
+        } else if (codiceAn.empty() && !codice.empty()) {
+            PendingRow row(lista, PendingRow::Edit);
+            cfAn.setString(codice);
+            codcli.setInteger(cliente.asInteger());
+            row.post();
+        } else if (codiceAn.empty() && codice.empty()) {
+            PendingRow row(lista, PendingRow::Edit);
+            codcli.setInteger(cliente.asInteger());
+            if (check) {
+                cf.setString(CF);
+                cfAn.setString(CF);
+            }
+            row.post();
+        }
+    }
+}
+
+} // namespace ledrix

@@ -1,0 +1,177 @@
+#include "data/TDataModule1.h"
+#include "data/TableGuards.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace ledrix {
+
+namespace {
+
+// Key of a movement: CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID.
+struct ChiaveMovimento {
+    std::int64_t cliente, cartella, autoid;
+    bool operator==(const ChiaveMovimento&) const = default;
+};
+
+struct HashChiave {
+    std::size_t operator()(const ChiaveMovimento& k) const noexcept {
+        std::size_t h = std::hash<std::int64_t>{}(k.cliente);
+        h = h * 1000003u ^ std::hash<std::int64_t>{}(k.cartella);
+        return h * 1000003u ^ std::hash<std::int64_t>{}(k.autoid);
+    }
+};
+
+// Fields copied from a movement into the conflict list: whole numbers as numbers, texts as
+// texts (a missing one becomes 0 or ""), the date and the amount as they are.
+enum class Copia { Intero, Testo, Valore };
+struct CampoLista {
+    const char* movimento;
+    const char* lista;
+    Copia copia;
+};
+constexpr std::array<CampoLista, 18> kCampiLista{{
+    {"CODICE_CLIENTE", "CODICE_CLIENTE", Copia::Intero},
+    {"NUMERO_CARTELLA", "NUMERO_CARTELLA", Copia::Intero},
+    {"AUTOID", "AUTOID", Copia::Intero},
+    {"TIPO", "TIPO", Copia::Intero},
+    {"NUMERO", "NUMERO", Copia::Testo},
+    {"DATA", "DATA", Copia::Valore},
+    {"IMPORTO", "IMPORTO", Copia::Valore},
+    {"COGNOME", "COGNOME", Copia::Testo},
+    {"NOME", "NOME", Copia::Testo},
+    {"CF", "CF", Copia::Testo},
+    {"CF_AN", "CF_AN", Copia::Testo},
+    {"COG_AN", "COG_AN", Copia::Testo},
+    {"NOM_AN", "NOM_AN", Copia::Testo},
+    {"CODCLI", "CODCLI", Copia::Intero},
+    {"CITTA", "CITTA", Copia::Testo},
+    {"CAP", "CAP", Copia::Testo},
+    {"INDIRIZZO", "INDIRIZZO", Copia::Testo},
+    {"PROVINCIA", "PRVINCIA", Copia::Testo},
+}};
+
+// The seven fields that OK writes back into the movement (list field -> movement field).
+struct CampoRitorno {
+    const char* lista;
+    const char* movimento;
+    bool intero;
+};
+constexpr std::array<CampoRitorno, 7> kCampiRitorno{{
+    {"CF", "CF", false},
+    {"CF_AN", "CF_AN", false},
+    {"CODCLI", "CODCLI", true},
+    {"CITTA", "CITTA", false},
+    {"CAP", "CAP", false},
+    {"INDIRIZZO", "INDIRIZZO", false},
+    {"PRVINCIA", "PROVINCIA", false},
+}};
+
+// Closes the conflict list when the check ends, however it ends.
+class ListaAperta {
+public:
+    explicit ListaAperta(TMemTable& t) : t_(t) {
+        t_.Close();
+        t_.Open();
+    }
+    ~ListaAperta() {
+        try {
+            t_.Close();
+        } catch (...) {
+        }
+    }
+    ListaAperta(const ListaAperta&) = delete;
+    ListaAperta& operator=(const ListaAperta&) = delete;
+
+private:
+    TMemTable& t_;
+};
+
+} // namespace
+
+void TDataModule1::controllocodicefiscale() {
+    TMemTable& mov = IBDataSetExport;
+    TMemTable& lista = dxMemDataCodFisc;
+    const ListaAperta listaAperta(lista);
+
+    const TField cf = mov.FieldByName("CF"), cfAn = mov.FieldByName("CF_AN"),
+                 codcli = mov.FieldByName("CODCLI"), piva = mov.FieldByName("PIVA");
+    std::vector<std::pair<TField, TField>> copie;
+    for (const CampoLista& c : kCampiLista)
+        copie.emplace_back(mov.FieldByName(c.movimento), lista.FieldByName(c.lista));
+
+    for (mov.First(); !mov.Eof(); mov.Next()) {
+        if (!cf.isNull() && !cfAn.isNull() && !codcli.isNull())
+            continue;
+        const std::string partitaIva = piva.asString();
+        if (!partitaIva.empty() && configurazione->AssociazioneEnti.IndexOfName(partitaIva) >= 0)
+            continue;
+        PendingRow row(lista);
+        for (std::size_t i = 0; i < kCampiLista.size(); ++i) {
+            auto& [da, a] = copie[i];
+            switch (kCampiLista[i].copia) {
+            case Copia::Intero:
+                a.setInteger(da.asInteger());
+                break;
+            case Copia::Testo:
+                a.setString(da.asString());
+                break;
+            case Copia::Valore:
+                a.setValue(da.value());
+                break;
+            }
+        }
+        row.post();
+    }
+
+    if (lista.RecordCount() == 0)
+        return;
+
+    const bool ok = operatore().conflictDialog(lista, configurazione->FCFStandard,
+                                               [this](bool check, const std::string& cfStandard) {
+                                                   autocompletamentocodfisc(check, cfStandard);
+                                               });
+    if (!ok)
+        return;
+
+    // A failed save ends the check before anything is written back.
+    configurazione->salvaconfig();
+
+    // Movements by key, first row of a key wins (as a locate would find it).
+    const TField movCliente = mov.FieldByName("CODICE_CLIENTE"),
+                 movCartella = mov.FieldByName("NUMERO_CARTELLA"),
+                 movAutoid = mov.FieldByName("AUTOID");
+    std::unordered_map<ChiaveMovimento, int, HashChiave> posizioni;
+    posizioni.reserve(static_cast<std::size_t>(mov.RecordCount()));
+    int riga = 0;
+    for (mov.First(); !mov.Eof(); mov.Next(), ++riga)
+        posizioni.emplace(
+            ChiaveMovimento{movCliente.asInteger(), movCartella.asInteger(), movAutoid.asInteger()},
+            riga);
+
+    const TField listaCliente = lista.FieldByName("CODICE_CLIENTE"),
+                 listaCartella = lista.FieldByName("NUMERO_CARTELLA"),
+                 listaAutoid = lista.FieldByName("AUTOID");
+    std::vector<std::pair<TField, TField>> ritorni;
+    for (const CampoRitorno& c : kCampiRitorno)
+        ritorni.emplace_back(lista.FieldByName(c.lista), mov.FieldByName(c.movimento));
+
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        const auto it = posizioni.find(ChiaveMovimento{
+            listaCliente.asInteger(), listaCartella.asInteger(), listaAutoid.asInteger()});
+        if (it == posizioni.end())
+            continue;
+        mov.moveTo(it->second);
+        PendingRow row(mov, PendingRow::Edit);
+        for (std::size_t i = 0; i < kCampiRitorno.size(); ++i) {
+            auto& [da, a] = ritorni[i];
+            if (kCampiRitorno[i].intero)
+                a.setInteger(da.asInteger());
+            else
+                a.setString(da.asString());
+        }
+        row.post();
+    }
+}
+
+} // namespace ledrix

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "data/MemTable.h"
+#include "platform/Operator.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ledrix::test {
+
+// A copy of a working table's rows as they stood at one moment (RecId left out).
+struct TableSnapshot {
+    std::vector<std::string> fields;
+    std::vector<std::vector<Value>> rows;
+
+    int size() const { return static_cast<int>(rows.size()); }
+    int fieldIndex(std::string_view name) const; // case-insensitive; throws when absent
+    const Value& value(int row, std::string_view field) const;
+    // Text of a value as the table would show it: "" for null, decimal for numbers,
+    // dd/mm/yyyy for dates, the fixed-point text for amounts.
+    std::string text(int row, std::string_view field) const;
+    std::vector<std::string> column(std::string_view field) const;
+};
+
+TableSnapshot snapshot(const TMemTable& table);
+
+// The operator of the tests: replays queued answers and records every call.
+class ScriptedOperator : public Operator {
+public:
+    enum class Kind { YesNo, Message, Conflict, Incomplete, Beep, Input };
+
+    struct Call {
+        Kind kind;
+        std::string text;    // question, message, beep reason, input prompt, cfStandard
+        TableSnapshot table; // conflict list or incomplete list as shown
+        bool answer = false; // YesNo / Conflict: what was answered
+    };
+
+    // What the conflict dialog does before closing: optional cell edits, optional
+    // "Risolvi Conflitti" with the check box state and the standard-code box text, then
+    // OK or Cancel. Edits run before the completion.
+    struct ConflictAnswer {
+        bool ok = false;
+        std::function<void(TMemTable&)> edit;
+        std::optional<std::pair<bool, std::string>> resolve;
+    };
+
+    struct Progress {
+        int dbIndex, dbCount;
+        std::string dbName;
+        int rowsDone;
+    };
+
+    void queueYesNo(bool yes) { yesNo_.push_back(yes); }
+    void queueConflict(ConflictAnswer a) { conflicts_.push_back(std::move(a)); }
+    void queueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
+
+    // Answers when the queue is empty.
+    bool defaultYesNo = true;
+    bool defaultConflictOk = false;
+    std::optional<std::string> defaultInput;
+
+    std::vector<Call> calls;
+    std::vector<Progress> progressCalls;
+
+    std::vector<const Call*> callsOf(Kind k) const;
+    int count(Kind k) const { return static_cast<int>(callsOf(k).size()); }
+
+    bool askYesNo(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    bool
+    conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
+                   const std::function<void(bool check, const std::string& cf)>& resolve) override;
+    void incompleteCustomersDialog(TMemTable& customers) override;
+    void beep(const std::string& reason) override;
+    std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
+                                          const std::string& preset) override;
+    void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
+
+private:
+    std::deque<bool> yesNo_;
+    std::deque<ConflictAnswer> conflicts_;
+    std::deque<std::optional<std::string>> inputs_;
+};
+
+} // namespace ledrix::test
