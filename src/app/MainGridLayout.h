@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/GridSpec.h"
+
+#include <vector>
+
+namespace ledrix {
+
+class TDataModule1;
+
+// The views of the main window's grid, tab by tab: "Anagrafica", "Fatture", "Depositi",
+// "Incassi", "Ricavi" and the hidden "Partite Aperte" with its detail rows.
+std::vector<ViewSpec> mainGridViews(TDataModule1& dm);
+
+} // namespace ledrix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Operator.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace ledrix {
+
+class TDataModule1;
+
+// Stands in front of the data module's operator while a window command runs: shows which
+// database is being read and how many movements are done, and hands every question on to
+// the operator behind it. Installed for one command and removed when it goes.
+class ProgressOperator : public Operator {
+public:
+    ProgressOperator(TDataModule1& dm, QWidget* window, const QString& title);
+    ~ProgressOperator() override;
+    ProgressOperator(const ProgressOperator&) = delete;
+    ProgressOperator& operator=(const ProgressOperator&) = delete;
+
+    QProgressDialog* dialog() const { return dialog_.get(); }
+
+    bool askYesNo(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    bool
+    conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
+                   const std::function<void(bool check, const std::string& cf)>& resolve) override;
+    void incompleteCustomersDialog(TMemTable& customers) override;
+    void beep(const std::string& reason) override;
+    std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
+                                          const std::string& preset) override;
+    void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
+
+private:
+    TDataModule1& dm_;
+    Operator& inner_;
+    std::unique_ptr<QProgressDialog> dialog_;
+    QElapsedTimer sinceRepaint_;
+};
+
+} // namespace ledrix

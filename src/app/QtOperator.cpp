@@ -1,0 +1,62 @@
+#include "app/QtOperator.h"
+
+#include "app/UiPrompts.h"
+#include "fiscal/qt/TAnagraficheDlg.h"
+#include "fiscal/qt/TCodFiscDlg.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace ledrix {
+
+QWidget* QtOperator::parentWidget() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_ ? parent_ : QApplication::activeWindow();
+}
+
+bool QtOperator::askYesNo(const std::string& text) {
+    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
+}
+
+void QtOperator::showMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                    QString::fromStdString(text), QMessageBox::Ok, parentWidget());
+    box.exec();
+}
+
+bool QtOperator::conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
+                                const std::function<void(bool, const std::string&)>& resolve) {
+    TCodFiscDlg dlg(conflicts, parentWidget());
+    dlg.setCFStandard(cfStandard);
+    dlg.setResolver(resolve);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void QtOperator::incompleteCustomersDialog(TMemTable& customers) {
+    TAnagraficheDlg dlg(customers, parentWidget());
+    dlg.exec();
+}
+
+void QtOperator::beep(const std::string&) {
+    QApplication::beep();
+}
+
+std::optional<std::string> QtOperator::inputQuery(const std::string& caption,
+                                                  const std::string& prompt,
+                                                  const std::string& preset) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWidget(), QString::fromStdString(caption),
+                                               QString::fromStdString(prompt), QLineEdit::Normal,
+                                               QString::fromStdString(preset), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text.toStdString();
+}
+
+void QtOperator::progress(int, int, const std::string&, int) {
+    // The window's commands put a ProgressOperator in front of this one, which shows it.
+}
+
+} // namespace ledrix

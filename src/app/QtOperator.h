@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Operator.h"
+
+class QWidget;
+
+namespace ledrix {
+
+// The window's answers to the operations' questions: modal Qt dialogs.
+class QtOperator : public Operator {
+public:
+    // `parent`: the window the dialogs belong to (may be null, then the active window).
+    explicit QtOperator(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+
+    bool askYesNo(const std::string& text) override;
+    void showMessage(const std::string& text) override;
+    bool
+    conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
+                   const std::function<void(bool check, const std::string& cf)>& resolve) override;
+    void incompleteCustomersDialog(TMemTable& customers) override;
+    void beep(const std::string& reason) override;
+    std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
+                                          const std::string& preset) override;
+    // Nothing: the progress dialog belongs to the window command that runs
+    // (ProgressOperator).
+    void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
+
+private:
+    QWidget* parentWidget() const;
+    QWidget* parent_;
+};
+
+} // namespace ledrix

@@ -1,0 +1,224 @@
+#include "app/TFormMain.h"
+
+#include "app/ClickableLabel.h"
+#include "app/ExcelExport.h"
+#include "app/GridView.h"
+#include "app/MainGridLayout.h"
+#include "app/ProgressOperator.h"
+#include "app/ReviewGrid.h"
+#include "app/UiPrompts.h"
+#include "config/PeriodPreset.h"
+#include "config/qt/TConfigDlg.h"
+#include "data/TDataModule1.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include <exception>
+
+namespace ledrix {
+
+namespace {
+
+QDate toQDate(TDateTime d) {
+    const auto ymd = d.decodeDate();
+    return QDate(ymd.year, ymd.month, ymd.day);
+}
+
+TDateTime fromQDate(const QDate& d) {
+    return TDateTime::fromDate(d.year(), d.month(), d.day());
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, y, 75, 25);
+    return b;
+}
+
+QLabel* label(QLabel* l, const char* name, const char* caption, int x, int y, bool bold = false) {
+    l->setObjectName(QString::fromLatin1(name));
+    l->setText(QString::fromUtf8(caption));
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QDateEdit* picker(QWidget* parent, const char* name, int x, int y) {
+    auto* p = new QDateEdit(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setCalendarPopup(true);
+    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    p->setGeometry(x, y, 90, 21);
+    return p;
+}
+
+} // namespace
+
+TFormMain::TFormMain(TDataModule1& dm, QWidget* parent)
+    : TFormMain(dm, TDateTime::today(), parent) {}
+
+TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
+    : QWidget(parent), dm_(dm) {
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Esportazione Dati Ledrix"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    setFont(f);
+
+    Button1 = button(this, "Button1", "Genera", 7, 8);
+    Label1 = label(new QLabel(this), "Label1", "Dal", 97, 13);
+    DateTimePickerDal = picker(this, "DateTimePickerDal", 118, 8);
+    Label2 = label(new QLabel(this), "Label2", "Al", 217, 13);
+    DateTimePickerAl = picker(this, "DateTimePickerAl", 232, 8);
+    Button2 = button(this, "Button2", "Configura", 534, 8);
+    Button3 = button(this, "Button3", "Esporta", 8, 33);
+    Label4 = label(new QLabel(this), "Label4", "Esporta in", 97, 36, true);
+    Label3 =
+        static_cast<ClickableLabel*>(label(new ClickableLabel(this), "Label3", "", 168, 36, true));
+    Label3->setCursor(Qt::PointingHandCursor);
+    Button5 = button(this, "Button5", "Esporta Excel", 231, 33);
+    Button4 = button(this, "Button4", "Auto Num.", 534, 33);
+
+    cxGrid1 = new ReviewGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    for (const ViewSpec& spec : mainGridViews(dm))
+        cxGrid1->addView(spec);
+    connect(cxGrid1, &ReviewGrid::errorRaised, this,
+            [this](const QString& m) { uiPrompts().showError(this, m); });
+
+    // Nothing in the program shows these two.
+    Button4->hide();
+    Button5->hide();
+    setFollowUpEnabled(false);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Label3, &ClickableLabel::clicked, this, [this] { Label3Click(); });
+
+    resize(617, 538);
+    FormCreate(oggi);
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::FormCreate(const TDateTime& oggi) {
+    const DateRange r = PeriodoPredefinito(dm_.configurazione->FPeriodoSalvataggio, oggi);
+    DateTimePickerDal->setDate(toQDate(r.dal));
+    DateTimePickerAl->setDate(toQDate(r.al));
+    showExportFolder();
+    // The header-click handler of every column of every view is the grid's own
+    // cxColHeaderClick (GridView), hidden columns and the hidden view included.
+}
+
+void TFormMain::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Button2 and Button4 keep to the right edge; the grid grows on all sides.
+    Button2->move(width() - 83, 8);
+    Button4->move(width() - 83, 33);
+    cxGrid1->setGeometry(8, 67, width() - 16, height() - 72);
+}
+
+void TFormMain::setFollowUpEnabled(bool on) {
+    Button3->setEnabled(on);
+    Button4->setEnabled(on);
+    Button5->setEnabled(on);
+}
+
+void TFormMain::showExportFolder() {
+    Label3->setText(QString::fromStdString(dm_.configurazione->CartellaEsportazione()));
+    Label3->adjustSize();
+}
+
+QString TFormMain::runCommand(const std::function<void()>& command, const QString& progressTitle) {
+    if (busy_)
+        return {};
+    busy_ = true;
+    QString error;
+    try {
+        cxGrid1->postPendingEdits();
+        if (progressTitle.isEmpty()) {
+            command();
+        } else {
+            ProgressOperator progress(dm_, this, progressTitle);
+            command();
+        }
+    } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+        if (error.isEmpty())
+            error = QStringLiteral("Errore");
+    } catch (...) {
+        error = QStringLiteral("Errore sconosciuto");
+    }
+    busy_ = false;
+    return error;
+}
+
+void TFormMain::Button1Click() {
+    if (busy_)
+        return;
+    const TDateTime dal = fromQDate(DateTimePickerDal->date());
+    const TDateTime al = fromQDate(DateTimePickerAl->date());
+    const QString error = runCommand([&] { dm_.EstraiDati(1, dal, al); }, QStringLiteral("Genera"));
+    setFollowUpEnabled(error.isEmpty());
+    // Unlike a silent failure, the operator learns why nothing came.
+    if (!error.isEmpty())
+        uiPrompts().showError(this, error);
+}
+
+void TFormMain::Button2Click() {
+    const QString error = runCommand([this] {
+        TConfigDlg dlg(this);
+        dlg.Config = dm_.configurazione.get();
+        dlg.exec();
+    });
+    showExportFolder();
+    if (!error.isEmpty())
+        uiPrompts().showError(this, error);
+}
+
+void TFormMain::Button3Click() {
+    if (busy_)
+        return;
+    const TDateTime dal = fromQDate(DateTimePickerDal->date());
+    const TDateTime al = fromQDate(DateTimePickerAl->date());
+    QString error = runCommand([&] { dm_.EstraiDati(2, dal, al); }, QStringLiteral("Esporta"));
+    if (error.isEmpty())
+        error = runCommand([this] { dm_.operatore().showMessage("Esportazione Terminata"); });
+    if (!error.isEmpty())
+        uiPrompts().showError(this, error);
+}
+
+void TFormMain::Button4Click() {
+    const QString error = runCommand([this] { dm_.AutoNumerazione(); });
+    if (!error.isEmpty())
+        uiPrompts().showError(this, error);
+}
+
+void TFormMain::Button5Click() {
+    const QString error =
+        runCommand([this] { EsportaGrigliaExcel(*cxGrid1, *dm_.configurazione); });
+    if (!error.isEmpty())
+        uiPrompts().showError(this, error);
+}
+
+void TFormMain::Label3Click() {
+    const QString picked = uiPrompts().existingDirectory(this, Label3->text());
+    if (!picked.isEmpty()) {
+        Label3->setText(QDir::toNativeSeparators(picked));
+        Label3->adjustSize();
+    }
+    dm_.configurazione->setCartellaEsportazione(Label3->text().toStdString());
+}
+
+} // namespace ledrix

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+namespace ledrix {
+
+class TDataModule1;
+class TDateTime;
+class ReviewGrid;
+class ClickableLabel;
+
+// The main window "Esportazione Dati Ledrix": the date range, the export folder, the
+// commands and the tabbed review grid of the working tables.
+class TFormMain : public QWidget {
+    Q_OBJECT
+public:
+    // `oggi`: the day the date presets count from (normally today).
+    TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent = nullptr);
+    explicit TFormMain(TDataModule1& dm, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    QPushButton* Button1; // "Genera"
+    QPushButton* Button2; // "Configura"
+    QPushButton* Button3; // "Esporta"
+    QPushButton* Button4; // "Auto Num." (hidden)
+    QPushButton* Button5; // "Esporta Excel" (hidden)
+    QLabel* Label1;
+    QLabel* Label2;
+    ClickableLabel* Label3;
+    QLabel* Label4;
+    QDateEdit* DateTimePickerDal;
+    QDateEdit* DateTimePickerAl;
+    ReviewGrid* cxGrid1;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Label3Click();
+
+    // True while a command runs (no other command is accepted meanwhile).
+    bool busy() const { return busy_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void FormCreate(const TDateTime& oggi);
+    void setFollowUpEnabled(bool on);
+    void showExportFolder();
+    // Runs a command: one at a time, its errors shown as the general handler does. Returns
+    // the error's text, empty when it ended normally.
+    QString runCommand(const std::function<void()>& command, const QString& progressTitle = {});
+
+    TDataModule1& dm_;
+    bool busy_ = false;
+};
+
+} // namespace ledrix

@@ -1,0 +1,164 @@
+#include "fiscal/qt/TCodFiscDlg.h"
+
+#include "app/GridView.h"
+#include "app/ReviewGrid.h"
+#include "app/UiPrompts.h"
+#include "data/MemTable.h"
+#include "fiscal/ListaTesto.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace ledrix {
+
+namespace {
+
+ViewSpec conflictView(TMemTable& list) {
+    const auto c = [](const char* f, const char* caption, bool shown = true) {
+        return ColumnSpec{f, QString::fromUtf8(caption), 0, shown};
+    };
+    ViewSpec v;
+    v.caption = QStringLiteral("Controllo Codice Fiscale");
+    v.table = &list;
+    v.columns = {c("COG_AN", "Cognome AN"),
+                 c("NOM_AN", "Nome AN"),
+                 c("COGNOME", "Cognome"),
+                 c("NOME", "Nome"),
+                 c("CF", "CF"),
+                 c("CF_AN", "CF Anagrafica"),
+                 c("CODICE_CLIENTE", "Cod. Cliente"),
+                 c("NUMERO_CARTELLA", "Num. Cartella", false),
+                 c("AUTOID", "AutoId", false),
+                 c("TIPO", "Tipo", false),
+                 c("CODCLI", "CodCli"),
+                 c("NUMERO", "Numero"),
+                 c("DATA", "Data"),
+                 c("IMPORTO", "Importo", false),
+                 c("CITTA", "", false),
+                 c("INDIRIZZO", "", false),
+                 c("CAP", "", false),
+                 c("PRVINCIA", "", false)};
+    return v;
+}
+
+} // namespace
+
+TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), list_(&list) {
+    setObjectName(QStringLiteral("CodFiscDlg"));
+    setWindowTitle(QStringLiteral("Controllo Codice Fiscale"));
+
+    grid_ = new ReviewGrid(this);
+    view_ = grid_->addView(conflictView(list));
+    connect(grid_, &ReviewGrid::errorRaised, this,
+            [this](const QString& m) { uiPrompts().showError(this, m); });
+
+    ButtonE = new QPushButton(QStringLiteral("E"), this);
+    ButtonE->setObjectName(QStringLiteral("ButtonE"));
+    ButtonE->setToolTip(QStringLiteral("Esporta la lista su file esterno"));
+    ButtonE->setFixedWidth(25);
+    ButtonI = new QPushButton(QStringLiteral("I"), this);
+    ButtonI->setObjectName(QStringLiteral("ButtonI"));
+    ButtonI->setToolTip(QStringLiteral("Importa la lista da file esterno"));
+    ButtonI->setFixedWidth(25);
+    ButtonI->hide(); // stands in the dialog, nothing shows it
+
+    CheckBoxCFStandard = new QCheckBox(QStringLiteral("Usa CF Standard per campi mancanti"), this);
+    CheckBoxCFStandard->setObjectName(QStringLiteral("CheckBoxCFStandard"));
+    EditCFStandard = new QLineEdit(this);
+    EditCFStandard->setObjectName(QStringLiteral("EditCFStandard"));
+    EditCFStandard->setFixedWidth(130);
+    connect(CheckBoxCFStandard, &QCheckBox::toggled, EditCFStandard, &QWidget::setEnabled);
+    CheckBoxCFStandard->setChecked(true);
+    EditCFStandard->setEnabled(true);
+
+    ButtonRisolvi = new QPushButton(QStringLiteral("Risolvi Conflitti"), this);
+    ButtonRisolvi->setObjectName(QStringLiteral("ButtonRisolvi"));
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+
+    connect(ButtonE, &QPushButton::clicked, this, [this] { EsportaClick(); });
+    connect(ButtonI, &QPushButton::clicked, this, [this] { ImportaClick(); });
+    connect(ButtonRisolvi, &QPushButton::clicked, this, [this] { RisolviConflittiClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ButtonE);
+    bottom->addWidget(ButtonI);
+    bottom->addSpacing(8);
+    bottom->addWidget(CheckBoxCFStandard);
+    bottom->addWidget(EditCFStandard);
+    bottom->addWidget(ButtonRisolvi);
+    bottom->addStretch();
+    bottom->addWidget(OKBtn);
+    bottom->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(bottom);
+
+    setFixedSize(727, 312);
+}
+
+void TCodFiscDlg::setResolver(std::function<void(bool, const std::string&)> resolve) {
+    resolve_ = std::move(resolve);
+}
+
+void TCodFiscDlg::setCFStandard(const std::string& cf) {
+    EditCFStandard->setText(QString::fromStdString(cf));
+}
+
+std::string TCodFiscDlg::CFStandard() const {
+    return EditCFStandard->text().toStdString();
+}
+
+void TCodFiscDlg::guarded(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        uiPrompts().showError(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TCodFiscDlg::RisolviConflittiClick() {
+    guarded([this] {
+        view_->postPendingEdit();
+        if (resolve_)
+            resolve_(CheckBoxCFStandard->isChecked(), CFStandard());
+    });
+}
+
+void TCodFiscDlg::EsportaClick() {
+    guarded([this] {
+        view_->postPendingEdit();
+        const QString file =
+            uiPrompts().saveFileName(this, QStringLiteral("File Testo (*.txt)"), "txt");
+        if (!file.isEmpty())
+            list_->SaveToTextFile(file.toStdString());
+    });
+}
+
+void TCodFiscDlg::ImportaClick() {
+    guarded([this] {
+        view_->postPendingEdit();
+        const QString file = uiPrompts().openFileName(this, QStringLiteral("File Testo (*.txt)"));
+        if (!file.isEmpty())
+            CaricaListaDaFile(*list_, file.toStdString());
+    });
+}
+
+void TCodFiscDlg::done(int result) {
+    // A cell still being edited belongs to the list that goes back to the movements.
+    view_->postPendingEdit();
+    QDialog::done(result);
+}
+
+} // namespace ledrix

@@ -1,0 +1,269 @@
+#include "app/GridView.h"
+#include "app/QtOperator.h"
+#include "app/QtTestEnvironment.h"
+#include "data/TDataModule1.h"
+#include "data/WorkingTables.h"
+#include "fiscal/qt/TAnagraficheDlg.h"
+#include "fiscal/qt/TCodFiscDlg.h"
+#include "support/FixtureDb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace ledrix {
+namespace {
+
+using test::PromptScript;
+using test::TempDir;
+
+std::string readFile(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void addConflict(TMemTable& t, int cliente, int autoid, const char* cognome, const char* cf,
+                 const char* cfAn) {
+    t.Append();
+    t.FieldByName("CODICE_CLIENTE").setInteger(cliente);
+    t.FieldByName("NUMERO_CARTELLA").setInteger(1);
+    t.FieldByName("AUTOID").setInteger(autoid);
+    t.FieldByName("TIPO").setInteger(1);
+    t.FieldByName("COGNOME").setString(cognome);
+    t.FieldByName("COG_AN").setString(cognome);
+    t.FieldByName("NOME").setString("Mario");
+    t.FieldByName("NOM_AN").setString("Mario");
+    t.FieldByName("CF").setString(cf);
+    t.FieldByName("CF_AN").setString(cfAn);
+    t.FieldByName("CODCLI").setInteger(0);
+    t.Post();
+}
+
+TEST(TCodFiscDlg, LayoutColumnsAndStandardCodeBox) {
+    TMemTable list(tableDxMemDataCodFisc());
+    TCodFiscDlg dlg(list);
+    dlg.setCFStandard("PLCTRN90A01F205A");
+    EXPECT_EQ(dlg.windowTitle(), "Controllo Codice Fiscale");
+    EXPECT_EQ(dlg.size(), QSize(727, 312));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+
+    GridView* v = dlg.view();
+    const QStringList shown{"Cognome AN",    "Nome AN",      "Cognome", "Nome",   "CF",
+                            "CF Anagrafica", "Cod. Cliente", "CodCli",  "Numero", "Data"};
+    QStringList visible, hidden;
+    for (int c = 0; c < v->columnCount(); ++c)
+        (v->isColumnShown(c) ? visible : hidden) << v->columnCaption(c);
+    EXPECT_EQ(visible, shown);
+    EXPECT_EQ(hidden, (QStringList{"Num. Cartella", "AutoId", "Tipo", "Importo", "CITTA",
+                                   "INDIRIZZO", "CAP", "PRVINCIA", "RecId"}));
+    // Hidden columns are reachable through the column chooser.
+    auto menu = v->columnChooserMenu();
+    menu->actions().at(v->columnOf("CAP"))->trigger();
+    EXPECT_TRUE(v->isColumnShown(v->columnOf("CAP")));
+
+    EXPECT_EQ(dlg.CheckBoxCFStandard->text(), "Usa CF Standard per campi mancanti");
+    EXPECT_TRUE(dlg.CheckBoxCFStandard->isChecked());
+    EXPECT_TRUE(dlg.EditCFStandard->isEnabled());
+    EXPECT_EQ(dlg.EditCFStandard->text(), "PLCTRN90A01F205A");
+    dlg.CheckBoxCFStandard->setChecked(false);
+    EXPECT_FALSE(dlg.EditCFStandard->isEnabled());
+    dlg.CheckBoxCFStandard->setChecked(true);
+    EXPECT_TRUE(dlg.EditCFStandard->isEnabled());
+
+    EXPECT_EQ(dlg.ButtonE->toolTip(), "Esporta la lista su file esterno");
+    EXPECT_TRUE(dlg.ButtonI->isHidden());
+    EXPECT_EQ(dlg.OKBtn->text(), "OK");
+    EXPECT_TRUE(dlg.OKBtn->isDefault());
+    EXPECT_EQ(dlg.CancelBtn->text(), "Cancel");
+}
+
+TEST(TCodFiscDlg, RisolviConflittiPassesCheckAndCodeAndShowsTheResult) {
+    TMemTable list(tableDxMemDataCodFisc());
+    addConflict(list, 10, 1, "Rossi", "", "");
+    TCodFiscDlg dlg(list);
+    dlg.setCFStandard("STD");
+    std::vector<std::pair<bool, std::string>> calls;
+    dlg.setResolver([&](bool check, const std::string& cf) {
+        calls.emplace_back(check, cf);
+        list.setValueAt(0, list.fieldIndex("CF"), std::string(cf));
+    });
+    dlg.EditCFStandard->setText("XYZ");
+    dlg.CheckBoxCFStandard->setChecked(false);
+    dlg.ButtonRisolvi->click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_pair(false, std::string("XYZ")));
+    QAbstractItemModel* m = dlg.view()->tableView()->model();
+    EXPECT_EQ(m->index(0, dlg.view()->columnOf("CF")).data().toString(), "XYZ");
+}
+
+TEST(TCodFiscDlg, SavesTheListAndImportsItBack) {
+    PromptScript prompts;
+    TempDir dir;
+    TMemTable list(tableDxMemDataCodFisc());
+    addConflict(list, 10, 1, "Rossi", "", "RSSMRA80A01H501U");
+    addConflict(list, 11, 2, "Bianchi", "BNCMRA80A01H501U", "");
+    TCodFiscDlg dlg(list);
+
+    dlg.ButtonE->click(); // cancelled: nothing written
+    const std::string file = dir.file("lista.txt");
+    prompts.fileNames = {QString::fromStdString(file)};
+    dlg.ButtonE->click();
+    EXPECT_EQ(prompts.fileFilters, (QStringList{"File Testo (*.txt)", "File Testo (*.txt)"}));
+    const std::string text = readFile(file);
+    EXPECT_EQ(text.rfind("CODICE_CLIENTE\tNUMERO_CARTELLA\tAUTOID\tTIPO\t", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_NE(text.find("\tRossi\tMario\t\tRSSMRA80A01H501U\t0\t"), std::string::npos) << text;
+
+    // The hidden import: a damaged line is skipped and reported, good rows stay.
+    std::ofstream(dir.file("rotta.txt"), std::ios::binary)
+        << "CODICE_CLIENTE\tCOGNOME\r\n20\tVerdi\r\nsolo-un-valore-in-piu\tx\ty\r\n";
+    prompts.fileNames = {QString::fromStdString(dir.file("rotta.txt"))};
+    dlg.ImportaClick();
+    EXPECT_EQ(prompts.errors, QStringList{"Invalid stream format"});
+    ASSERT_EQ(list.RecordCount(), 1);
+    EXPECT_EQ(list.valueAt(0, list.fieldIndex("COGNOME")), Value(std::string("Verdi")));
+}
+
+TEST(TCodFiscDlg, UnwritableFileIsReportedAndTheDialogStays) {
+    PromptScript prompts;
+    TMemTable list(tableDxMemDataCodFisc());
+    TCodFiscDlg dlg(list);
+    dlg.show();
+    prompts.fileNames = {"/nonexistent-folder/lista.txt"};
+    dlg.ButtonE->click();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+// The check of the data module with the real dialog, answered by `answer`.
+class ConflictWriteBack : public ::testing::Test {
+protected:
+    ConflictWriteBack() {
+        test::writeConfigIni(dir.file("config.ini"), "[Anagrafica]\nCFStandard=STDCODE\n");
+        dm = std::make_unique<TDataModule1>(dir.file("config.ini"), op);
+        TMemTable& s = dm->IBDataSetExport;
+        s.Append();
+        s.FieldByName("CODICE_CLIENTE").setInteger(10);
+        s.FieldByName("NUMERO_CARTELLA").setInteger(1);
+        s.FieldByName("AUTOID").setInteger(7);
+        s.FieldByName("TIPO").setInteger(1);
+        s.FieldByName("COGNOME").setString("Rossi");
+        s.FieldByName("NOME").setString("Mario");
+        s.FieldByName("COG_AN").setString("Rossi");
+        s.FieldByName("NOM_AN").setString("Mario");
+        s.FieldByName("CF_AN").setString("RSSMRA80A01H501U");
+        s.FieldByName("CAP").setString("20100");
+        s.Post();
+    }
+    // Runs the check; `answer` gets the dialog shown.
+    void check(std::function<void(TCodFiscDlg&)> answer) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TCodFiscDlg*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            shown = true;
+            answer(*d);
+        });
+        dm->controllocodicefiscale();
+        EXPECT_TRUE(shown);
+    }
+    Value staged(const char* field) {
+        return dm->IBDataSetExport.valueAt(0, dm->IBDataSetExport.fieldIndex(field));
+    }
+    // Types `text` into the cell of `field` in the first row, leaving the editor open.
+    static void typeInto(TCodFiscDlg& d, const char* field, const QString& text) {
+        GridView* v = d.view();
+        v->setColumnShown(v->columnOf(field), true);
+        QTableView* tv = v->tableView();
+        const QModelIndex cell = tv->model()->index(0, v->columnOf(field));
+        tv->setCurrentIndex(cell);
+        tv->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(tv->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+    }
+
+    PromptScript prompts;
+    TempDir dir;
+    QtOperator op;
+    std::unique_ptr<TDataModule1> dm;
+};
+
+TEST_F(ConflictWriteBack, OkWritesThePendingEditAndTheCompletion) {
+    QString standard;
+    check([&](TCodFiscDlg& d) {
+        standard = d.EditCFStandard->text();
+        d.ButtonRisolvi->click(); // CF taken from CF_AN, CODCLI from CODICE_CLIENTE
+        typeInto(d, "CAP", "20121");
+        typeInto(d, "COGNOME", "Changed"); // never written back
+        d.OKBtn->click();
+    });
+    EXPECT_EQ(standard, "STDCODE");
+    EXPECT_EQ(staged("CAP"), Value(std::string("20121")));
+    EXPECT_EQ(staged("CF"), Value(std::string("RSSMRA80A01H501U")));
+    EXPECT_EQ(staged("CODCLI"), Value(std::int64_t{10}));
+    EXPECT_EQ(staged("COGNOME"), Value(std::string("Rossi")));
+}
+
+TEST_F(ConflictWriteBack, CancelLeavesTheMovementAsItWas) {
+    check([&](TCodFiscDlg& d) {
+        d.ButtonRisolvi->click();
+        typeInto(d, "CAP", "20121");
+        d.CancelBtn->click();
+    });
+    EXPECT_EQ(staged("CAP"), Value(std::string("20100")));
+    EXPECT_EQ(staged("CF"), Value());
+    EXPECT_EQ(staged("CODCLI"), Value());
+}
+
+TEST(TAnagraficheDlg, ReadOnlyListWithItsCaptionsSavedToFile) {
+    PromptScript prompts;
+    TempDir dir;
+    TMemTable list(tableDxMemDataAnagrMancanti());
+    list.Append();
+    list.FieldByName("Cognome").setString("Rossi");
+    list.FieldByName("citta").setString("Città");
+    list.Post();
+    TAnagraficheDlg dlg(list);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Anagrafiche incomplete");
+    EXPECT_EQ(dlg.size(), QSize(653, 411));
+    EXPECT_NE(dlg.minimumSize(), dlg.maximumSize()); // resizable
+    GridView* v = dlg.view();
+    QStringList captions;
+    for (int c = 0; c < v->columnCount(); ++c)
+        if (v->isColumnShown(c))
+            captions << v->columnCaption(c);
+    EXPECT_EQ(captions,
+              (QStringList{"Cognome", "Nome", "c.f.", "Indirizzo", "Cap", "Città", "Pr."}));
+    QAbstractItemModel* m = v->tableView()->model();
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(0, 0), "X"));
+
+    const std::string file = dir.file("mancanti.txt");
+    prompts.fileNames = {QString::fromStdString(file)};
+    dlg.ButtonSalva->click();
+    EXPECT_EQ(prompts.fileFilters, QStringList{"txt (*.txt)"});
+    EXPECT_EQ(readFile(file), "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n"
+                              "Rossi\t\t\t\t\tCitt\xE0\t\r\n");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.ButtonSalva->text(), "Salva Su File");
+    dlg.OKBtn->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+} // namespace
+} // namespace ledrix

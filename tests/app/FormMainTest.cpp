@@ -1,0 +1,189 @@
+#include "app/ClickableLabel.h"
+#include "app/GridView.h"
+#include "app/QtTestEnvironment.h"
+#include "app/ReviewGrid.h"
+#include "app/TFormMain.h"
+#include "config/TConfigurazione.h"
+#include "config/qt/TConfigDlg.h"
+#include "data/TDataModule1.h"
+#include "support/FixtureDb.h"
+#include "support/ScriptedOperator.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ledrix {
+namespace {
+
+using test::PromptScript;
+using test::ScriptedOperator;
+using test::TempDir;
+
+TDateTime D(int y, int m, int d) {
+    return TDateTime::fromDate(y, m, d);
+}
+
+// A data module over a config.ini of the test's own, no practice database.
+struct Module {
+    explicit Module(const std::string& ini = {}) {
+        test::writeConfigIni(dir.file("config.ini"), ini);
+        dm = std::make_unique<TDataModule1>(dir.file("config.ini"), op);
+    }
+    TempDir dir;
+    ScriptedOperator op;
+    std::unique_ptr<TDataModule1> dm;
+};
+
+TEST(TFormMain, ControlsCaptionsPositionsAndStates) {
+    Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Esportazione Dati Ledrix");
+    EXPECT_EQ(w.size(), QSize(617, 538));
+    EXPECT_EQ(w.font().family(), "Tahoma");
+
+    struct Control {
+        QWidget* widget;
+        QString text;
+        QPoint pos;
+    };
+    const Control controls[] = {
+        {w.Button1, "Genera", {7, 8}},       {w.Label1, "Dal", {97, 13}},
+        {w.DateTimePickerDal, {}, {118, 8}}, {w.Label2, "Al", {217, 13}},
+        {w.DateTimePickerAl, {}, {232, 8}},  {w.Button2, "Configura", {534, 8}},
+        {w.Button3, "Esporta", {8, 33}},     {w.Label4, "Esporta in", {97, 36}},
+        {w.Label3, {}, {168, 36}},           {w.Button5, "Esporta Excel", {231, 33}},
+        {w.Button4, "Auto Num.", {534, 33}},
+    };
+    for (const Control& c : controls) {
+        EXPECT_EQ(c.widget->pos(), c.pos) << c.widget->objectName().toStdString();
+        if (auto* b = qobject_cast<QPushButton*>(c.widget))
+            EXPECT_EQ(b->text(), c.text);
+        else if (auto* l = qobject_cast<QLabel*>(c.widget); l && !c.text.isEmpty())
+            EXPECT_EQ(l->text(), c.text);
+    }
+    EXPECT_EQ(w.cxGrid1->geometry(), QRect(8, 67, 601, 466));
+    EXPECT_TRUE(w.Label3->font().bold());
+    EXPECT_TRUE(w.Label4->font().bold());
+    EXPECT_EQ(w.Label3->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(w.Label3->text(), "/tmp/ledrix-out/");
+
+    EXPECT_TRUE(w.Button1->isEnabled());
+    EXPECT_FALSE(w.Button3->isEnabled());
+    EXPECT_FALSE(w.Button4->isEnabled());
+    EXPECT_FALSE(w.Button5->isEnabled());
+    EXPECT_FALSE(w.Button4->isVisible());
+    EXPECT_FALSE(w.Button5->isVisible());
+
+    const QStringList tabs{"Anagrafica", "Fatture", "Depositi",
+                           "Incassi",    "Ricavi",  "Partite Aperte"};
+    ASSERT_EQ(w.cxGrid1->viewCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(w.cxGrid1->tabs()->tabText(i), tabs[i]);
+        EXPECT_EQ(w.cxGrid1->isTabShown(i), i < 5);
+        EXPECT_TRUE(w.cxGrid1->view(i)->footerShown());
+        GridView* v = w.cxGrid1->view(i);
+        EXPECT_FALSE(v->isColumnShown(v->columnOf("RecId")));
+    }
+    GridView* anagr = w.cxGrid1->view(0);
+    EXPECT_EQ(anagr->columnCaption(0), "Cod.Cli.");
+    EXPECT_EQ(anagr->tableView()->columnWidth(anagr->columnOf("Cognome")), 179);
+    EXPECT_FALSE(anagr->isColumnShown(anagr->columnOf("EMAIL")));
+    EXPECT_NE(w.cxGrid1->view(5)->detailView(), nullptr);
+
+    // The grid grows with the window; the right-hand buttons keep to the edge.
+    w.resize(817, 638);
+    EXPECT_EQ(w.cxGrid1->geometry(), QRect(8, 67, 801, 566));
+    EXPECT_EQ(w.Button2->pos(), QPoint(734, 8));
+    EXPECT_EQ(w.Button4->pos(), QPoint(734, 33));
+}
+
+struct PresetCase {
+    int periodo;
+    TDateTime oggi, dal, al;
+};
+
+class Presets : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(Presets, PickersFollowThePeriodOfTheSettings) {
+    const PresetCase& c = GetParam();
+    Module m;
+    m.dm->configurazione->FPeriodoSalvataggio = c.periodo;
+    TFormMain w(*m.dm, c.oggi);
+    const auto toQ = [](TDateTime d) { return QDate(d.year(), d.month(), d.day()); };
+    EXPECT_EQ(w.DateTimePickerDal->date(), toQ(c.dal));
+    EXPECT_EQ(w.DateTimePickerAl->date(), toQ(c.al));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TFormMain, Presets,
+    ::testing::Values(PresetCase{0, D(2024, 3, 6), D(2024, 3, 6), D(2024, 3, 6)},
+                      PresetCase{1, D(2024, 3, 6), D(2024, 3, 4), D(2024, 3, 6)},
+                      PresetCase{1, D(2024, 3, 10), D(2024, 3, 9), D(2024, 3, 10)},
+                      PresetCase{2, D(2024, 3, 6), D(2024, 3, 1), D(2024, 3, 6)},
+                      PresetCase{3, D(2024, 3, 6), D(2024, 1, 1), D(2024, 3, 6)},
+                      PresetCase{4, D(2024, 3, 1), D(2024, 2, 29), D(2024, 2, 29)},
+                      PresetCase{5, D(2024, 3, 6), D(2024, 2, 26), D(2024, 3, 3)},
+                      PresetCase{5, D(2024, 3, 10), D(2024, 3, 2), D(2024, 3, 8)},
+                      PresetCase{6, D(2024, 1, 15), D(2023, 12, 1), D(2023, 12, 31)},
+                      PresetCase{6, D(2024, 3, 10), D(2024, 2, 1), D(2024, 2, 29)},
+                      PresetCase{7, D(2024, 3, 10), D(2013, 1, 1), D(2013, 1, 1)},
+                      PresetCase{-1, D(2024, 3, 10), D(2013, 1, 1), D(2013, 1, 1)}));
+
+TEST(TFormMain, FolderLabelPicksAFolderForThisRun) {
+    PromptScript prompts;
+    Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.Label3Click(); // cancelled
+    EXPECT_EQ(prompts.folderStarts, QStringList{"/tmp/ledrix-out/"});
+    EXPECT_EQ(m.dm->configurazione->CartellaEsportazione(), "/tmp/ledrix-out/");
+    EXPECT_EQ(w.Label3->text(), "/tmp/ledrix-out/");
+
+    prompts.folders = {"/tmp/scelta"};
+    w.Label3Click();
+    EXPECT_EQ(w.Label3->text(), "/tmp/scelta");
+    EXPECT_EQ(m.dm->configurazione->CartellaEsportazione(), "/tmp/scelta/");
+}
+
+TEST(TFormMain, ConfiguraCancelledShowsTheExportFolderAgain) {
+    Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.Label3->setText("/tmp/altro");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TConfigDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        shown = dlg->Config == m.dm->configurazione.get();
+        dlg->CancelBtn->click();
+    });
+    w.Button2->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w.Label3->text(), "/tmp/ledrix-out/");
+}
+
+TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndEnables) {
+    PromptScript prompts;
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.Button1->click();
+    ASSERT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1);
+    EXPECT_EQ(m.op.callsOf(ScriptedOperator::Kind::Message)[0]->text,
+              "Nessun database pazienti impostato");
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(w.Button3->isEnabled());
+    EXPECT_TRUE(w.Button4->isEnabled());
+    EXPECT_TRUE(w.Button5->isEnabled());
+    EXPECT_FALSE(w.busy());
+}
+
+} // namespace
+} // namespace ledrix
