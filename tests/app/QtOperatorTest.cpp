@@ -1,0 +1,142 @@
+#include "app/QtOperator.h"
+#include "app/LedrixApplication.h"
+#include "app/ProgressOperator.h"
+#include "app/QtTestEnvironment.h"
+#include "data/TDataModule1.h"
+#include "platform/Errors.h"
+#include "support/FixtureDb.h"
+#include "support/ScriptedOperator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ledrix {
+namespace {
+
+// Runs `answer` on the modal widget of type T that the next modal loop shows.
+template <class T> void answerModal(std::function<void(T&)> answer, bool* shown) {
+    QTimer::singleShot(0, [answer, shown] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            *shown = true;
+            answer(*w);
+        }
+    });
+}
+
+QAbstractButton* buttonWithText(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* b : box.buttons())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+TEST(QtOperator, YesNoBoxHasItalianButtons) {
+    QtOperator op;
+    for (const bool yes : {true, false}) {
+        bool shown = false;
+        QString text;
+        QStringList buttons;
+        answerModal<QMessageBox>(
+            [&](QMessageBox& box) {
+                text = box.text();
+                for (QAbstractButton* b : box.buttons())
+                    buttons << b->text();
+                buttonWithText(box, yes ? "Sì" : "No")->click();
+            },
+            &shown);
+        EXPECT_EQ(op.askYesNo("Proseguire?"), yes);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(text, "Proseguire?");
+        EXPECT_TRUE(buttons.contains("Sì") && buttons.contains("No"));
+    }
+}
+
+TEST(QtOperator, MessageBoxShowsTheText) {
+    QtOperator op;
+    bool shown = false;
+    QString text, title;
+    answerModal<QMessageBox>(
+        [&](QMessageBox& box) {
+            text = box.text();
+            title = box.windowTitle();
+            box.accept();
+        },
+        &shown);
+    op.showMessage("Esportazione Terminata");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(text, "Esportazione Terminata");
+    EXPECT_EQ(title, "Ledrix Export");
+}
+
+TEST(QtOperator, InputDialogGivesTheTextOrNothing) {
+    QtOperator op;
+    bool shown = false;
+    QString label;
+    answerModal<QInputDialog>(
+        [&](QInputDialog& d) {
+            label = d.labelText();
+            EXPECT_EQ(d.textValue(), "1");
+            d.setTextValue("42");
+            d.accept();
+        },
+        &shown);
+    EXPECT_EQ(op.inputQuery("Numerazione", "Numero iniziale", "1"),
+              std::optional<std::string>("42"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(label, "Numero iniziale");
+
+    shown = false;
+    answerModal<QInputDialog>([](QInputDialog& d) { d.reject(); }, &shown);
+    EXPECT_EQ(op.inputQuery("Numerazione", "Numero iniziale", "1"), std::nullopt);
+    EXPECT_TRUE(shown);
+}
+
+TEST(ProgressOperator, ShowsTheDatabaseAndCountAndHandsTheRestOn) {
+    test::TempDir dir;
+    test::writeConfigIni(dir.file("config.ini"), "");
+    test::ScriptedOperator inner;
+    TDataModule1 dm(dir.file("config.ini"), inner);
+    {
+        ProgressOperator progress(dm, nullptr, "Genera");
+        EXPECT_EQ(&dm.operatore(), &progress);
+        dm.operatore().progress(1, 2, "/dati/a.fdb", 250);
+        EXPECT_TRUE(progress.dialog()->labelText().contains("Database 1 di 2: /dati/a.fdb"));
+        EXPECT_TRUE(progress.dialog()->labelText().contains("250 movimenti"));
+        EXPECT_EQ(progress.dialog()->windowModality(), Qt::ApplicationModal);
+        dm.operatore().showMessage("ciao");
+        inner.queueYesNo(false);
+        EXPECT_FALSE(dm.operatore().askYesNo("?"));
+    }
+    EXPECT_EQ(&dm.operatore(), &inner);
+    ASSERT_EQ(inner.progressCalls.size(), 1u);
+    EXPECT_EQ(inner.progressCalls[0].rowsDone, 250);
+    EXPECT_EQ(inner.count(test::ScriptedOperator::Kind::Message), 1);
+}
+
+TEST(GeneralErrorHandler, ShowsTheTextOfTheErrorBeingHandled) {
+    test::PromptScript prompts;
+    try {
+        throw EFileError("Unable to write to /x/config.ini");
+    } catch (...) {
+        showCurrentException();
+    }
+    try {
+        throw 42;
+    } catch (...) {
+        showCurrentException();
+    }
+    EXPECT_EQ(prompts.errors,
+              (QStringList{"Unable to write to /x/config.ini", "Errore sconosciuto"}));
+}
+
+} // namespace
+} // namespace ledrix
