@@ -33,7 +33,7 @@ struct BatchOptions {
 // `ledrix-export --crea-demo DIR ...`
 struct DemoOptions {
     std::filesystem::path cartella;
-    std::int64_t movimenti = 400;
+    std::int64_t movimenti = 600;
     std::uint64_t seme = 1;
     int mesi = 13;
     std::int64_t pazienti = 0; // 0: chosen from the number of movements

@@ -1,0 +1,338 @@
+#include "cli/BatchRun.h"
+#include "cli/BatchOperator.h"
+#include "cli/Options.h"
+#include "support/PraticaScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace ledrix;
+using namespace ledrix::cli;
+using namespace ledrix::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFileEsportazione[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt",
+                                         "RAODO_Deposito.txt", "RAODO_Incassi.txt",
+                                         "RAODO_Ricavi.txt"};
+
+std::string leggi(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> righe(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+struct Esito {
+    int codice;
+    std::string out, err;
+};
+
+// One practice database with an invoice paid in full, a deposit of a payment type without
+// association, an invoice whose fiscal code is missing on the movement (a conflict that the
+// completion resolves) made out to a patient without address, a receipt without number and
+// an invoice of March.
+class Studio {
+public:
+    explicit Studio(int periodo = 6, const std::string& file = "") {
+        Pratica p(dir, "p.fdb");
+        p.paziente(1, "Rossi", "Mario", std::string("RSSMRA80A01H501U"));
+        p.paziente(2, "Bianchi", "Anna", std::string("BNCNNA85M41F205X"),
+                   {{"INDIRIZZO", Value{}}, {"CAP", Value{}}});
+        p.movimento(1, 1, std::string("10"), D(2024, 2, 5), E(100),
+                    {{"IMPORTO_TASSE", E(2)}, {"TIPOPAG", std::string("00")}});
+        p.movimento(1, 0, std::string("10"), D(2024, 2, 5), E(100),
+                    {{"IMPORTO_TASSE", E(2)}, {"TIPOPAG", std::string("00")}});
+        p.movimento(1, 12, std::string("5"), D(2024, 2, 6), E(200),
+                    {{"TIPOPAG", std::string("99")}});
+        p.movimento(2, 1, std::string("11"), D(2024, 2, 7), E(50),
+                    {{"CF", Value{}}, {"TIPOPAG", std::string("00")}});
+        p.movimento(1, 0, Value{}, D(2024, 2, 8), E(30), {{"TIPOPAG", std::string("00")}});
+        p.movimento(1, 1, std::string("12"), D(2024, 3, 5), E(80),
+                    {{"TIPOPAG", std::string("00")}});
+        p.prestazione(D(2024, 2, 5), E(100));
+        p.prestazione(D(2024, 3, 5), E(80));
+        p.commit();
+        pratica = p.nome();
+        configDb = createConfigDb(dir.file("config.fdb"));
+        out = dir.path() / "esportazioni";
+        configIni = dir.path() / "config.ini";
+        scriviConfig(periodo, file.empty() ? "A=" + pratica + "\n" : file);
+    }
+
+    void scriviConfig(int periodo, const std::string& file) {
+        writeConfigIni(configIni,
+                       "[Generale]\nCartellaSalvataggio=" + out.string() +
+                           "\nCreaSottocartelle=0\nPeriodoSalvataggio=" + std::to_string(periodo) +
+                           "\n[Associazione Pagamenti]\n00=D00010\n"
+                           "[Database]\nconfig=" +
+                           configDb + "\n[File]\n" + file);
+    }
+
+    Esito batch(BatchOptions o, TDateTime oggi = D(2024, 3, 10)) {
+        if (!o.config)
+            o.config = configIni;
+        std::ostringstream sout, serr;
+        const int codice = eseguiBatch(o, sout, serr, oggi);
+        return {codice, sout.str(), serr.str()};
+    }
+
+    // The same run as the window does it: Genera then Esporta, with the dialogs answered as
+    // the options say; the files go to `cartella`.
+    void finestra(const BatchOptions& o, TDateTime dal, TDateTime al, const fs::path& cartella) {
+        ScriptedOperator op;
+        op.defaultYesNo = o.continuaPagamentiNonAssociati;
+        ScriptedOperator::ConflictAnswer risposta;
+        risposta.ok = o.risolviConflitti;
+        if (o.risolviConflitti)
+            risposta.resolve = std::make_pair(true, std::string("PLCTRN90A01F205A"));
+        op.queueConflict(risposta);
+        TDataModule1 dm(configIni, op);
+        dm.configurazione->setCartellaEsportazione(cartella.string());
+        dm.EstraiDati(1, dal, al);
+        dm.EstraiDati(2, dal, al);
+    }
+
+    TempDir dir;
+    std::string pratica, configDb;
+    fs::path out, configIni;
+};
+
+struct Risposte {
+    bool continua, risolvi;
+};
+
+class BatchAnswers : public ::testing::TestWithParam<Risposte> {};
+
+TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
+    const Risposte r = GetParam();
+    Studio s;
+    BatchOptions o;
+    o.continuaPagamentiNonAssociati = r.continua;
+    o.risolviConflitti = r.risolvi;
+    const Esito e = s.batch(o);
+    ASSERT_EQ(e.codice, 0) << e.err;
+
+    const fs::path rif = s.dir.path() / "finestra";
+    s.finestra(o, D(2024, 2, 1), D(2024, 2, 29), rif);
+    for (const char* f : kFileEsportazione) {
+        ASSERT_TRUE(fs::exists(s.out / f)) << f;
+        EXPECT_EQ(leggi(s.out / f), leggi(rif / f)) << f;
+    }
+
+    EXPECT_NE(e.err.find("Periodo dal 01/02/2024 al 29/02/2024"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("Per il file " + s.pratica +
+                         " risultano pagamenti 1 non associati a fatture. Continuare comunque? " +
+                         (r.continua ? "Sì" : "No")),
+              std::string::npos)
+        << e.err;
+
+    std::vector<std::string> attese;
+    for (const char* f : kFileEsportazione) {
+        const auto n = righe(leggi(s.out / f)).size();
+        attese.push_back((s.out / f).string() + ": " + std::to_string(n) +
+                         (n == 1 ? " riga" : " righe"));
+    }
+    if (r.continua) {
+        attese.push_back((s.out / "ControlloCodiceFiscale.txt").string() + ": 2 righe");
+        attese.push_back((s.out / "AnagraficheIncomplete.txt").string() + ": 2 righe");
+        EXPECT_NE(e.err.find("Attenzione: Tipo pagamento senza associazione: 99"),
+                  std::string::npos);
+        EXPECT_GT(leggi(s.out / "RAODO_Fatture.txt").size(), 0u);
+        const std::string conflitti = leggi(s.out / "ControlloCodiceFiscale.txt");
+        EXPECT_EQ(conflitti.rfind("CODICE_CLIENTE\tNUMERO_CARTELLA\tAUTOID\tTIPO\tNUMERO\t", 0),
+                  0u);
+        EXPECT_NE(conflitti.find("\r\n2\t1\t4\t1\t11\t07/02/2024\t"), std::string::npos)
+            << conflitti;
+        EXPECT_NE(e.err.find("Attenzione: 1 movimenti con codice fiscale incompleto, elenco in " +
+                             (s.out / "ControlloCodiceFiscale.txt").string()),
+                  std::string::npos);
+        EXPECT_NE(e.err.find("Attenzione: 1 anagrafiche incomplete, elenco in " +
+                             (s.out / "AnagraficheIncomplete.txt").string()),
+                  std::string::npos);
+        EXPECT_NE(leggi(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
+                  std::string::npos);
+    } else {
+        // The database is left out: empty files and no lists.
+        for (const char* f : kFileEsportazione)
+            EXPECT_EQ(leggi(s.out / f), "") << f;
+        EXPECT_FALSE(fs::exists(s.out / "ControlloCodiceFiscale.txt"));
+        EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
+    }
+    EXPECT_EQ(righe(e.out), attese) << e.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BatchAnswers,
+                         ::testing::Values(Risposte{true, false}, Risposte{true, true},
+                                           Risposte{false, false}, Risposte{false, true}));
+
+TEST(BatchRun, ResolvingTheConflictsLinksTheMovementToItsPatient) {
+    Studio ignora, risolvi;
+    BatchOptions o;
+    ASSERT_EQ(ignora.batch(o).codice, 0);
+    o.risolviConflitti = true;
+    const Esito e = risolvi.batch(o);
+    ASSERT_EQ(e.codice, 0) << e.err;
+    // Ignored, the movement without code goes to the customer 00000000; resolved, to 00000002.
+    const std::string clientiIgnora = leggi(ignora.out / "RAODO_Clienti.txt");
+    const std::string clientiRisolvi = leggi(risolvi.out / "RAODO_Clienti.txt");
+    EXPECT_NE(clientiIgnora.find("00000000"), std::string::npos);
+    EXPECT_EQ(clientiIgnora.find("00000002"), std::string::npos);
+    EXPECT_NE(clientiRisolvi.find("00000002"), std::string::npos);
+    EXPECT_NE(e.err.find("conflitti risolti con il codice fiscale standard PLCTRN90A01F205A"),
+              std::string::npos);
+}
+
+TEST(BatchRun, CartellaReplacesTheExportFolderForThisRunOnly) {
+    Studio s;
+    BatchOptions o;
+    o.cartella = (s.dir.path() / "altrove" / "sotto").string();
+    const Esito e = s.batch(o);
+    ASSERT_EQ(e.codice, 0) << e.err;
+    for (const char* f : kFileEsportazione) {
+        EXPECT_TRUE(fs::exists(s.dir.path() / "altrove" / "sotto" / f)) << f;
+        EXPECT_NE(e.out.find((s.dir.path() / "altrove" / "sotto").string()), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(s.dir.path() / "altrove" / "sotto" / "ControlloCodiceFiscale.txt"));
+    EXPECT_FALSE(fs::exists(s.out));
+    EXPECT_EQ(leggi(s.configIni).find("altrove"), std::string::npos);
+}
+
+struct CasoPeriodo {
+    int periodo;
+    TDateTime oggi;
+    const char* dal;
+    const char* al;
+    const char* testo;
+};
+
+class BatchPreset : public ::testing::TestWithParam<CasoPeriodo> {};
+
+TEST_P(BatchPreset, WithoutDatesTheRangeIsTheDefaultPeriod) {
+    const CasoPeriodo c = GetParam();
+    Studio s(c.periodo);
+    BatchOptions o;
+    if (*c.dal)
+        o.dal = parseDate(c.dal);
+    if (*c.al)
+        o.al = parseDate(c.al);
+    o.continuaPagamentiNonAssociati = true;
+    const Esito e = s.batch(o, c.oggi);
+    ASSERT_EQ(e.codice, 0) << e.err;
+    EXPECT_NE(e.err.find(c.testo), std::string::npos) << e.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, BatchPreset,
+    ::testing::Values(
+        CasoPeriodo{6, D(2024, 3, 10), "", "", "Periodo dal 01/02/2024 al 29/02/2024"},
+        CasoPeriodo{6, D(2024, 1, 15), "", "", "Periodo dal 01/12/2023 al 31/12/2023"},
+        CasoPeriodo{0, D(2024, 3, 5), "", "", "Periodo dal 05/03/2024 al 05/03/2024"},
+        CasoPeriodo{4, D(2024, 3, 1), "", "", "Periodo dal 29/02/2024 al 29/02/2024"},
+        CasoPeriodo{5, D(2024, 3, 6), "", "", "Periodo dal 26/02/2024 al 03/03/2024"},
+        CasoPeriodo{6, D(2024, 3, 10), "2024-03-01", "05/03/2024",
+                    "Periodo dal 01/03/2024 al 05/03/2024"},
+        CasoPeriodo{6, D(2024, 3, 10), "2024-01-01", "", "Periodo dal 01/01/2024 al 29/02/2024"}));
+
+TEST(BatchRun, TheDefaultPeriodDecidesWhatIsExported) {
+    Studio febbraio(6), marzo(0);
+    ASSERT_EQ(febbraio.batch({}, D(2024, 3, 10)).codice, 0);
+    ASSERT_EQ(marzo.batch({}, D(2024, 3, 5)).codice, 0);
+    const fs::path rifFeb = febbraio.dir.path() / "rif", rifMar = marzo.dir.path() / "rif";
+    febbraio.finestra({}, D(2024, 2, 1), D(2024, 2, 29), rifFeb);
+    marzo.finestra({}, D(2024, 3, 5), D(2024, 3, 5), rifMar);
+    EXPECT_EQ(leggi(febbraio.out / "RAODO_Fatture.txt"), leggi(rifFeb / "RAODO_Fatture.txt"));
+    EXPECT_EQ(leggi(marzo.out / "RAODO_Fatture.txt"), leggi(rifMar / "RAODO_Fatture.txt"));
+    EXPECT_NE(leggi(febbraio.out / "RAODO_Fatture.txt"), leggi(marzo.out / "RAODO_Fatture.txt"));
+}
+
+TEST(BatchRun, NoPracticeDatabaseIsAnError) {
+    Studio s(6, "");
+    s.scriviConfig(6, "\n");
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.err, "Nessun database pazienti impostato\n");
+    EXPECT_EQ(e.out, "");
+    EXPECT_FALSE(fs::exists(s.out));
+}
+
+TEST(BatchRun, AnUnreachableDatabaseIsAnErrorAndWritesNoFile) {
+    Studio s;
+    s.scriviConfig(6, "A=" + s.dir.file("manca.fdb") + "\n");
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_NE(e.err.find("manca.fdb"), std::string::npos) << e.err;
+    EXPECT_EQ(e.out, "");
+    for (const char* f : kFileEsportazione)
+        EXPECT_FALSE(fs::exists(s.out / f));
+}
+
+TEST(BatchRun, AMissingConfigurationFileIsAnError) {
+    Studio s;
+    BatchOptions o;
+    o.config = s.dir.path() / "altro.ini";
+    const Esito e = s.batch(o);
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.err, "File di configurazione non trovato: " +
+                         (s.dir.path() / "altro.ini").string() + "\n");
+}
+
+TEST(BatchRun, AnExportFolderThatCannotBeMadeIsAnError) {
+    Studio s;
+    std::ofstream(s.dir.path() / "file") << "x";
+    BatchOptions o;
+    o.cartella = (s.dir.path() / "file" / "sotto").string();
+    const Esito e = s.batch(o);
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.out, "");
+}
+
+TEST(BatchRun, AFirstDayAfterTheLastIsABadOption) {
+    Studio s;
+    BatchOptions o;
+    o.dal = D(2024, 3, 1); // the preset gives 29 February as the last day
+    const Esito e = s.batch(o);
+    EXPECT_EQ(e.codice, 2);
+    EXPECT_NE(e.err.find("Uso:"), std::string::npos);
+}
+
+TEST(BatchRun, ListsOfAnEarlierRunDoNotSurvive) {
+    Studio s;
+    fs::create_directories(s.out);
+    std::ofstream(s.out / "ControlloCodiceFiscale.txt") << "vecchio";
+    std::ofstream(s.out / "AnagraficheIncomplete.txt") << "vecchio";
+    BatchOptions o;
+    o.continuaPagamentiNonAssociati = false;
+    ASSERT_EQ(s.batch(o).codice, 0);
+    EXPECT_FALSE(fs::exists(s.out / "ControlloCodiceFiscale.txt"));
+    EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
+}
+
+TEST(BatchRun, ConflictListsOfTwoDatabasesShareOneFile) {
+    Studio s;
+    Pratica seconda(s.dir, "q.fdb");
+    seconda.paziente(7, "Verdi", "Luca", Value{});
+    seconda.movimento(7, 1, std::string("3"), D(2024, 2, 9), E(60),
+                      {{"CF", Value{}}, {"TIPOPAG", std::string("00")}});
+    seconda.commit();
+    s.scriviConfig(6, "A=" + s.pratica + "\nB=" + seconda.nome() + "\n");
+    const Esito e = s.batch({});
+    ASSERT_EQ(e.codice, 0) << e.err;
+    const auto r = righe(leggi(s.out / "ControlloCodiceFiscale.txt"));
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1].rfind("2\t1\t4\t", 0), 0u);
+    EXPECT_EQ(r[2].rfind("7\t1\t1\t", 0), 0u);
+    EXPECT_NE(e.out.find("ControlloCodiceFiscale.txt: 3 righe"), std::string::npos);
+}
+
+} // namespace

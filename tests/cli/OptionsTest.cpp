@@ -1,0 +1,97 @@
+#include "cli/Options.h"
+
+#include <gtest/gtest.h>
+
+using namespace ledrix;
+using namespace ledrix::cli;
+
+namespace {
+
+TEST(CommandLineOptions, DatesInBothForms) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int y = 0, m = 0, d = 0;
+    };
+    for (const Case& c :
+         {Case{"2024-03-05", true, 2024, 3, 5}, Case{"05/03/2024", true, 2024, 3, 5},
+          Case{"5/3/2024", true, 2024, 3, 5}, Case{"2024-02-29", true, 2024, 2, 29},
+          Case{"2023-02-29", false}, Case{"31/04/2024", false}, Case{"2024-3-5", false},
+          Case{"05/03/24", false}, Case{"05-03-2024", false}, Case{"", false}, Case{"oggi", false},
+          Case{"2024-03-05x", false}}) {
+        const auto d = parseDate(c.text);
+        EXPECT_EQ(d.has_value(), c.valid) << c.text;
+        if (d && c.valid) {
+            EXPECT_EQ(*d, TDateTime::fromDate(c.y, c.m, c.d)) << c.text;
+        }
+    }
+}
+
+TEST(CommandLineOptions, BatchDefaultsAndEveryOption) {
+    const BatchOptions def = parseBatchOptions({});
+    EXPECT_FALSE(def.config);
+    EXPECT_FALSE(def.dal);
+    EXPECT_FALSE(def.al);
+    EXPECT_FALSE(def.cartella);
+    EXPECT_TRUE(def.continuaPagamentiNonAssociati);
+    EXPECT_FALSE(def.risolviConflitti);
+
+    const BatchOptions o = parseBatchOptions(
+        {"--config", "/x/config.ini", "--dal", "2024-02-01", "--al=29/02/2024", "--cartella",
+         "/tmp/out", "--pagamenti-non-associati", "salta", "--conflitti=risolvi"});
+    EXPECT_EQ(o.config->string(), "/x/config.ini");
+    EXPECT_EQ(*o.dal, TDateTime::fromDate(2024, 2, 1));
+    EXPECT_EQ(*o.al, TDateTime::fromDate(2024, 2, 29));
+    EXPECT_EQ(*o.cartella, "/tmp/out");
+    EXPECT_FALSE(o.continuaPagamentiNonAssociati);
+    EXPECT_TRUE(o.risolviConflitti);
+
+    EXPECT_TRUE(
+        parseBatchOptions({"--pagamenti-non-associati", "continua"}).continuaPagamentiNonAssociati);
+    EXPECT_FALSE(parseBatchOptions({"--conflitti", "ignora"}).risolviConflitti);
+}
+
+TEST(CommandLineOptions, BadBatchOptionsAreUsageErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--dal"},
+        {"--dal", "ieri"},
+        {"--al", "2024-13-01"},
+        {"--conflitti", "forse"},
+        {"--pagamenti-non-associati", "si"},
+        {"--sconosciuta", "1"},
+        {"posizionale"},
+        {"--config="},
+        {"--dal", "2024-03-02", "--al", "2024-03-01"},
+    };
+    for (const auto& args : bad)
+        EXPECT_THROW(parseBatchOptions(args), UsageError) << args[0];
+}
+
+TEST(CommandLineOptions, DemoOptions) {
+    const DemoOptions d = parseDemoOptions({"demo"});
+    EXPECT_EQ(d.cartella, "demo");
+    EXPECT_EQ(d.movimenti, 600);
+    EXPECT_EQ(d.seme, 1u);
+    EXPECT_EQ(d.mesi, 13);
+    EXPECT_EQ(d.pazienti, 0);
+
+    const DemoOptions big = parseDemoOptions(
+        {"/d", "--movimenti", "1000000", "--seme=7", "--anni", "10", "--pazienti", "50000"});
+    EXPECT_EQ(big.movimenti, 1000000);
+    EXPECT_EQ(big.seme, 7u);
+    EXPECT_EQ(big.mesi, 120);
+    EXPECT_EQ(big.pazienti, 50000);
+    EXPECT_EQ(parseDemoOptions({"/d", "--mesi", "25"}).mesi, 25);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                  {"--movimenti", "5"},
+                                                                  {"d", "--movimenti", "-1"},
+                                                                  {"d", "--movimenti", "1e5"},
+                                                                  {"d", "--seme"},
+                                                                  {"d", "--anni", "0"},
+                                                                  {"d", "--pazienti", "0"},
+                                                                  {"d", "--x", "1"}})
+        EXPECT_THROW(parseDemoOptions(args), UsageError);
+}
+
+} // namespace
