@@ -22,14 +22,15 @@ bool LedrixApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-bool LedrixApplication::installItalianTranslation() {
-    auto* qtbase = new QTranslator(this);
+QTranslator* installItalianTranslation(QCoreApplication& app) {
+    auto* qtbase = new QTranslator(&app);
     if (!qtbase->load(QStringLiteral("qtbase_it"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(qtbase)) {
         delete qtbase;
-        return false;
+        return nullptr;
     }
-    return installTranslator(qtbase);
+    return qtbase;
 }
 
 void showCurrentException() {

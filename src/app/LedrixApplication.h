@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 namespace ledrix {
 
 // The application object with the program's general error handler: an exception that
@@ -11,11 +13,11 @@ class LedrixApplication : public QApplication {
 public:
     LedrixApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-
-    // Qt's own texts (message-box buttons, pickers) in Italian; false when the translation
-    // is not installed.
-    bool installItalianTranslation();
 };
+
+// Qt's own texts (message-box buttons, pickers, input dialog) in Italian. Returns the
+// installed translator (owned by `app`), or null when the translation is not on the system.
+QTranslator* installItalianTranslation(QCoreApplication& app);
 
 // Shows the text of the exception being handled (call from inside a catch block).
 void showCurrentException();

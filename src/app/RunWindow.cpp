@@ -22,7 +22,7 @@ std::filesystem::path configPathFromArguments(int argc, char** argv) {
 
 int runWindow(int argc, char** argv) {
     LedrixApplication app(argc, argv);
-    app.installItalianTranslation();
+    installItalianTranslation(app);
     QtOperator op;
     std::unique_ptr<TDataModule1> dm;
     try {

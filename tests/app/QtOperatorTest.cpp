@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,23 @@ TEST(GeneralErrorHandler, ShowsTheTextOfTheErrorBeingHandled) {
     }
     EXPECT_EQ(prompts.errors,
               (QStringList{"Unable to write to /x/config.ini", "Errore sconosciuto"}));
+}
+
+} // namespace
+} // namespace ledrix
+
+namespace ledrix {
+namespace {
+
+TEST(ItalianTranslation, QtsOwnTextsComeInItalian) {
+    QTranslator* t = installItalianTranslation(*QCoreApplication::instance());
+    ASSERT_NE(t, nullptr) << "qtbase_it.qm (Debian qt6-translations-l10n) is not installed";
+    const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QCoreApplication::removeTranslator(t);
+    delete t;
+    EXPECT_EQ(yes, "&Sì");
+    EXPECT_EQ(cancel, "Annulla");
 }
 
 } // namespace
