@@ -136,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PresetCase{6, D(2024, 1, 15), D(2023, 12, 1), D(2023, 12, 31)},
                       PresetCase{6, D(2024, 3, 10), D(2024, 2, 1), D(2024, 2, 29)},
                       PresetCase{7, D(2024, 3, 10), D(2013, 1, 1), D(2013, 1, 1)},
-                      PresetCase{-1, D(2024, 3, 10), D(2013, 1, 1), D(2013, 1, 1)}));
+                      PresetCase{-1, D(2024, 3, 10), D(2013, 1, 1), D(2013, 1, 1)}),
+    [](const ::testing::TestParamInfo<PresetCase>& i) {
+        const PresetCase& c = i.param;
+        return (c.periodo < 0 ? std::string("meno") + std::to_string(-c.periodo)
+                              : std::to_string(c.periodo)) +
+               "_" + std::to_string(c.oggi.year() * 10000 + c.oggi.month() * 100 + c.oggi.day());
+    });
 
 TEST(TFormMain, FolderLabelPicksAFolderForThisRun) {
     PromptScript prompts;
