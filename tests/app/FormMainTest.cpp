@@ -65,10 +65,11 @@ TEST(TFormMain, ControlsCaptionsPositionsAndStates) {
     };
     for (const Control& c : controls) {
         EXPECT_EQ(c.widget->pos(), c.pos) << c.widget->objectName().toStdString();
-        if (auto* b = qobject_cast<QPushButton*>(c.widget))
+        if (auto* b = qobject_cast<QPushButton*>(c.widget)) {
             EXPECT_EQ(b->text(), c.text);
-        else if (auto* l = qobject_cast<QLabel*>(c.widget); l && !c.text.isEmpty())
+        } else if (auto* l = qobject_cast<QLabel*>(c.widget); l && !c.text.isEmpty()) {
             EXPECT_EQ(l->text(), c.text);
+        }
     }
     EXPECT_EQ(w.cxGrid1->geometry(), QRect(8, 67, 601, 466));
     EXPECT_TRUE(w.Label3->font().bold());
