@@ -119,7 +119,7 @@ void EstrazioneDatabase::riempiStaging() {
 
 void EstrazioneDatabase::smistaMovimenti() {
     TMemTable& s = dm_.IBDataSetExport;
-    SmistamentoMovimenti smistamento(dm_, dataAl_, lookupFattura_);
+    SmistamentoMovimenti smistamento(dm_, indice_, dataAl_, lookupFattura_);
     int righe = 0;
     for (s.First(); !s.Eof(); s.Next()) {
         smistamento.cliente();

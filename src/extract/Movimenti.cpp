@@ -9,10 +9,11 @@
 
 namespace ledrix {
 
-SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, TDateTime dataAl,
-                                           FbQuery& lookupFattura)
-    : dm_(dm), dataAl_(dataAl), esercizioFinale_(Anno4(dataAl)), lookupFattura_(lookupFattura),
-      s_(dm.IBDataSetExport), CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
+SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase,
+                                           TDateTime dataAl, FbQuery& lookupFattura)
+    : dm_(dm), indiceDatabase_(static_cast<std::int64_t>(indiceDatabase)), dataAl_(dataAl),
+      esercizioFinale_(Anno4(dataAl)), lookupFattura_(lookupFattura), s_(dm.IBDataSetExport),
+      CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
       NUMERO_CARTELLA(s_.FieldByName("NUMERO_CARTELLA")), AUTOID(s_.FieldByName("AUTOID")),
       TIPO(s_.FieldByName("TIPO")), NUMERO(s_.FieldByName("NUMERO")), DATA(s_.FieldByName("DATA")),
       IMPORTO(s_.FieldByName("IMPORTO")), IMPORTO_TASSE(s_.FieldByName("IMPORTO_TASSE")),
@@ -191,6 +192,8 @@ void SmistamentoMovimenti::deposito() {
     dep.FieldByName("AUTOID").setInteger(AUTOID.asInteger());
     dep.FieldByName("numerocart").setInteger(NUMERO_CARTELLA.asInteger());
     dep.FieldByName("ccli").setInteger(CODICE_CLIENTE.asInteger());
+    // The renumbering touches only deposits of the database its query is bound to.
+    dep.FieldByName("dbindex").setInteger(indiceDatabase_);
     dep.FieldByName("tipopag").setString(tipoPag);
     if (!tipoPag.empty()) {
         std::string valore;

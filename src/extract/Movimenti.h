@@ -4,6 +4,8 @@
 #include "data/MemTable.h"
 #include "platform/DateTime.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ledrix {
@@ -14,7 +16,9 @@ class TDataModule1;
 // deposits or receipts. Field handles are resolved once, not per row.
 class SmistamentoMovimenti {
 public:
-    SmistamentoMovimenti(TDataModule1& dm, TDateTime dataAl, FbQuery& lookupFattura);
+    // `indiceDatabase`: position in listDB of the database being read.
+    SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase, TDateTime dataAl,
+                         FbQuery& lookupFattura);
 
     void cliente();
     void movimento();
@@ -29,6 +33,7 @@ private:
     std::string codcliDaEnte(int ente) const;
 
     TDataModule1& dm_;
+    std::int64_t indiceDatabase_;
     TDateTime dataAl_;
     std::string esercizioFinale_;
     FbQuery& lookupFattura_;

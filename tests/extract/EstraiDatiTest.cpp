@@ -123,6 +123,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_EQ(dep.text(0, "descrizione"), "RIC. DEPOSITO DEL 10/05/2024");
     EXPECT_EQ(dep.text(0, "descrizione2"), "INCASSO DEPOSITO 10/05/2024");
     EXPECT_EQ(dep.text(0, "ccli"), "11");
+    EXPECT_EQ(dep.text(0, "dbindex"), "0");
     EXPECT_EQ(dep.text(1, "descrizione"), "RES. DEPOSITO DEL 12/05/2024");
     EXPECT_EQ(dep.text(1, "descrizione2"), "Bianchi,Anna");
     EXPECT_EQ(dep.text(1, "tipopagledrix"), "");
@@ -273,7 +274,9 @@ TEST_F(DueDatabase, NoAllaDomandaEscludeIlPrimoDatabase) {
     EXPECT_EQ(ft.text(0, "Cognome"), "Gialli");
     EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("Cognome"), std::vector<std::string>{"Gialli"});
     EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 0);
-    EXPECT_EQ(e.dm->dxMemDataDepositi.RecordCount(), 1);
+    const TableSnapshot dep = snapshot(e.dm->dxMemDataDepositi);
+    ASSERT_EQ(dep.size(), 1);
+    EXPECT_EQ(dep.text(0, "dbindex"), "1");
     const TableSnapshot ricavi = snapshot(e.dm->dxMemDataRicavi);
     ASSERT_EQ(ricavi.size(), 1);
     EXPECT_EQ(ricavi.text(0, "Data"), "06/03/2024");
