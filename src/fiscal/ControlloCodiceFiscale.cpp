@@ -134,6 +134,10 @@ void TDataModule1::controllocodicefiscale() {
     if (!ok)
         return;
 
+    // A cell edit the dialog left pending belongs to the list.
+    if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
+        lista.Post();
+
     // A failed save ends the check before anything is written back.
     configurazione->salvaconfig();
 
