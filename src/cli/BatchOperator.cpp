@@ -86,9 +86,12 @@ bool BatchOperator::conflictDialog(
                                   cartella_ / kFileConflitti) != fileListe_.end();
     const fs::path file = salvaLista(conflicts, kFileConflitti, accoda);
     righeConflitti_ += conflicts.RecordCount();
-    avviso(std::to_string(conflicts.RecordCount()) +
-           " movimenti con codice fiscale incompleto, elenco in " + testoPercorso(file) + " (" +
-           std::to_string(righeConflitti_) + " righe)");
+    std::string testo = std::to_string(conflicts.RecordCount()) +
+                        " movimenti con codice fiscale incompleto, elenco in " +
+                        testoPercorso(file);
+    if (righeConflitti_ != conflicts.RecordCount())
+        testo += " (in tutto " + std::to_string(righeConflitti_) + ")";
+    avviso(testo);
     if (!options_.risolviConflitti) {
         avviso("conflitti non risolti (--conflitti ignora)");
         return false;

@@ -1,0 +1,169 @@
+// The real executable, run as a scheduled job would run it: no display, exit codes, output.
+#include "support/PraticaScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using namespace ledrix;
+using namespace ledrix::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string leggi(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct Esito {
+    int codice;
+    std::string out, err;
+};
+
+// Runs ledrix-export with `args` and without any display.
+Esito esegui(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + quoted(LEDRIX_EXE);
+    for (const std::string& a : args)
+        cmd += " " + quoted(a);
+    const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+    cmd += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, leggi(out), leggi(err)};
+}
+
+std::vector<std::string> righe(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Pratica p(dir, "p.fdb");
+        p.paziente(1, "Rossi", "Mario", std::string("RSSMRA80A01H501U"));
+        p.movimento(1, 1, std::string("10"), D(2024, 2, 5), E(100),
+                    {{"IMPORTO_TASSE", E(2)}, {"TIPOPAG", std::string("00")}});
+        p.movimento(1, 0, std::string("10"), D(2024, 2, 5), E(102),
+                    {{"TIPOPAG", std::string("00")}});
+        p.prestazione(D(2024, 2, 5), E(100));
+        p.commit();
+        pratica = p.nome();
+        configDb = createConfigDb(dir.file("config.fdb"));
+    }
+
+    fs::path config(const std::string& file) {
+        const fs::path ini = dir.path() / ("config" + std::to_string(++n) + ".ini");
+        writeConfigIni(ini, "[Generale]\nCartellaSalvataggio=" + dir.file("out") +
+                                "\nCreaSottocartelle=0\n[Associazione Pagamenti]\n00=D00010\n"
+                                "[Database]\nconfig=" +
+                                configDb + "\n[File]\n" + file);
+        return ini;
+    }
+
+    TempDir dir;
+    std::string pratica, configDb;
+    int n = 0;
+};
+
+TEST_F(CommandLine, ExitCodes) {
+    const std::string ok = config("A=" + pratica + "\n").string();
+    const std::string vuoto = config("").string();
+    const std::string irraggiungibile = config("A=" + dir.file("manca.fdb") + "\n").string();
+    struct Caso {
+        std::vector<std::string> args;
+        int codice;
+        const char* err; // a part of standard error
+    };
+    const std::vector<Caso> casi = {
+        {{"--batch", "--config", ok, "--dal", "2024-02-01", "--al", "29/02/2024"}, 0, "Periodo"},
+        {{"--batch", "--config", vuoto}, 1, "Nessun database pazienti impostato\n"},
+        {{"--batch", "--config", irraggiungibile, "--dal", "2024-02-01"}, 1, "manca.fdb"},
+        {{"--batch", "--config", dir.file("nessuno.ini")}, 1, "File di configurazione non trovato"},
+        {{"--batch", "--sconosciuta"}, 2, "Uso:"},
+        {{"--batch", "--dal", "2024-02-30"}, 2, "data non valida per --dal"},
+        {{"--batch", "--conflitti", "forse"}, 2, "Uso:"},
+        {{"--batch", "--dal", "2024-03-01", "--al", "2024-02-01"}, 2, "Uso:"},
+        {{"--crea-demo"}, 2, "Uso:"},
+        {{"--crea-demo", dir.file("d"), "--movimenti", "tanti"}, 2, "Uso:"},
+    };
+    for (const Caso& c : casi) {
+        const Esito e = esegui(dir, c.args);
+        EXPECT_EQ(e.codice, c.codice) << c.args[1] << "\n" << e.err;
+        EXPECT_NE(e.err.find(c.err), std::string::npos) << c.args[1] << "\n" << e.err;
+        if (c.codice != 0) {
+            EXPECT_EQ(e.out, "") << c.args[1];
+        }
+    }
+    const Esito aiuto = esegui(dir, {"--batch", "--help"});
+    EXPECT_EQ(aiuto.codice, 0);
+    EXPECT_EQ(aiuto.out.rfind("Uso:", 0), 0u);
+}
+
+TEST_F(CommandLine, SuccessListsEveryFileWrittenWithItsLines) {
+    const Esito e = esegui(dir, {"--batch", "--config", config("A=" + pratica + "\n").string(),
+                                 "--dal", "2024-02-01", "--al", "2024-02-29"});
+    ASSERT_EQ(e.codice, 0) << e.err;
+    const auto r = righe(e.out);
+    ASSERT_EQ(r.size(), 5u) << e.out;
+    const char* nomi[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
+                          "RAODO_Incassi.txt", "RAODO_Ricavi.txt"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const fs::path f = dir.path() / "out" / nomi[i];
+        const std::string bytes = leggi(f);
+        const auto linee = righe(bytes).size();
+        EXPECT_EQ(r[i],
+                  f.string() + ": " + std::to_string(linee) + (linee == 1 ? " riga" : " righe"));
+        if (!bytes.empty()) {
+            EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << nomi[i];
+        }
+    }
+    EXPECT_EQ(leggi(dir.path() / "out" / "RAODO_Deposito.txt"), "");
+    EXPECT_NE(leggi(dir.path() / "out" / "RAODO_Fatture.txt"), "");
+}
+
+TEST_F(CommandLine, TheDemoExportsFilesOfEveryKind) {
+    const fs::path demo = dir.path() / "demo";
+    const Esito crea = esegui(dir, {"--crea-demo", demo.string(), "--seme", "5"});
+    ASSERT_EQ(crea.codice, 0) << crea.err;
+    EXPECT_NE(crea.out.find("600 movimenti"), std::string::npos) << crea.out;
+
+    const Esito batch = esegui(dir, {"--batch", "--config", (demo / "config.ini").string()});
+    ASSERT_EQ(batch.codice, 0) << batch.err;
+    const auto r = righe(batch.out);
+    ASSERT_EQ(r.size(), 7u) << batch.out;
+    const char* nomi[] = {"RAODO_Clienti.txt",        "RAODO_Fatture.txt",
+                          "RAODO_Deposito.txt",       "RAODO_Incassi.txt",
+                          "RAODO_Ricavi.txt",         "ControlloCodiceFiscale.txt",
+                          "AnagraficheIncomplete.txt"};
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::string percorso = r[i].substr(0, r[i].rfind(": "));
+        EXPECT_EQ(fs::path(percorso).filename(), nomi[i]);
+        EXPECT_EQ(fs::path(percorso).parent_path().parent_path(), demo / "esportazioni");
+        EXPECT_GT(fs::file_size(percorso), 0u) << percorso;
+    }
+    // Both questions of the run were answered, and said so.
+    EXPECT_NE(batch.err.find("Continuare comunque? Sì"), std::string::npos) << batch.err;
+    EXPECT_NE(batch.err.find("conflitti non risolti"), std::string::npos) << batch.err;
+
+    const Esito ancora = esegui(dir, {"--crea-demo", demo.string()});
+    EXPECT_EQ(ancora.codice, 1);
+    EXPECT_NE(ancora.err.find("esiste già"), std::string::npos);
+}
+
+} // namespace
