@@ -95,7 +95,9 @@ Estrazione::Estrazione(const TempDir& dir, const std::vector<std::string>& prati
     for (std::size_t i = 0; i < pratiche.size(); ++i)
         testo += "DB" + std::to_string(i + 1) + "=" + pratiche[i] + "\n";
     testo += ini;
-    configIni = dir.path() / ("config" + suffisso + ".ini");
+    // A folder of its own, so that a test can take it away.
+    std::filesystem::create_directory(dir.path() / ("ini" + suffisso));
+    configIni = dir.path() / ("ini" + suffisso) / "config.ini";
     writeConfigIni(configIni, testo);
     dm = std::make_unique<TDataModule1>(configIni, op);
 }
