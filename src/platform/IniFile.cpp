@@ -233,7 +233,15 @@ std::string IniFile::bytes() const {
 }
 
 void IniFile::save(const std::filesystem::path& path) const {
-    if (!replaceAtomically(path, bytes()))
+    // A link keeps pointing at the file it names; the rename replaces its target.
+    std::error_code ec;
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec)
+            target = resolved;
+    }
+    if (!replaceAtomically(target, bytes()))
         cannotWrite(path);
 }
 

@@ -163,6 +163,14 @@ TEST_F(TConfigurazioneTest, DefaultSaveFolderIsInTheHomeFolder) {
 #endif
 }
 
+TEST_F(TConfigurazioneTest, FileBesideTheExecutable) {
+#ifndef _WIN32
+    EXPECT_EQ(TConfigurazione::defaultIniPath(),
+              fs::read_symlink("/proc/self/exe").parent_path() / "config.ini");
+#endif
+    EXPECT_EQ(TConfigurazione(ini_).iniPath(), ini_);
+}
+
 TEST_F(TConfigurazioneTest, ValuesOfTheFile) {
     write("[Ledrix]\r\n"
           "RecordAn = XY \r\n"

@@ -241,6 +241,19 @@ TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
     fs::current_path(old);
 }
 
+TEST_F(IniFileOnDisk, SaveThroughALinkReplacesItsTarget) {
+    fs::create_directories(dir_ / "real");
+    const fs::path target = dir_ / "real" / "config.ini";
+    { std::ofstream(target, std::ios::binary) << "[S]\r\nk=old\r\n"; }
+    const fs::path link = dir_ / "config.ini";
+    fs::create_symlink(target, link);
+    IniFile ini = IniFile::load(link);
+    ini.WriteString("S", "k", "new");
+    ini.save(link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(target), "[S]\r\nk=new\r\n");
+}
+
 TEST_F(IniFileOnDisk, SaveKeepsThePermissionsOfTheFile) {
     const fs::path file = dir_ / "config.ini";
     { std::ofstream(file) << "[S]\r\n"; }
