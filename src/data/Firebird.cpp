@@ -357,7 +357,11 @@ std::string FbConnection::Impl::dpb(bool forCreate, int createDialect) const {
         else if (key == "sql_dialect") {
             addInt(isc_dpb_sql_dialect, static_cast<unsigned>(std::atoi(value.c_str())));
             dialectGiven = true;
-        } else
+        } else if (key == "force_write")
+            addInt(isc_dpb_force_write, static_cast<unsigned>(std::atoi(value.c_str())));
+        else if (key == "num_buffers")
+            addInt(isc_dpb_num_buffers, static_cast<unsigned>(std::atoi(value.c_str())));
+        else
             throw EDatabaseError("DPB Constant (" + key + ") is unknown");
     }
     if (forCreate) {

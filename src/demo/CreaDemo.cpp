@@ -28,11 +28,21 @@ template <class T> Value oNull(const std::optional<T>& v) {
     return v ? Value{*v} : Value{};
 }
 
-// Connection of the demo: the embedded engine takes any password.
+// Connection of the demo: the embedded engine takes any password. The load runs with
+// asynchronous writes (a synchronous write per evicted page makes it several times slower).
 void preparaConnessione(FbConnection& db, const fs::path& file) {
     db.setDatabaseName(testo(file));
-    db.params() = {"user_name=SYSDBA", "password=masterkey", "lc_ctype=ISO8859_1"};
+    db.params() = {"user_name=SYSDBA", "password=masterkey", "lc_ctype=ISO8859_1", "force_write=0"};
     db.setSqlDialect(1);
+}
+
+// Once loaded, the database gets back the synchronous writes of a real practice database.
+void ripristinaScrittureSincrone(const fs::path& file) {
+    FbConnection db;
+    preparaConnessione(db, file);
+    db.params().back() = "force_write=1";
+    db.connect();
+    db.disconnect();
 }
 
 void creaSchema(FbConnection& db, std::string_view script) {
@@ -165,6 +175,7 @@ RiepilogoDemo creaPratica(const fs::path& file, const ParametriDemo& parametri) 
     const RiepilogoDemo r = GeneraDemo(parametri, scrittore);
     tr.commit();
     db.disconnect();
+    ripristinaScrittureSincrone(file);
     return r;
 }
 
@@ -184,6 +195,7 @@ void creaConfigurazione(const fs::path& file) {
                        Value{std::string(c.cap)}});
     tr.commit();
     db.disconnect();
+    ripristinaScrittureSincrone(file);
 }
 
 std::string configIni(const DemoCreata& d) {
