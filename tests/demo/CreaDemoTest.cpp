@@ -66,6 +66,9 @@ TEST(CreaDemo, TwoRunsWithTheSameSeedGiveIdenticalDatabases) {
     EXPECT_EQ(dump(a.configurazione, "select * from COMUNI order by COMUNE"),
               dump(b.configurazione, "select * from COMUNI order by COMUNE"));
     EXPECT_EQ(dump(a.pratica, "select count(*) from CONTAB"), "300|\n");
+    // Loaded with asynchronous writes, handed over with synchronous ones.
+    EXPECT_EQ(dump(a.pratica, "select MON$FORCED_WRITES from MON$DATABASE"), "1|\n");
+    EXPECT_EQ(dump(a.configurazione, "select MON$FORCED_WRITES from MON$DATABASE"), "1|\n");
 }
 
 TEST(CreaDemo, WritesConfigIniPointingAtBothDatabases) {
