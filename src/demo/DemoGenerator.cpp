@@ -147,9 +147,13 @@ private:
     RiepilogoDemo riepilogo_;
 };
 
+// The patients with a forced fault appear only in their scenarios (when there are enough
+// others), so that the conflict list stays a short one.
 std::size_t Generatore::pazienteCasuale() {
-    return static_cast<std::size_t>(
-        rnd_.between(0, static_cast<std::int64_t>(pazienti_.size()) - 1));
+    const auto n = static_cast<std::int64_t>(pazienti_.size());
+    const auto forzati = static_cast<std::int64_t>(kAnomalieForzate.size());
+    const std::int64_t primo = n > 3 * forzati ? forzati : 0;
+    return static_cast<std::size_t>(rnd_.between(primo, n - 1));
 }
 
 std::string Generatore::tipoPagamento() {
