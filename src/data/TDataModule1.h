@@ -6,9 +6,13 @@
 #include "platform/DateTime.h"
 #include "platform/Operator.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ledrix {
@@ -87,6 +91,14 @@ private:
     void estraiMovimenti(TDateTime dataDa, TDateTime DataAl);
     // The practice database being read, with its prepared statements; null outside it.
     EstrazioneDatabase* estrazione_ = nullptr;
+
+    // Keys (CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID) of the movements that AutoNumerazione
+    // read when it opened IBDataSetExportDB on `numerazioneDb_`; used again, without reading,
+    // while the query stays open there (numbering/).
+    using ChiaveNumerazione = std::tuple<std::optional<std::int64_t>, std::optional<std::int64_t>,
+                                         std::optional<std::int64_t>>;
+    std::set<ChiaveNumerazione> numerazioneChiavi_;
+    const FbConnection* numerazioneDb_ = nullptr;
 
     std::filesystem::path configPath_;
     Operator* operator_;

@@ -1,0 +1,121 @@
+// Renumbering of the period's deposits in the practice database read last.
+#include "data/TDataModule1.h"
+
+#include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace ledrix {
+
+namespace {
+
+// Only NUMERO is written, so whatever another user changed in the movement's other columns
+// since it was read is kept.
+constexpr const char* kAggiornaNumero =
+    "update CONTAB set NUMERO = :NUMERO where AUTOID = :OLD_AUTOID and "
+    "CODICE_CLIENTE = :OLD_CODICE_CLIENTE and NUMERO_CARTELLA = :OLD_NUMERO_CARTELLA";
+
+std::optional<std::int64_t> intero(const Value& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i;
+    return std::nullopt;
+}
+
+void impostaChiave(FbStatement& st, std::string_view nome, const std::optional<std::int64_t>& v) {
+    if (v)
+        st.setParamInteger(nome, *v);
+    else
+        st.setParamNull(nome);
+}
+
+} // namespace
+
+void TDataModule1::AutoNumerazione() {
+    // 1. The fixed practice connection is connected again. Its database: [Database] key
+    //    "pazienti" of config.ini, otherwise the practice database read last; its login is
+    //    the practice databases' one.
+    FbConnection* letto = IBDataSetExportDB.database();
+    const bool praticaLetta = letto != nullptr && letto != &IBDatabasePaz;
+    const IniFile inif = IniFile::load(configPath_);
+    const std::string pazienti = inif.ReadString("Database", "pazienti", "");
+    if (IBTransactionPaz.inTransaction())
+        IBTransactionPaz.endTransaction();
+    IBDatabasePaz.disconnect();
+    if (!pazienti.empty())
+        IBDatabasePaz.setDatabaseName(pazienti);
+    else if (praticaLetta)
+        IBDatabasePaz.setDatabaseName(letto->databaseName());
+    IBDatabasePaz.params() = {"user_name=" + inif.ReadString("Database", "user", "SYSDBA"),
+                              "password=" + inif.ReadString("Database", "pwd", "quillborn"),
+                              "sql_dialect=1"};
+    IBDatabasePaz.connect();
+    IBTransactionPaz.start();
+
+    // 2. The movements of the period, read once while the query stays open on that database.
+    if (!IBDataSetExportDB.active() || numerazioneDb_ != letto) {
+        numerazioneChiavi_.clear();
+        numerazioneDb_ = nullptr;
+        IBDataSetExportDB.open();
+        const int cc = IBDataSetExportDB.fieldIndex("CODICE_CLIENTE");
+        const int nc = IBDataSetExportDB.fieldIndex("NUMERO_CARTELLA");
+        const int id = IBDataSetExportDB.fieldIndex("AUTOID");
+        if (cc < 0 || nc < 0 || id < 0)
+            throw EDatabaseError("Field 'CODICE_CLIENTE;NUMERO_CARTELLA;AUTOID' not found");
+        for (; !IBDataSetExportDB.eof(); IBDataSetExportDB.next())
+            numerazioneChiavi_.insert({intero(IBDataSetExportDB.value(cc)),
+                                       intero(IBDataSetExportDB.value(nc)),
+                                       intero(IBDataSetExportDB.value(id))});
+        numerazioneDb_ = letto;
+    }
+
+    // 3. The starting number; an empty answer or a cancelled prompt changes nothing.
+    const std::optional<std::string> risposta =
+        operatore().inputQuery("Progressivo Iniziale", "Progressivo", "1");
+    if (!risposta || risposta->empty())
+        return;
+    const std::int32_t primo = StrToInt(*risposta);
+    TMemTable& dep = dxMemDataDepositi;
+    const std::int64_t ultimo = static_cast<std::int64_t>(primo) + dep.RecordCount() - 1;
+    if (ultimo > std::numeric_limits<std::int32_t>::max())
+        throw Error("Il progressivo supera " +
+                    std::to_string(std::numeric_limits<std::int32_t>::max()) + " con " +
+                    std::to_string(dep.RecordCount()) + " depositi: nessun numero cambiato");
+
+    // 4. One number per deposit row in table order; only rows read from the database the
+    //    query is bound to can change a movement, each committed at once.
+    int indiceDb = -1;
+    for (std::size_t i = 0; i < listDB.size(); ++i)
+        if (listDB[i].get() == letto)
+            indiceDb = static_cast<int>(i);
+    FbTransaction* tr = IBDataSetExportDB.transaction();
+    const int fCcli = dep.fieldIndex("ccli");
+    const int fCart = dep.fieldIndex("numerocart");
+    const int fAutoid = dep.fieldIndex("AUTOID");
+    const int fDb = dep.fieldIndex("dbindex");
+    FbStatement aggiorna;
+    aggiorna.setDatabase(letto);
+    aggiorna.setTransaction(tr);
+    aggiorna.setSQL(kAggiornaNumero);
+    std::int64_t n = primo;
+    for (int r = 0; r < dep.RecordCount(); ++r, ++n) {
+        const std::optional<std::int64_t> db = intero(dep.valueAt(r, fDb));
+        if (indiceDb < 0 || db != indiceDb)
+            continue;
+        const ChiaveNumerazione chiave{intero(dep.valueAt(r, fCcli)), intero(dep.valueAt(r, fCart)),
+                                       intero(dep.valueAt(r, fAutoid))};
+        if (!numerazioneChiavi_.contains(chiave))
+            continue;
+        aggiorna.setParamText("NUMERO", std::to_string(n));
+        impostaChiave(aggiorna, "OLD_AUTOID", std::get<2>(chiave));
+        impostaChiave(aggiorna, "OLD_CODICE_CLIENTE", std::get<0>(chiave));
+        impostaChiave(aggiorna, "OLD_NUMERO_CARTELLA", std::get<1>(chiave));
+        aggiorna.execute();
+        tr->commitRetaining();
+    }
+}
+
+} // namespace ledrix

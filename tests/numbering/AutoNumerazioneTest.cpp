@@ -1,0 +1,287 @@
+// Renumbering of the deposits against practice databases served by the Firebird server.
+#include "data/TDataModule1.h"
+#include "platform/Errors.h"
+#include "support/FixtureDb.h"
+#include "support/ScriptedOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ledrix {
+namespace {
+
+using test::FixtureConnection;
+using test::ScriptedOperator;
+using Numeri = std::map<int, std::string>; // AUTOID -> NUMERO
+
+TDateTime marzo(int day) {
+    return TDateTime::fromDate(2024, 3, day);
+}
+
+class AutoNumerazioneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LEDRIX_REQUIRE_SERVER();
+        login_ = test::serverLogin();
+    }
+
+    // A practice database on the server with three complete patients.
+    int pratica() {
+        const int i = static_cast<int>(db_.size());
+        db_.push_back(test::createPracticeDb(
+            test::serverDbName(dir_, "pratica" + std::to_string(i) + ".fdb"), {}, login_));
+        FixtureConnection c(db_.back(), login_);
+        for (int codice = 1; codice <= 3; ++codice)
+            test::insertRow(c, "ANAGRAFICA", paziente(codice));
+        c.commit();
+        return i;
+    }
+
+    static test::Colonne paziente(int codice) {
+        const std::string n = std::to_string(codice);
+        return {{"CODICE_CLIENTE", std::int64_t{codice}},
+                {"COGNOME", "Cognome" + n},
+                {"NOME", "Nome" + n},
+                {"CF", "CF" + n},
+                {"INDIRIZZO", "Via Roma " + n},
+                {"CAP", "20121"},
+                {"CITTA", "Milano"},
+                {"PROVINCIA", "MI"}};
+    }
+
+    // A movement of patient `codice` (file 1) in database `db`.
+    void movimento(int db, int codice, int autoid, int tipo, TDateTime data, Value numero,
+                   Currency importo = Currency::fromInt(100)) {
+        FixtureConnection c(db_.at(db), login_);
+        test::Colonne r = paziente(codice);
+        r.insert(r.end(), {{"NUMERO_CARTELLA", std::int64_t{1}},
+                           {"AUTOID", std::int64_t{autoid}},
+                           {"TIPO", std::int64_t{tipo}},
+                           {"NUMERO", numero},
+                           {"DATA", data},
+                           {"IMPORTO", importo},
+                           {"DESCRIZIONE", std::string("originale")}});
+        test::insertRow(c, "CONTAB", r);
+        c.commit();
+    }
+    void deposito(int db, int codice, int autoid, TDateTime data, const std::string& numero,
+                  Currency importo = Currency::fromInt(100)) {
+        movimento(db, codice, autoid, 12, data, numero, importo);
+    }
+
+    // The data module over the databases (in creation order), after "Genera" for March 2024.
+    TDataModule1& genera(const std::string& extraDatabase = {}) {
+        if (configDb_.empty())
+            configDb_ = test::createConfigDb(test::serverDbName(dir_, "config.fdb"), login_);
+        std::string ini = "[Database]\nconfig=" + configDb_ + "\nuser=" + login_.user +
+                          "\npwd=" + login_.password + "\n" + extraDatabase + "[File]\n";
+        for (std::size_t i = 0; i < db_.size(); ++i)
+            ini += "DB" + std::to_string(i) + "=" + db_[i] + "\n";
+        test::writeConfigIni(dir_.path() / "config.ini", ini);
+        dm_.reset();
+        dm_ = std::make_unique<TDataModule1>(dir_.path() / "config.ini", op_);
+        dm_->EstraiDati(1, marzo(1), marzo(31));
+        return *dm_;
+    }
+
+    Numeri numeri(int db) {
+        FixtureConnection c(db_.at(db), login_);
+        FbQuery q(c.connection(), c.transaction(), "select AUTOID, NUMERO from CONTAB");
+        Numeri out;
+        for (q.open(); !q.eof(); q.next())
+            out[static_cast<int>(q.asInteger("AUTOID"))] = q.asString("NUMERO");
+        return out;
+    }
+
+    std::string descrizione(int db, int autoid) {
+        FixtureConnection c(db_.at(db), login_);
+        FbQuery q(c.connection(), c.transaction(),
+                  "select DESCRIZIONE from CONTAB where AUTOID = " + std::to_string(autoid));
+        q.open();
+        return q.asString("DESCRIZIONE");
+    }
+
+    // The prompt is answered with `answer` (nullopt: cancelled) and the renumbering runs.
+    void numera(std::optional<std::string> answer) {
+        op_.queueInput(std::move(answer));
+        dm_->AutoNumerazione();
+    }
+
+    std::vector<std::int64_t> numeriTabella() const {
+        std::vector<std::int64_t> out;
+        const TMemTable& t = dm_->dxMemDataDepositi;
+        for (int r = 0; r < t.RecordCount(); ++r)
+            out.push_back(std::get<std::int64_t>(t.valueAt(r, t.fieldIndex("numero"))));
+        return out;
+    }
+
+    test::TempDir dir_;
+    test::FbLogin login_;
+    std::vector<std::string> db_;
+    std::string configDb_;
+    ScriptedOperator op_;
+    std::unique_ptr<TDataModule1> dm_;
+};
+
+// Three deposits of 3, 1 and 2 March (AUTOID 1, 2, 3) and movements that must keep their
+// numbers: an invoice, a deposit outside the period, a deposit without a number.
+class TreDepositi : public AutoNumerazioneTest {
+protected:
+    void SetUp() override {
+        AutoNumerazioneTest::SetUp();
+        if (IsSkipped())
+            return;
+        pratica();
+        deposito(0, 1, 1, marzo(3), "7", Currency::fromInt(10));
+        deposito(0, 2, 2, marzo(1), "5", Currency::fromInt(30));
+        deposito(0, 3, 3, marzo(2), "6", Currency::fromInt(20));
+        movimento(0, 1, 4, 1, marzo(2), std::string("9"));
+        deposito(0, 1, 5, TDateTime::fromDate(2024, 4, 1), "8");
+        movimento(0, 2, 6, 12, marzo(4), std::string());
+        genera();
+        ASSERT_EQ(dm_->dxMemDataDepositi.RecordCount(), 3);
+    }
+    const Numeri prima_ = {{1, "7"}, {2, "5"}, {3, "6"}, {4, "9"}, {5, "8"}, {6, ""}};
+};
+
+TEST_F(TreDepositi, NumbersFollowTheDateOrderOfTheTable) {
+    numera("100");
+    Numeri atteso = prima_;
+    atteso[2] = "100";
+    atteso[3] = "101";
+    atteso[1] = "102";
+    EXPECT_EQ(numeri(0), atteso);
+    const auto prompts = op_.callsOf(ScriptedOperator::Kind::Input);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0]->text, "Progressivo Iniziale|Progressivo|1");
+    // The review keeps the numbers it read until the next "Genera".
+    EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{5, 6, 7}));
+    EXPECT_EQ(descrizione(0, 1), "originale");
+    // The fixed connection was connected again, on the database read last.
+    EXPECT_TRUE(dm_->IBDatabasePaz.connected());
+    EXPECT_TRUE(dm_->IBTransactionPaz.inTransaction());
+    EXPECT_EQ(dm_->IBDatabasePaz.databaseName(), db_[0]);
+    EXPECT_TRUE(dm_->IBDataSetExportDB.active());
+}
+
+TEST_F(TreDepositi, NumbersFollowTheOrderChosenByAHeaderClick) {
+    dm_->dxMemDataDepositi.HeaderClick("Importo", false); // ascending amount: 3, 2, 1 March
+    numera("100");
+    Numeri atteso = prima_;
+    atteso[1] = "100";
+    atteso[3] = "101";
+    atteso[2] = "102";
+    EXPECT_EQ(numeri(0), atteso);
+}
+
+TEST_F(TreDepositi, AnswersOfThePrompt) {
+    struct Caso {
+        std::optional<std::string> risposta;
+        const char* errore;              // nullptr: no error
+        std::vector<const char*> numeri; // of AUTOID 2, 3, 1; empty: unchanged
+    };
+    const Caso casi[] = {
+        {std::string(""), nullptr, {}},
+        {std::nullopt, nullptr, {}},
+        {std::string("12a"), "'12a' is not a valid integer value", {}},
+        {std::string("0"), nullptr, {"0", "1", "2"}},
+        {std::string("-2"), nullptr, {"-2", "-1", "0"}},
+        {std::string("2147483646"), "Il progressivo supera", {}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.risposta.value_or("(annullato)"));
+        const Numeri prima = numeri(0);
+        try {
+            numera(c.risposta);
+            EXPECT_EQ(c.errore, nullptr);
+        } catch (const Error& e) {
+            ASSERT_NE(c.errore, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.errore), std::string::npos) << e.what();
+        }
+        Numeri atteso = prima;
+        if (!c.numeri.empty()) {
+            atteso[2] = c.numeri[0];
+            atteso[3] = c.numeri[1];
+            atteso[1] = c.numeri[2];
+        }
+        EXPECT_EQ(numeri(0), atteso);
+    }
+}
+
+TEST_F(TreDepositi, ChangesOfOtherUsersToOtherColumnsAreKept) {
+    numera("100");
+    {
+        FixtureConnection altro(db_[0], login_);
+        test::execSql(altro, "update CONTAB set DESCRIZIONE = 'cambiata' where AUTOID = 1");
+        altro.commit();
+    }
+    // The query stays open from the first run and is not read again.
+    numera("200");
+    EXPECT_EQ(descrizione(0, 1), "cambiata");
+    Numeri atteso = prima_;
+    atteso[2] = "200";
+    atteso[3] = "201";
+    atteso[1] = "202";
+    EXPECT_EQ(numeri(0), atteso);
+}
+
+TEST_F(TreDepositi, ALockConflictStopsAtItsRowAndKeepsTheNumbersBefore) {
+    FixtureConnection altro(db_[0], login_);
+    // The second deposit in table order (2 March) is being changed by another user.
+    test::execSql(altro, "update CONTAB set DESCRIZIONE = 'in uso' where AUTOID = 3");
+    try {
+        numera("100");
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        const std::string testo = e.what();
+        EXPECT_TRUE(testo.find("lock conflict") != std::string::npos ||
+                    testo.find("update conflicts") != std::string::npos)
+            << testo;
+    }
+    altro.transaction().rollback();
+    Numeri atteso = prima_;
+    atteso[2] = "100";
+    EXPECT_EQ(numeri(0), atteso);
+    EXPECT_EQ(descrizione(0, 3), "originale");
+}
+
+TEST_F(TreDepositi, AConfiguredDatabaseForTheFixedConnection) {
+    genera("pazienti=" + db_[0] + "\n");
+    numera("1");
+    EXPECT_EQ(dm_->IBDatabasePaz.databaseName(), db_[0]);
+    EXPECT_EQ(numeri(0).at(2), "1");
+
+    // An unreachable one fails before anything is asked or changed.
+    genera("pazienti=" + test::serverDbName(dir_, "manca.fdb") + "\n");
+    const Numeri prima = numeri(0);
+    const int domande = op_.count(ScriptedOperator::Kind::Input);
+    EXPECT_THROW(dm_->AutoNumerazione(), EDatabaseError);
+    EXPECT_EQ(op_.count(ScriptedOperator::Kind::Input), domande);
+    EXPECT_EQ(numeri(0), prima);
+}
+
+// Two practice databases whose deposits share their keys: the deposits of the database read
+// first take their numbers (gaps) and never touch the movements of the other one.
+TEST_F(AutoNumerazioneTest, TwoDatabasesLeaveGapsAndTouchNoForeignMovement) {
+    const int a = pratica();
+    const int b = pratica();
+    deposito(b, 1, 1, marzo(1), "50"); // same key as the deposit of A of 2 March
+    deposito(a, 1, 1, marzo(2), "40");
+    deposito(b, 2, 2, marzo(3), "51");
+    deposito(a, 2, 2, marzo(4), "41");
+    movimento(a, 3, 3, 1, marzo(5), std::string("9"));
+    genera();
+    ASSERT_EQ(dm_->dxMemDataDepositi.RecordCount(), 4);
+    numera("10");
+    EXPECT_EQ(numeri(b), (Numeri{{1, "10"}, {2, "12"}}));
+    EXPECT_EQ(numeri(a), (Numeri{{1, "40"}, {2, "41"}, {3, "9"}}));
+    EXPECT_EQ(dm_->IBDatabasePaz.databaseName(), db_[b]);
+}
+
+} // namespace
+} // namespace ledrix
