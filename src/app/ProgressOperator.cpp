@@ -12,8 +12,9 @@ namespace {
 constexpr int kRepaintEveryMs = 50;
 } // namespace
 
-ProgressOperator::ProgressOperator(TDataModule1& dm, QWidget* window, const QString& title)
-    : dm_(dm), inner_(dm.operatore()),
+ProgressOperator::ProgressOperator(TDataModule1& dm, QWidget* window, const QString& title,
+                                   Kind kind)
+    : dm_(dm), inner_(dm.operatore()), kind_(kind),
       dialog_(std::make_unique<QProgressDialog>(title, QString(), 0, 0, window)) {
     dialog_->setWindowTitle(title);
     dialog_->setCancelButton(nullptr);
@@ -22,6 +23,8 @@ ProgressOperator::ProgressOperator(TDataModule1& dm, QWidget* window, const QStr
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
     dialog_->setValue(0);
+    // At once, not after the dialog's own delay: the command may report before that.
+    dialog_->show();
     dm_.setOperatore(*this);
     sinceRepaint_.start();
 }
@@ -62,11 +65,12 @@ std::optional<std::string> ProgressOperator::inputQuery(const std::string& capti
 void ProgressOperator::progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) {
     dialog_->setMaximum(dbCount);
     dialog_->setValue(dbIndex > 0 ? dbIndex - 1 : 0);
-    dialog_->setLabelText(QStringLiteral("Database %1 di %2: %3\n%4 movimenti elaborati")
-                              .arg(dbIndex)
-                              .arg(dbCount)
-                              .arg(QString::fromStdString(dbName))
-                              .arg(rowsDone));
+    const QString format = kind_ == Kind::Reading
+                               ? QStringLiteral("Database %1 di %2: %3\n%4 movimenti elaborati")
+                               : QStringLiteral("File %1 di %2: %3\n%4 record esportati");
+    // One pass: a "%" in the database's path stays as it is.
+    dialog_->setLabelText(format.arg(QString::number(dbIndex), QString::number(dbCount),
+                                     QString::fromStdString(dbName), QString::number(rowsDone)));
     inner_.progress(dbIndex, dbCount, dbName, rowsDone);
     if (sinceRepaint_.elapsed() >= kRepaintEveryMs || rowsDone == 0) {
         // The window repaints; input waits until the command is over.

@@ -14,11 +14,14 @@ namespace ledrix {
 class TDataModule1;
 
 // Stands in front of the data module's operator while a window command runs: shows which
-// database is being read and how many movements are done, and hands every question on to
-// the operator behind it. Installed for one command and removed when it goes.
+// database is being read (or which file written) and how many movements are done, and hands
+// every question on to the operator behind it. Installed for one command and removed when it
+// goes.
 class ProgressOperator : public Operator {
 public:
-    ProgressOperator(TDataModule1& dm, QWidget* window, const QString& title);
+    enum class Kind { Reading, Writing };
+    ProgressOperator(TDataModule1& dm, QWidget* window, const QString& title,
+                     Kind kind = Kind::Reading);
     ~ProgressOperator() override;
     ProgressOperator(const ProgressOperator&) = delete;
     ProgressOperator& operator=(const ProgressOperator&) = delete;
@@ -39,6 +42,7 @@ public:
 private:
     TDataModule1& dm_;
     Operator& inner_;
+    Kind kind_;
     std::unique_ptr<QProgressDialog> dialog_;
     QElapsedTimer sinceRepaint_;
 };

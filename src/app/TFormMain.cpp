@@ -140,7 +140,8 @@ void TFormMain::showExportFolder() {
     Label3->adjustSize();
 }
 
-QString TFormMain::runCommand(const std::function<void()>& command, const QString& progressTitle) {
+QString TFormMain::runCommand(const std::function<void()>& command, const QString& progressTitle,
+                              bool writing) {
     if (busy_)
         return {};
     busy_ = true;
@@ -150,7 +151,9 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
         if (progressTitle.isEmpty()) {
             command();
         } else {
-            ProgressOperator progress(dm_, this, progressTitle);
+            ProgressOperator progress(dm_, this, progressTitle,
+                                      writing ? ProgressOperator::Kind::Writing
+                                              : ProgressOperator::Kind::Reading);
             command();
         }
     } catch (const std::exception& e) {
@@ -192,7 +195,8 @@ void TFormMain::Button3Click() {
         return;
     const TDateTime dal = fromQDate(DateTimePickerDal->date());
     const TDateTime al = fromQDate(DateTimePickerAl->date());
-    QString error = runCommand([&] { dm_.EstraiDati(2, dal, al); }, QStringLiteral("Esporta"));
+    QString error =
+        runCommand([&] { dm_.EstraiDati(2, dal, al); }, QStringLiteral("Esporta"), true);
     if (error.isEmpty())
         error = runCommand([this] { dm_.operatore().showMessage("Esportazione Terminata"); });
     if (!error.isEmpty())
@@ -207,7 +211,7 @@ void TFormMain::Button4Click() {
 
 void TFormMain::Button5Click() {
     const QString error =
-        runCommand([this] { EsportaGrigliaExcel(*cxGrid1, *dm_.configurazione); });
+        runCommand([this] { EsportaGrigliaExcel(*cxGrid1, *dm_.configurazione, dm_.operatore()); });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
 }

@@ -57,7 +57,8 @@ private:
     void showExportFolder();
     // Runs a command: one at a time, its errors shown as the general handler does. Returns
     // the error's text, empty when it ended normally.
-    QString runCommand(const std::function<void()>& command, const QString& progressTitle = {});
+    QString runCommand(const std::function<void()>& command, const QString& progressTitle = {},
+                       bool writing = false);
 
     TDataModule1& dm_;
     bool busy_ = false;

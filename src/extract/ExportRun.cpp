@@ -66,13 +66,24 @@ void TDataModule1::runExport() {
         throw EFileError(messaggio);
     }
 
-    EsportaClienti();
-    EsportaFatture();
-    EsportaDepositi();
-    EsportaIncassi();
     // With revenue taken from the invoices there is no revenue file, and an old one stays.
-    if (!configurazione->FRicavisuFatture)
-        EsportaRicavi();
+    const bool ricavi = !configurazione->FRicavisuFatture;
+    const int files = ricavi ? 5 : 4;
+    int file = 0;
+    // The operator learns which file is being written and, once it is, how many rows it took.
+    const auto scrivi = [&](const char* nome, TMemTable& tabella, void (TDataModule1::*esporta)()) {
+        const std::string nomeFile = configurazione->SuffissoSalvataggio() + nome;
+        ++file;
+        operatore().progress(file, files, nomeFile, 0);
+        (this->*esporta)();
+        operatore().progress(file, files, nomeFile, tabella.Active() ? tabella.RecordCount() : 0);
+    };
+    scrivi("ODO_Clienti.txt", dxMemDataAnagr, &TDataModule1::EsportaClienti);
+    scrivi("ODO_Fatture.txt", dxMemDataFatture, &TDataModule1::EsportaFatture);
+    scrivi("ODO_Deposito.txt", dxMemDataDepositi, &TDataModule1::EsportaDepositi);
+    scrivi("ODO_Incassi.txt", dxMemDataPagamenti, &TDataModule1::EsportaIncassi);
+    if (ricavi)
+        scrivi("ODO_Ricavi.txt", dxMemDataRicavi, &TDataModule1::EsportaRicavi);
 }
 
 void TDataModule1::EsportaClienti() {

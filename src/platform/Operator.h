@@ -41,7 +41,8 @@ public:
                                                   const std::string& preset) = 0;
 
     // Progress of a long operation: database `dbIndex` (1-based) of `dbCount`, named
-    // `dbName`, `rowsDone` movements handled so far in it.
+    // `dbName`, `rowsDone` movements handled so far in it. The export run reports the same
+    // way the file it writes (`dbIndex` of `dbCount` files) and the rows written to it.
     virtual void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) = 0;
 };
 

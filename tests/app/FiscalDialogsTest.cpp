@@ -120,6 +120,7 @@ TEST(TCodFiscDlg, SavesTheListAndImportsItBack) {
     prompts.fileNames = {QString::fromStdString(file)};
     dlg.ButtonE->click();
     EXPECT_EQ(prompts.fileFilters, (QStringList{"File Testo (*.txt)", "File Testo (*.txt)"}));
+    EXPECT_EQ(prompts.saveSuffixes, (QStringList{"txt", "txt"}));
     const std::string text = readFile(file);
     EXPECT_EQ(text.rfind("CODICE_CLIENTE\tNUMERO_CARTELLA\tAUTOID\tTIPO\t", 0), 0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
@@ -256,6 +257,7 @@ TEST(TAnagraficheDlg, ReadOnlyListWithItsCaptionsSavedToFile) {
     prompts.fileNames = {QString::fromStdString(file)};
     dlg.ButtonSalva->click();
     EXPECT_EQ(prompts.fileFilters, QStringList{"txt (*.txt)"});
+    EXPECT_EQ(prompts.saveSuffixes, QStringList{"txt"});
     EXPECT_EQ(readFile(file), "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n"
                               "Rossi\t\t\t\t\tCitt\xE0\t\r\n");
     EXPECT_TRUE(dlg.isVisible());

@@ -3,16 +3,22 @@
 #include "app/QtTestEnvironment.h"
 #include "app/ReviewGrid.h"
 #include "app/TFormMain.h"
+#include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "support/PraticaScenario.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace ledrix {
@@ -151,6 +157,134 @@ TEST_F(FormMainRun, EsportaErrorGoesToTheErrorBoxWithoutTheEndMessage) {
     for (const auto* c : run->op.callsOf(ScriptedOperator::Kind::Message))
         EXPECT_NE(c->text, "Esportazione Terminata");
     EXPECT_TRUE(window->Button3->isEnabled());
+}
+
+// The operator behind the window's commands, running `probe` at every progress report: a
+// look at the window while the command is still running.
+class Sonda : public ScriptedOperator {
+public:
+    std::function<void()> probe;
+    void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override {
+        ScriptedOperator::progress(dbIndex, dbCount, dbName, rowsDone);
+        if (probe)
+            probe();
+    }
+};
+
+// The title and text of the progress dialog on screen; "" when none is shown.
+QString progressShown() {
+    auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible())
+        return {};
+    return d->windowTitle() + "|" + d->labelText();
+}
+
+TEST_F(FormMainRun, WhileACommandRunsItsProgressShowsAndNoOtherCommandIsTaken) {
+    window->Button1->click();
+    ASSERT_TRUE(window->Button3->isEnabled());
+    Sonda sonda;
+    run->dm->setOperatore(sonda);
+    // A configuration dialog opened by mistake is closed, so that the test ends either way.
+    int configDialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<TConfigDlg*>(QApplication::activeModalWidget())) {
+            ++configDialogs;
+            d->reject();
+        }
+    });
+    closer.start(5);
+
+    QStringList shown;
+    sonda.probe = [&] {
+        shown << progressShown();
+        EXPECT_TRUE(window->busy());
+        window->Button1->click();
+        window->Button2->click();
+        window->Button3->click();
+    };
+    window->Button1->click();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QString::fromStdString("Genera|Database 1 di 1: " + pratica.nome() +
+                                                    "\n0 movimenti elaborati"));
+    for (const QString& s : shown)
+        EXPECT_TRUE(s.startsWith("Genera|Database 1 di 1: ")) << s.toStdString();
+    // None of the clicks ran: no second extraction, no export, no dialog.
+    EXPECT_EQ(fatture()->tableView()->model()->rowCount(), 2);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(sonda.count(ScriptedOperator::Kind::Message), 0);
+    EXPECT_EQ(configDialogs, 0);
+    EXPECT_FALSE(window->busy());
+    EXPECT_EQ(progressShown(), "");
+
+    // "Esporta" shows the file being written and the records it took.
+    shown.clear();
+    sonda.progressCalls.clear();
+    window->Button3->click();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("Esporta|File 1 di 5: RAODO_Clienti.txt\n0 record esportati"))
+        << shown.join(" / ").toStdString();
+    EXPECT_TRUE(shown.contains("Esporta|File 2 di 5: RAODO_Fatture.txt\n2 record esportati"))
+        << shown.join(" / ").toStdString();
+    ASSERT_EQ(sonda.progressCalls.size(), 10u);
+    EXPECT_EQ(sonda.progressCalls.back().dbName, "RAODO_Ricavi.txt");
+    EXPECT_EQ(sonda.progressCalls.back().dbIndex, 5);
+    // Only the one export ran: the clicks during it were not taken.
+    EXPECT_EQ(sonda.count(ScriptedOperator::Kind::Message), 1);
+    EXPECT_EQ(sonda.callsOf(ScriptedOperator::Kind::Message).back()->text,
+              "Esportazione Terminata");
+    EXPECT_EQ(configDialogs, 0);
+    run->dm->setOperatore(run->op);
+}
+
+TEST_F(FormMainRun, PartiteAperteShowsEachOpenItemWithItsPayments) {
+    pratica.movimento(10, 0, "123", D(2024, 3, 20), E(40));
+    pratica.commit();
+    window->Button1->click();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+    GridView* partite = window->cxGrid1->view("Partite Aperte");
+    ASSERT_NE(partite, nullptr);
+    EXPECT_FALSE(window->cxGrid1->isTabShown(window->cxGrid1->tabs()->indexOf(partite)));
+    QAbstractItemModel* master = partite->tableView()->model();
+    ASSERT_EQ(master->rowCount(), 2);
+    EXPECT_EQ(partite->footerText(partite->columnOf("Saldo")), "140,00"); // 60 + 80
+
+    GridView* pagamenti = partite->detailView();
+    ASSERT_NE(pagamenti, nullptr);
+    EXPECT_FALSE(pagamenti->footerShown());
+    QStringList captions;
+    for (int c = 0; c < pagamenti->columnCount(); ++c)
+        if (pagamenti->isColumnShown(c))
+            captions << pagamenti->columnCaption(c);
+    EXPECT_EQ(captions,
+              (QStringList{"Esercizio", "partita", "data", "numero", "Importo", "Bollo", "Totale",
+                           "tipopagLedrix", "descrpag", "Cognome", "nome", "descrizione"}));
+    QAbstractItemModel* detail = pagamenti->tableView()->model();
+    const int numero = partite->columnOf("numero");
+    for (int r = 0; r < master->rowCount(); ++r) {
+        partite->setCurrentTableRow(r);
+        const QString invoice = master->index(r, numero).data().toString();
+        if (invoice == "123") {
+            ASSERT_EQ(detail->rowCount(), 1);
+            EXPECT_EQ(detail->index(0, pagamenti->columnOf("Importo")).data().toString(), "40,00");
+            EXPECT_EQ(detail->index(0, pagamenti->columnOf("numero")).data().toString(), "123");
+        } else {
+            EXPECT_EQ(invoice, "124");
+            EXPECT_EQ(detail->rowCount(), 0);
+        }
+    }
+}
+
+TEST_F(FormMainRun, EsportaExcelWritesEveryTabThroughTheOperator) {
+    window->Button1->click();
+    window->Button5->click(); // hidden, but its handler stands in the window
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+    for (const char* tab :
+         {"Anagrafica", "Fatture", "Depositi", "Incassi", "Ricavi", "Partite Aperte"})
+        EXPECT_TRUE(fs::exists(out / (std::string(tab) + ".xls"))) << tab;
+    const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back()->text, "Esportazione Excel Terminata");
 }
 
 } // namespace

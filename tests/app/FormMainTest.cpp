@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -175,6 +176,45 @@ TEST(TFormMain, ConfiguraCancelledShowsTheExportFolderAgain) {
     w.Button2->click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(w.Label3->text(), "/tmp/ledrix-out/");
+}
+
+TEST(TFormMain, EveryColumnOfEveryViewTakesTheHeaderClick) {
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    std::vector<GridView*> views;
+    for (int i = 0; i < w.cxGrid1->viewCount(); ++i) {
+        views.push_back(w.cxGrid1->view(i));
+        if (GridView* detail = w.cxGrid1->view(i)->detailView())
+            views.push_back(detail);
+    }
+    ASSERT_EQ(views.size(), 7u); // the six tabs and the detail rows of "Partite Aperte"
+    int hidden = 0;
+    for (GridView* v : views) {
+        QHeaderView* h = v->tableView()->horizontalHeader();
+        for (int c = 0; c < v->columnCount(); ++c) {
+            hidden += v->isColumnShown(c) ? 0 : 1;
+            emit h->sectionClicked(c);
+            EXPECT_EQ(v->table().SortedField(), v->fieldOfColumn(c))
+                << v->table().name() << " column " << c;
+            EXPECT_EQ(v->sortIndicator(c), Qt::AscendingOrder) << v->table().name();
+        }
+    }
+    EXPECT_GE(hidden, 7 + 9 + 1 + 5); // RecId everywhere, and the hidden columns of the tables
+}
+
+TEST(TFormMain, EsportaWithoutPracticeDatabasesTellsThenEnds) {
+    PromptScript prompts;
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.Button1->click();
+    w.Button3->click();
+    std::vector<std::string> messages;
+    for (const auto* c : m.op.callsOf(ScriptedOperator::Kind::Message))
+        messages.push_back(c->text);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Nessun database pazienti impostato",
+                                                  "Nessun database pazienti impostato",
+                                                  "Esportazione Terminata"}));
+    EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
 TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndEnables) {

@@ -1,8 +1,11 @@
 #include "app/QtOperator.h"
+#include "app/GridView.h"
 #include "app/LedrixApplication.h"
 #include "app/ProgressOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "data/TDataModule1.h"
+#include "data/WorkingTables.h"
+#include "fiscal/qt/TAnagraficheDlg.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
@@ -13,6 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QTranslator>
 
@@ -137,6 +142,50 @@ TEST(GeneralErrorHandler, ShowsTheTextOfTheErrorBeingHandled) {
     }
     EXPECT_EQ(prompts.errors,
               (QStringList{"Unable to write to /x/config.ini", "Errore sconosciuto"}));
+}
+
+// An object whose handling of any posted event fails, as a command of the window might.
+class FailingReceiver : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw EFileError("Cartella non raggiungibile: /x");
+        return QObject::event(e);
+    }
+};
+
+TEST(GeneralErrorHandler, AnErrorThatReachesTheEventLoopIsShownAndTheProgramGoesOn) {
+    test::PromptScript prompts;
+    ASSERT_NE(qobject_cast<LedrixApplication*>(QCoreApplication::instance()), nullptr);
+    FailingReceiver receiver;
+    bool later = false;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QTimer::singleShot(0, [&] { later = true; });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.errors, QStringList{"Cartella non raggiungibile: /x"});
+    EXPECT_TRUE(later); // the event loop went on
+}
+
+TEST(QtOperator, IncompleteCustomersDialogShowsTheListUntilOk) {
+    TMemTable list(tableDxMemDataAnagrMancanti());
+    list.Append();
+    list.FieldByName("Cognome").setString("Rossi");
+    list.Post();
+    QtOperator op;
+    bool shown = false;
+    int rows = -1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TAnagraficheDlg*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        shown = true;
+        rows = d->view()->tableView()->model()->rowCount();
+        d->OKBtn->click();
+    });
+    op.incompleteCustomersDialog(list);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(rows, 1);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/QtTestEnvironment.h"
 
+#include "app/LedrixApplication.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,14 +12,14 @@ namespace ledrix::test {
 
 namespace {
 
-// One application object for every GUI test of the process.
+// One application object for every GUI test of the process: the program's own, with its
+// general error handler.
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setApplicationName(QStringLiteral("Ledrix Export"));
+        app_ = std::make_unique<LedrixApplication>(argc_, argv_);
     }
     void TearDown() override { app_.reset(); }
 
@@ -25,7 +27,7 @@ private:
     int argc_ = 1;
     char name_[16] = "test_app";
     char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<LedrixApplication> app_;
 };
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -47,8 +49,9 @@ PromptScript::PromptScript() {
         return pop(confirmAnswers, false);
     };
     p.showError = [this](QWidget*, const QString& text) { errors << text; };
-    p.saveFileName = [this](QWidget*, const QString& filter, const QString&) {
+    p.saveFileName = [this](QWidget*, const QString& filter, const QString& suffix) {
         fileFilters << filter;
+        saveSuffixes << suffix;
         return pop(fileNames, QString());
     };
     p.openFileName = [this](QWidget*, const QString& filter) {

@@ -25,6 +25,7 @@ public:
     QStringList confirmations; // texts asked
     QStringList errors;        // texts of error boxes
     QStringList fileFilters;   // filter of each file picker opened
+    QStringList saveSuffixes;  // default extension of each save picker opened
     QStringList folderStarts;  // start folder of each folder picker opened
 };
 
