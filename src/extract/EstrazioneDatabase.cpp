@@ -5,6 +5,7 @@
 #include "extract/Movimenti.h"
 #include "extract/Ricavi.h"
 #include "extract/TestiQuery.h"
+#include "platform/Errors.h"
 
 #include <vector>
 
@@ -31,8 +32,16 @@ void EstrazioneDatabase::esegui() {
     dm_.IBDataSetExportRicaviNC.close();
     dm_.IBDataSetExportDB.close();
     const char* testoRicavi = TestoQueryRicavi(*dm_.configurazione);
-    if (FbConnection* precedente = dm_.IBDataSetExportDB.database())
-        precedente->disconnect();
+    if (FbConnection* precedente = dm_.IBDataSetExportDB.database()) {
+        try {
+            precedente->disconnect();
+        } catch (const EDatabaseError&) {
+            // A link that the server dropped (stopped or restarted since) cannot be ended
+            // cleanly; the connection is closed all the same, and its transaction only read.
+            if (precedente->connected())
+                throw;
+        }
+    }
     if (!db_.connected())
         db_.connect();
     for (FbQuery* q :

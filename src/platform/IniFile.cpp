@@ -135,6 +135,9 @@ bool writeAll(int fd, const std::string& data) {
 
 bool replaceAtomically(const std::filesystem::path& target, const std::string& data) {
     const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+    // A file the process may not write stays as it is, although the rename could replace it.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+        return false;
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)

@@ -1,0 +1,177 @@
+// The export run where the file system refuses it, and texts the code page cannot hold.
+// Permission tests drop root's privileges in a child process, so they hold in CI too.
+#include "data/TDataModule1.h"
+#include "platform/Errors.h"
+
+#include "support/ExportFixtures.h"
+#include "support/ScriptedOperator.h"
+#include "support/SenzaPrivilegi.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ledrix::test {
+namespace {
+
+std::string leggi(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> righe(const std::string& file) {
+    std::vector<std::string> out;
+    std::size_t inizio = 0;
+    for (std::size_t fine; (fine = file.find("\r\n", inizio)) != std::string::npos;
+         inizio = fine + 2)
+        out.push_back(file.substr(inizio, fine - inizio));
+    EXPECT_EQ(inizio, file.size()) << "last line without CR LF";
+    return out;
+}
+
+constexpr fs::perms kLetturaAttraversa = fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec;
+
+class ExportFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / (std::string("ledrix-export-faults-") + info->name() +
+                                            "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::permissions(dir_, fs::perms::all);
+        cartella_ = dir_ / "out";
+        dm_ = apri(cartella_);
+    }
+    void TearDown() override {
+        dm_.reset();
+        std::error_code ec;
+        fs::permissions(cartella_, fs::perms::all, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    // A data module holding the example rows, saving to `cartella`.
+    std::unique_ptr<TDataModule1> apri(const fs::path& cartella) {
+        const fs::path ini = dir_ / (cartella.filename().string() + ".ini");
+        std::ofstream(ini, std::ios::binary)
+            << "[Generale]\r\nCartellaSalvataggio=" << cartella.string()
+            << "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=RA\r\n";
+        auto dm = std::make_unique<TDataModule1>(ini, op_);
+        applicaImpostazioniEsempio(*dm->configurazione);
+        aggiungiRiga(dm->dxMemDataAnagr, esempioCliente());
+        aggiungiRiga(dm->dxMemDataFatture, esempioFattura());
+        aggiungiRiga(dm->dxMemDataDepositi, esempioDeposito());
+        aggiungiRiga(dm->dxMemDataPagamenti, esempioIncasso());
+        aggiungiRiga(dm->dxMemDataRicavi, esempioRicavi());
+        return dm;
+    }
+
+    // The export in an unprivileged child: 0 when it failed with an EFileError naming `file`,
+    // 1 when it succeeded, 2 for another error text.
+    int esportaSenzaPrivilegi(const std::string& file) {
+        return senzaPrivilegi([&] {
+            try {
+                dm_->runExport();
+                return 1;
+            } catch (const EFileError& e) {
+                return std::string(e.what()).find(file) != std::string::npos ? 0 : 2;
+            }
+        });
+    }
+
+    std::vector<std::string> nomi() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(cartella_))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir_;
+    fs::path cartella_;
+    ScriptedOperator op_;
+    std::unique_ptr<TDataModule1> dm_;
+};
+
+TEST_F(ExportFaults, CartellaSolaLetturaNessunFile) {
+    fs::create_directories(cartella_);
+    fs::permissions(cartella_, kLetturaAttraversa);
+    EXPECT_EQ(esportaSenzaPrivilegi("RAODO_Clienti.txt"), 0);
+    EXPECT_TRUE(nomi().empty());
+}
+
+// The files before the read-only one are complete; it keeps its content; none after it.
+TEST_F(ExportFaults, FileSolaLetturaFermaLaSerie) {
+    fs::create_directories(cartella_);
+    fs::permissions(cartella_, fs::perms::all);
+    std::ofstream(cartella_ / "RAODO_Deposito.txt", std::ios::binary) << "vecchio";
+    fs::permissions(cartella_ / "RAODO_Deposito.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(esportaSenzaPrivilegi("RAODO_Deposito.txt"), 0);
+    EXPECT_EQ(leggi(cartella_ / "RAODO_Deposito.txt"), "vecchio");
+    EXPECT_EQ(nomi(), (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Deposito.txt",
+                                                "RAODO_Fatture.txt"}));
+
+    // The same rows written where nothing is refused give the same first two files.
+    const fs::path libera = dir_ / "libera";
+    const auto riferimento = apri(libera);
+    riferimento->runExport();
+    for (const char* f : {"RAODO_Clienti.txt", "RAODO_Fatture.txt"})
+        EXPECT_EQ(leggi(cartella_ / f), leggi(libera / f)) << f;
+}
+
+// Every text field of every row holds characters outside Windows-1252 (Greek, Cyrillic, an
+// emoji outside the Basic Multilingual Plane): each becomes one "?", so the files are those
+// of the same texts with "?" typed in their place, and every line keeps its length.
+TEST_F(ExportFaults, CaratteriFuoriCodePageDiventanoPuntoInterrogativo) {
+    const auto riempi = [](TDataModule1& dm, const std::string& prefisso) {
+        for (TMemTable* t : {&dm.dxMemDataAnagr, &dm.dxMemDataFatture, &dm.dxMemDataDepositi,
+                             &dm.dxMemDataPagamenti, &dm.dxMemDataRicavi}) {
+            for (t->First(); !t->Eof(); t->Next()) {
+                t->Edit();
+                for (int f = 1; f < t->fieldCount(); ++f) {
+                    TField campo(*t, f);
+                    if (campo.type() == FieldType::Text)
+                        campo.setString(prefisso + campo.asString());
+                }
+                t->Post();
+            }
+        }
+    };
+    const fs::path esotici = dir_ / "esotici";
+    const fs::path punti = dir_ / "punti";
+    const auto dmEsotici = apri(esotici);
+    riempi(*dmEsotici, "Ωж😀");
+    dmEsotici->runExport();
+    const auto dmPunti = apri(punti);
+    riempi(*dmPunti, "???");
+    dmPunti->runExport();
+    dm_->runExport();
+
+    for (const char* f : {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
+                          "RAODO_Incassi.txt", "RAODO_Ricavi.txt"}) {
+        const std::string testo = leggi(esotici / f);
+        EXPECT_EQ(testo, leggi(punti / f)) << f;
+        const auto linee = righe(testo);
+        const auto originali = righe(leggi(cartella_ / f));
+        ASSERT_EQ(linee.size(), originali.size()) << f;
+        for (std::size_t i = 0; i < linee.size(); ++i)
+            EXPECT_EQ(linee[i].size(), originali[i].size()) << f << " line " << i + 1;
+    }
+    EXPECT_NE(leggi(esotici / "RAODO_Clienti.txt").find("???"), std::string::npos);
+}
+
+} // namespace
+} // namespace ledrix::test

@@ -1,0 +1,98 @@
+// A practice database that the server cannot give: missing, a wrong password, no server.
+// "Genera + Esporta" (Azione 0) stops at the connection with the server's text, the tables
+// stay consistent and no export file is written.
+#include "support/PraticaScenario.h"
+
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace ledrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Guasto {
+    const char* nome;
+    // [File] value of the practice database, from the name the server would give it.
+    std::string (*database)(const std::string& nomeSulServer);
+    const char* password; // "" for the real one
+    const char* testo;    // a part of the server's message
+};
+
+void PrintTo(const Guasto& g, std::ostream* os) {
+    *os << g.nome;
+}
+
+const Guasto kGuasti[] = {
+    {"DatabaseMancante",
+     [](const std::string& n) { return n.substr(0, n.rfind('/')) + "/manca.fdb"; }, "",
+     "I/O error"},
+    {"PasswordSbagliata", [](const std::string& n) { return n; }, "Sbagliata9",
+     "Your user name and password are not defined"},
+    // A port where no server listens stands in for a server that is not running.
+    {"ServerSpento",
+     [](const std::string& n) { return "127.0.0.1/3059:" + n.substr(n.find(':') + 1); }, "",
+     "Unable to complete network request to host"},
+};
+
+class ServerNonDisponibile : public ::testing::TestWithParam<Guasto> {};
+
+TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
+    LEDRIX_REQUIRE_SERVER();
+    const Guasto& g = GetParam();
+    TempDir dir;
+    Pratica p(dir, "a.fdb");
+    p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
+    p.movimento(10, 1, "1", D(2024, 3, 5), E(100));
+    p.commit();
+    // The server, running as another user, reads and writes the file.
+    fs::permissions(p.nome(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                  ~fs::perms::others_exec);
+    const std::string password = *g.password ? g.password : serverLogin().password;
+    const fs::path out = dir.path() / "out";
+    Estrazione e(dir, {g.database(serverHost() + ":" + p.nome())},
+                 "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
+    // The credentials of [Database] serve the practice databases too.
+    {
+        IniFile ini = IniFile::load(e.configIni);
+        ini.WriteString("Database", "pwd", password);
+        ini.save(e.configIni);
+    }
+    e.dm = std::make_unique<TDataModule1>(e.configIni, e.op);
+    // Rows of an earlier run are dropped at the start of this one, as for any extraction.
+    e.dm->dxMemDataAnagr.Append();
+    e.dm->dxMemDataAnagr.FieldByName("Cognome").setString("vecchio");
+    e.dm->dxMemDataAnagr.Post();
+
+    try {
+        e.dm->EstraiDati(0, D(2024, 1, 1), D(2024, 12, 31));
+        FAIL() << "no error";
+    } catch (const EDatabaseError& err) {
+        const std::string testo = err.what();
+        EXPECT_NE(testo.find(g.testo), std::string::npos) << testo;
+        EXPECT_EQ(testo.find(password), std::string::npos) << testo;
+    }
+    for (const TMemTable* t :
+         {&e.dm->dxMemDataAnagr, &e.dm->dxMemDataFatture, &e.dm->dxMemDataDepositi,
+          &e.dm->dxMemDataPagamenti, &e.dm->dxMemDataRicavi}) {
+        EXPECT_EQ(t->RecordCount(), 0) << t->name();
+        EXPECT_EQ(t->State(), TableState::Browse) << t->name();
+        EXPECT_FALSE(t->ControlsDisabled()) << t->name();
+    }
+    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
+    EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
+    EXPECT_FALSE(e.dm->listDB[0]->connected());
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(e.op.count(ScriptedOperator::Kind::Message), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guasti, ServerNonDisponibile, ::testing::ValuesIn(kGuasti),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
+} // namespace ledrix::test
