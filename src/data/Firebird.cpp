@@ -249,6 +249,11 @@ struct FbDsql::Impl {
             throw EDatabaseError("Parameter '" + std::string(name) + "' not found");
         return params[static_cast<std::size_t>(k)];
     }
+    Param& paramAt(int k) {
+        if (k < 0 || k >= static_cast<int>(params.size()))
+            throw EDatabaseError("Parameter index " + std::to_string(k) + " out of range");
+        return params[static_cast<std::size_t>(k)];
+    }
     const XSQLVAR* var(int index) const {
         if (index < 0 || index >= static_cast<int>(names.size()))
             throw EDatabaseError("Field index " + std::to_string(index) + " out of range");
@@ -807,6 +812,39 @@ void FbDsql::setParamDate(std::string_view name, TDateTime value) {
     p.ind = 0;
 }
 
+namespace {
+
+void putInteger(Param& p, std::int64_t value) {
+    p.type = SQL_INT64;
+    p.i = value;
+    p.scale = 0;
+    p.ind = 0;
+}
+void putText(Param& p, std::string_view utf8) {
+    p.type = SQL_TEXT;
+    p.text = fbcharset::fromUtf8(utf8);
+    p.ind = 0;
+}
+void putNull(Param& p) {
+    p.type = SQL_NULL;
+    p.ind = -1;
+}
+
+} // namespace
+
+int FbDsql::paramIndex(std::string_view name) const {
+    return d_->paramIndex(name);
+}
+void FbDsql::setParamIntegerAt(int k, std::int64_t value) {
+    putInteger(d_->paramAt(k), value);
+}
+void FbDsql::setParamTextAt(int k, std::string_view utf8) {
+    putText(d_->paramAt(k), utf8);
+}
+void FbDsql::setParamNullAt(int k) {
+    putNull(d_->paramAt(k));
+}
+
 void FbDsql::setParamInteger(std::string_view name, std::int64_t value) {
     Param& p = d_->param(name);
     p.type = SQL_INT64;
@@ -1124,6 +1162,10 @@ TDateTime FbDsql::asDateTime(int index) const {
     default:
         return TDateTime();
     }
+}
+
+bool FbDsql::isFloatingPoint(int index) const {
+    return kindOf(d_->var(index)) == Kind::Float;
 }
 
 double FbDsql::asDouble(int index) const {

@@ -179,6 +179,12 @@ public:
     void setParamCurrency(std::string_view name, Currency value);
     void setParamNull(std::string_view name);
     void setParam(std::string_view name, const Value& value); // monostate = null
+    // Position of a name in paramNames(), -1 when absent. The "At" setters take that position,
+    // for statements with many parameters that are set again for every execution.
+    int paramIndex(std::string_view name) const;
+    void setParamIntegerAt(int k, std::int64_t value);
+    void setParamTextAt(int k, std::string_view utf8);
+    void setParamNullAt(int k);
 
     // Result fields (after prepare). Index-based accessors are the cheap path for loops.
     int fieldCount() const;
@@ -192,11 +198,13 @@ public:
     // Text comes back without the trailing blanks of CHAR columns; numbers as text use the
     // decimal comma ("123,5"); dates as dd/mm/yyyy, with " hh:mm:ss" when there is a time.
     bool isNull(int index) const;
-    std::string asString(int index) const;    // null ""; numbers as text; dates dd/mm/yyyy
-    std::int64_t asInteger(int index) const;  // null 0; text converted (EConvertError)
-    Currency asCurrency(int index) const;     // null 0; doubles rounded to 1/10000
-    TDateTime asDateTime(int index) const;    // null 0; text dd/mm/yyyy converted
-    double asDouble(int index) const;         // null 0
+    std::string asString(int index) const;   // null ""; numbers as text; dates dd/mm/yyyy
+    std::int64_t asInteger(int index) const; // null 0; text converted (EConvertError)
+    Currency asCurrency(int index) const;    // null 0; doubles rounded to 1/10000
+    TDateTime asDateTime(int index) const;   // null 0; text dd/mm/yyyy converted
+    double asDouble(int index) const;        // null 0
+    // The field arrives as a binary floating-point number (dialect-1 NUMERIC, DOUBLE).
+    bool isFloatingPoint(int index) const;
     Value value(int index) const;             // text, integer, Currency (double/scaled),
                                               // TDateTime (DATE/TIMESTAMP/TIME), or null
     bool isNull(std::string_view name) const; // the by-name forms throw on unknown names

@@ -19,6 +19,11 @@ namespace ledrix {
 
 class EstrazioneDatabase;
 
+// How the extraction reads the documents linked to a movement (a receipt's invoice, the
+// payments of an invoice): one statement per document, or the documents of all the
+// database's movements in a few block reads. Both give the same working tables.
+enum class LetturaDocumenti { PerDocumento, InBlocco };
+
 // Owner of the settings, the connections, the working tables and the line counter for the
 // whole run of the program. Member functions are defined in the folder of the subsystem
 // that owns them (extraction in extract/, fiscal code in fiscal/, renumbering in numbering/).
@@ -57,6 +62,7 @@ public:
     // --- settings and connections ---
     std::unique_ptr<TConfigurazione> configurazione;
     int progressivo = 1;
+    LetturaDocumenti letturaDocumenti = LetturaDocumenti::InBlocco;
 
     FbConnection IBDatabaseConfig;
     FbTransaction IBTransactionConfig;

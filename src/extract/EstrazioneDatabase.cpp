@@ -5,6 +5,7 @@
 #include "extract/Movimenti.h"
 #include "extract/Ricavi.h"
 #include "extract/TestiQuery.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 
 #include <vector>
@@ -22,8 +23,7 @@ EstrazioneDatabase::EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDa
                                        TDateTime dataAl, const TabellaComuni& comuni)
     : dm_(dm), indice_(indice), dataDa_(dataDa.datePart()), dataAl_(dataAl.datePart()),
       comuni_(comuni), db_(*dm.listDB.at(indice)), tr_(*dm.listTR.at(indice)),
-      lookupFattura_(db_, tr_, sql::LookupFattura), saldo_(db_, tr_, sql::Saldo),
-      pagamenti_(db_, tr_, sql::Pagamenti) {}
+      documenti_(db_, tr_) {}
 
 void EstrazioneDatabase::esegui() {
     // Steps 1 and 2: the previous database is let go before this one connects, so at most
@@ -63,6 +63,8 @@ void EstrazioneDatabase::esegui() {
 
     riempiStaging();
     dm_.controllocodicefiscale();
+    if (dm_.letturaDocumenti == LetturaDocumenti::InBlocco)
+        caricaDocumenti();
     smistaMovimenti();
     dm_.IBDataSetExport.Close();
 
@@ -126,9 +128,30 @@ void EstrazioneDatabase::riempiStaging() {
     q.close();
 }
 
+void EstrazioneDatabase::caricaDocumenti() {
+    // The keys the sorting will ask for, from the staging rows as the fiscal-code check left
+    // them: invoices and credit notes (their payments), numbered receipts (their invoice).
+    // A number that is not a whole number is left for the sorting to report.
+    TMemTable& s = dm_.IBDataSetExport;
+    const TField tipo = s.FieldByName("TIPO"), numero = s.FieldByName("NUMERO"),
+                 codcli = s.FieldByName("CODCLI"), cartella = s.FieldByName("NUMERO_CARTELLA");
+    std::vector<std::tuple<std::string, std::int64_t, std::int32_t>> chiavi;
+    chiavi.reserve(static_cast<std::size_t>(s.RecordCount()));
+    for (s.First(); !s.Eof(); s.Next()) {
+        const std::int64_t t = tipo.asInteger();
+        if (tipo.isNull() || (t != 0 && t != 1))
+            continue;
+        std::int32_t n = 0;
+        if (!TryStrToInt(numero.asString(), n))
+            continue;
+        chiavi.emplace_back(codcli.asString(), cartella.asInteger(), n);
+    }
+    documenti_.carica(chiavi);
+}
+
 void EstrazioneDatabase::smistaMovimenti() {
     TMemTable& s = dm_.IBDataSetExport;
-    SmistamentoMovimenti smistamento(dm_, indice_, dataAl_, lookupFattura_);
+    SmistamentoMovimenti smistamento(dm_, indice_, dataAl_, documenti_);
     int righe = 0;
     for (s.First(); !s.Eof(); s.Next()) {
         smistamento.cliente();

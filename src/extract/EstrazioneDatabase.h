@@ -2,6 +2,7 @@
 
 #include "data/Firebird.h"
 #include "data/MemTable.h"
+#include "extract/DocumentiCollegati.h"
 #include "platform/DateTime.h"
 
 #include <cstddef>
@@ -15,9 +16,10 @@ class TDataModule1;
 // Municipality name -> province code, read once per extraction (first row of a name wins).
 using TabellaComuni = std::unordered_map<std::string, std::string>;
 
-// One practice database's turn in an extraction. The statements that run once per movement
-// (the invoice lookup of a receipt, the balance and the payments of an open item) are
-// prepared once here and reused for every movement of the database.
+// One practice database's turn in an extraction. The documents linked to its movements (the
+// invoice of a receipt, the balance and the payments of an open item) are answered by
+// `documenti()`: read in blocks before the movements are sorted, or by statements prepared
+// once here and reused for every movement (TDataModule1::letturaDocumenti).
 class EstrazioneDatabase {
 public:
     EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDateTime dataDa, TDateTime dataAl,
@@ -29,12 +31,12 @@ public:
     // and movements, incomplete-customer dialog, daily revenue.
     void esegui();
 
-    FbQuery& querySaldo() { return saldo_; }
-    FbQuery& queryPagamenti() { return pagamenti_; }
+    DocumentiCollegati& documenti() { return documenti_; }
 
 private:
     bool confermaPagamentiSenzaNumero();
     void riempiStaging();
+    void caricaDocumenti();
     void smistaMovimenti();
     void ricaviGiornalieri();
 
@@ -44,9 +46,7 @@ private:
     const TabellaComuni& comuni_;
     FbConnection& db_;
     FbTransaction& tr_;
-    FbQuery lookupFattura_;
-    FbQuery saldo_;
-    FbQuery pagamenti_;
+    DocumentiCollegati documenti_;
 };
 
 } // namespace ledrix

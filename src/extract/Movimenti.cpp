@@ -10,9 +10,9 @@
 namespace ledrix {
 
 SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase,
-                                           TDateTime dataAl, FbQuery& lookupFattura)
+                                           TDateTime dataAl, DocumentiCollegati& documenti)
     : dm_(dm), indiceDatabase_(static_cast<std::int64_t>(indiceDatabase)), dataAl_(dataAl),
-      esercizioFinale_(Anno4(dataAl)), lookupFattura_(lookupFattura), s_(dm.IBDataSetExport),
+      esercizioFinale_(Anno4(dataAl)), documenti_(documenti), s_(dm.IBDataSetExport),
       CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
       NUMERO_CARTELLA(s_.FieldByName("NUMERO_CARTELLA")), AUTOID(s_.FieldByName("AUTOID")),
       TIPO(s_.FieldByName("TIPO")), NUMERO(s_.FieldByName("NUMERO")), DATA(s_.FieldByName("DATA")),
@@ -235,16 +235,11 @@ void SmistamentoMovimenti::incasso() {
     if (!numeroTesto.empty()) {
         numero = StrToInt(numeroTesto);
         TDateTime dataDocumento = data;
-        ImpostaTestoONull(lookupFattura_, "CODICE_CLIENTE", codiceCliente);
-        lookupFattura_.setParamInteger("NUMERO_CARTELLA", numeroCartella);
-        lookupFattura_.setParamText("NUMERO", std::to_string(numero));
-        lookupFattura_.open();
-        if (!lookupFattura_.eof()) {
-            dataDocumento = lookupFattura_.asDateTime(0);
-            cognome = lookupFattura_.asString(1);
-            nome = lookupFattura_.asString(2);
+        if (const auto f = documenti_.fattura(codiceCliente, numeroCartella, numero)) {
+            dataDocumento = f->data;
+            cognome = f->cognome;
+            nome = f->nome;
         }
-        lookupFattura_.close();
         partita = Anno4(dataDocumento) + FormattaNumero(numeroTesto, 7, true);
     } else {
         partita = Anno4(data) + "0000000";

@@ -2,6 +2,7 @@
 
 #include "data/Firebird.h"
 #include "data/MemTable.h"
+#include "extract/DocumentiCollegati.h"
 #include "platform/DateTime.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ class SmistamentoMovimenti {
 public:
     // `indiceDatabase`: position in listDB of the database being read.
     SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase, TDateTime dataAl,
-                         FbQuery& lookupFattura);
+                         DocumentiCollegati& documenti);
 
     void cliente();
     void movimento();
@@ -36,7 +37,7 @@ private:
     std::int64_t indiceDatabase_;
     TDateTime dataAl_;
     std::string esercizioFinale_;
-    FbQuery& lookupFattura_;
+    DocumentiCollegati& documenti_;
     TMemTable& s_;
 
     // Staging fields.

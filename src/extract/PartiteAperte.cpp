@@ -9,18 +9,6 @@
 
 namespace ledrix {
 
-namespace {
-
-void impostaParametri(FbQuery& q, const std::string& codiceCliente, std::int64_t numeroCartella,
-                      std::int64_t numero, TDateTime d2) {
-    ImpostaTestoONull(q, "CODICE_CLIENTE", codiceCliente);
-    q.setParamInteger("NUMERO_CARTELLA", numeroCartella);
-    q.setParamText("NUMERO", std::to_string(numero));
-    q.setParamDate("D2", d2);
-}
-
-} // namespace
-
 void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
     if (!estrazione_)
         throw Error("CalcolaPartiteAperte: nessuna estrazione in corso");
@@ -30,20 +18,16 @@ void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
     const std::int64_t numero = ft.FieldByName("numero").asInteger();
     const TDateTime d2 = D2.datePart();
 
-    FbQuery& saldo = estrazione_->querySaldo();
-    impostaParametri(saldo, codiceCliente, numeroCartella, numero, d2);
-    saldo.open();
-    const Currency pagato = saldo.asCurrency(0) + saldo.asCurrency(1);
-    saldo.close();
+    DocumentiCollegati& documenti = estrazione_->documenti();
+    const Currency pagato = documenti.pagato(codiceCliente, numeroCartella, numero, d2);
     const Currency documento =
         ft.FieldByName("Importo").asCurrency() + ft.FieldByName("Bollo").asCurrency();
     const Currency residuo = documento - pagato;
     if (residuo == Currency{})
         return;
 
-    FbQuery& pagamenti = estrazione_->queryPagamenti();
-    impostaParametri(pagamenti, codiceCliente, numeroCartella, numero, d2);
-    pagamenti.open();
+    const std::vector<PagamentoCollegato> pagamenti =
+        documenti.pagamenti(codiceCliente, numeroCartella, numero, d2);
 
     {
         TMemTable& pa = dxMemDataFtPartAperte;
@@ -71,12 +55,12 @@ void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
     }
 
     TMemTable& pp = dxMemDataPagPartAperte;
-    for (; !pagamenti.eof(); pagamenti.next()) {
-        const std::string numeroTesto = pagamenti.asString("NUMERO");
+    for (const PagamentoCollegato& p : pagamenti) {
+        const std::string& numeroTesto = p.numero;
         const std::int32_t numeroPagamento = StrToInt(numeroTesto);
-        const TDateTime data = pagamenti.asDateTime("DATA").datePart();
-        const std::string cliente = pagamenti.asString("CODICE_CLIENTE");
-        const std::string tipoPag = pagamenti.asString("TIPOPAG");
+        const TDateTime data = p.data.datePart();
+        const std::string& cliente = p.codiceCliente;
+        const std::string& tipoPag = p.tipoPag;
 
         PendingRow row(pp);
         const std::string esercizio = Anno4(data);
@@ -84,19 +68,18 @@ void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
         pp.FieldByName("partita").setString(esercizio + FormattaNumero(numeroTesto, 7, true));
         pp.FieldByName("data").setDateTime(data);
         pp.FieldByName("numero").setInteger(numeroPagamento);
-        pp.FieldByName("descrizione")
-            .setString(pagamenti.asString("DESCRIZIONE") + " del " + DateToStr(data));
-        pp.FieldByName("Cognome").setString(pagamenti.asString("COGNOME"));
-        pp.FieldByName("nome").setString(pagamenti.asString("NOME"));
+        pp.FieldByName("descrizione").setString(p.descrizione + " del " + DateToStr(data));
+        pp.FieldByName("Cognome").setString(p.cognome);
+        pp.FieldByName("nome").setString(p.nome);
         pp.FieldByName("codcli").setString(FormattaNumero(cliente, 8, true));
         pp.FieldByName("codice_cliente").setString(cliente);
-        pp.FieldByName("numerocart").setInteger(pagamenti.asInteger("NUMERO_CARTELLA"));
+        pp.FieldByName("numerocart").setInteger(p.numeroCartella);
         TField importo = pp.FieldByName("Importo"), bollo = pp.FieldByName("Bollo"),
                ra = pp.FieldByName("ImportoRA"), iva = pp.FieldByName("ImportoIVA");
-        importo.setCurrency(pagamenti.asCurrency("IMPORTO"));
-        bollo.setCurrency(pagamenti.asCurrency("IMPORTO_TASSE"));
-        ra.setCurrency(pagamenti.asCurrency("IMPORTORA"));
-        iva.setCurrency(pagamenti.asCurrency("IMPORTOIVA"));
+        importo.setCurrency(p.importo);
+        bollo.setCurrency(p.bollo);
+        ra.setCurrency(p.importoRA);
+        iva.setCurrency(p.importoIVA);
         pp.FieldByName("Totale").setCurrency(importo.asCurrency() + bollo.asCurrency() +
                                              ra.asCurrency() + iva.asCurrency());
         pp.FieldByName("tipopag").setString(tipoPag);
@@ -118,7 +101,6 @@ void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
         }
         row.post();
     }
-    pagamenti.close();
 }
 
 } // namespace ledrix

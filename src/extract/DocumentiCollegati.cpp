@@ -1,0 +1,292 @@
+#include "extract/DocumentiCollegati.h"
+
+#include "extract/Testi.h"
+#include "extract/TestiQuery.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <limits>
+
+namespace ledrix {
+
+namespace {
+
+// Keys per block read: one statement with this many (cliente, cartella, numero) conditions.
+constexpr std::size_t kChiaviPerBlocco = 128;
+
+// Columns of the block read, in this order.
+enum Colonna {
+    cTipo,
+    cCodiceCliente,
+    cNumeroCartella,
+    cNumero,
+    cData,
+    cCognome,
+    cNome,
+    cImporto,
+    cImportoTasse,
+    cImportoRA,
+    cImportoIVA,
+    cTipoPag,
+    cDescrizione,
+    cColonne
+};
+
+std::string testoBlocco() {
+    std::string s = "select TIPO,CODICE_CLIENTE,NUMERO_CARTELLA,NUMERO,DATA,COGNOME,NOME,IMPORTO,"
+                    "IMPORTO_TASSE,IMPORTORA,IMPORTOIVA,TIPOPAG,DESCRIZIONE from contab where "
+                    "tipo in (0,1) and (";
+    for (std::size_t i = 0; i < kChiaviPerBlocco; ++i) {
+        const std::string n = std::to_string(i);
+        if (i > 0)
+            s += " or ";
+        s += "(CODICE_CLIENTE=:C" + n + " and NUMERO_CARTELLA=:K" + n + " and NUMERO=:N" + n + ")";
+    }
+    return s + ")";
+}
+
+// The customer code text as the database converts it to INTEGER, for plain decimal texts only;
+// anything else is left to the per-document statements.
+std::optional<std::int64_t> codiceNumerico(const std::string& testo) {
+    std::int32_t v = 0;
+    const char* end = testo.data() + testo.size();
+    const auto [p, ec] = std::from_chars(testo.data(), end, v);
+    if (testo.empty() || ec != std::errc{} || p != end)
+        return std::nullopt;
+    return v;
+}
+
+bool entroCartella(std::int64_t cartella) {
+    return cartella >= std::numeric_limits<std::int16_t>::min() &&
+           cartella <= std::numeric_limits<std::int16_t>::max();
+}
+
+std::string senzaBlanchiFinali(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+void impostaParametri(FbQuery& q, const std::string& codiceCliente, std::int64_t numeroCartella,
+                      std::int64_t numero) {
+    ImpostaTestoONull(q, "CODICE_CLIENTE", codiceCliente);
+    q.setParamInteger("NUMERO_CARTELLA", numeroCartella);
+    q.setParamText("NUMERO", std::to_string(numero));
+}
+
+} // namespace
+
+std::size_t HashChiaveDocumento::operator()(const ChiaveDocumento& k) const {
+    std::size_t h = std::hash<std::int64_t>{}(k.cliente);
+    h = h * 1000003u ^ std::hash<std::int64_t>{}(k.cartella);
+    return h * 1000003u ^ std::hash<std::string>{}(k.numero);
+}
+
+DocumentiCollegati::DocumentiCollegati(FbConnection& db, FbTransaction& tr)
+    : db_(db), tr_(tr), lookupFattura_(db, tr, sql::LookupFattura), saldo_(db, tr, sql::Saldo),
+      pagamenti_(db, tr, sql::Pagamenti) {}
+
+PagamentoCollegato DocumentiCollegati::leggiPagamento(const FbDsql& q, const int* col) {
+    PagamentoCollegato p;
+    p.numero = q.asString(col[cNumero]);
+    p.codiceCliente = q.asString(col[cCodiceCliente]);
+    p.tipoPag = q.asString(col[cTipoPag]);
+    p.descrizione = q.asString(col[cDescrizione]);
+    p.cognome = q.asString(col[cCognome]);
+    p.nome = q.asString(col[cNome]);
+    p.data = q.asDateTime(col[cData]);
+    p.numeroCartella = q.asInteger(col[cNumeroCartella]);
+    p.importo = q.asCurrency(col[cImporto]);
+    p.bollo = q.asCurrency(col[cImportoTasse]);
+    p.importoRA = q.asCurrency(col[cImportoRA]);
+    p.importoIVA = q.asCurrency(col[cImportoIVA]);
+    return p;
+}
+
+void DocumentiCollegati::carica(
+    const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi) {
+    std::vector<ChiaveDocumento> blocco;
+    blocco.reserve(kChiaviPerBlocco);
+    for (const auto& [codice, cartella, numero] : chiavi) {
+        const auto cliente = codiceNumerico(codice);
+        if (!cliente || !entroCartella(cartella))
+            continue;
+        ChiaveDocumento k{*cliente, cartella, std::to_string(numero)};
+        if (!letti_.try_emplace(k).second)
+            continue;
+        blocco.push_back(std::move(k));
+        if (blocco.size() == kChiaviPerBlocco) {
+            leggiBlocco(blocco);
+            blocco.clear();
+        }
+    }
+    if (!blocco.empty())
+        leggiBlocco(blocco);
+}
+
+void DocumentiCollegati::leggiBlocco(const std::vector<ChiaveDocumento>& blocco) {
+    if (paramBlocco_.empty()) {
+        blocco_.setDatabase(&db_);
+        blocco_.setTransaction(&tr_);
+        blocco_.setSQL(testoBlocco());
+        for (std::size_t i = 0; i < kChiaviPerBlocco; ++i) {
+            const std::string n = std::to_string(i);
+            paramBlocco_.push_back(blocco_.paramIndex("C" + n));
+            paramBlocco_.push_back(blocco_.paramIndex("K" + n));
+            paramBlocco_.push_back(blocco_.paramIndex("N" + n));
+        }
+    }
+    // A short last block repeats its last key: the rows come back once all the same.
+    for (std::size_t i = 0; i < kChiaviPerBlocco; ++i) {
+        const ChiaveDocumento& k = blocco[std::min(i, blocco.size() - 1)];
+        blocco_.setParamTextAt(paramBlocco_[3 * i], std::to_string(k.cliente));
+        blocco_.setParamIntegerAt(paramBlocco_[3 * i + 1], k.cartella);
+        blocco_.setParamTextAt(paramBlocco_[3 * i + 2], k.numero);
+    }
+
+    int col[cColonne];
+    for (int c = 0; c < cColonne; ++c)
+        col[c] = c;
+    blocco_.open();
+    for (; !blocco_.eof(); blocco_.next()) {
+        if (blocco_.isNull(cCodiceCliente) || blocco_.isNull(cNumeroCartella) ||
+            blocco_.isNull(cNumero))
+            continue;
+        const ChiaveDocumento k{blocco_.asInteger(cCodiceCliente),
+                                blocco_.asInteger(cNumeroCartella),
+                                senzaBlanchiFinali(blocco_.asString(cNumero))};
+        const auto it = letti_.find(k);
+        if (it == letti_.end())
+            continue;
+        Documenti& d = it->second;
+        if (blocco_.asInteger(cTipo) == 1) {
+            if (!d.primaFattura)
+                d.primaFattura = FatturaCollegata{
+                    blocco_.asDateTime(cData), blocco_.asString(cCognome), blocco_.asString(cNome)};
+            continue;
+        }
+        RigaPagamento r;
+        r.p = leggiPagamento(blocco_, col);
+        r.dataNulla = blocco_.isNull(cData);
+        r.dataGiorni = r.p.data.value();
+        r.importoNullo = blocco_.isNull(cImporto);
+        r.bolloNullo = blocco_.isNull(cImportoTasse);
+        r.importoVirgolaMobile = blocco_.isFloatingPoint(cImporto);
+        r.bolloVirgolaMobile = blocco_.isFloatingPoint(cImportoTasse);
+        r.importoD = blocco_.asDouble(cImporto);
+        r.bolloD = blocco_.asDouble(cImportoTasse);
+        d.pagamenti.push_back(std::move(r));
+    }
+    blocco_.close();
+}
+
+const DocumentiCollegati::Documenti* DocumentiCollegati::inMemoria(const std::string& codiceCliente,
+                                                                   std::int64_t numeroCartella,
+                                                                   std::int64_t numero) const {
+    if (letti_.empty())
+        return nullptr;
+    // A null customer parameter matches nothing.
+    static const Documenti nessuno;
+    if (codiceCliente.empty())
+        return &nessuno;
+    const auto cliente = codiceNumerico(codiceCliente);
+    if (!cliente)
+        return nullptr;
+    const auto it = letti_.find(ChiaveDocumento{*cliente, numeroCartella, std::to_string(numero)});
+    return it == letti_.end() ? nullptr : &it->second;
+}
+
+std::optional<FatturaCollegata> DocumentiCollegati::fattura(const std::string& codiceCliente,
+                                                            std::int64_t numeroCartella,
+                                                            std::int64_t numero) {
+    if (const Documenti* d = inMemoria(codiceCliente, numeroCartella, numero))
+        return d->primaFattura;
+    impostaParametri(lookupFattura_, codiceCliente, numeroCartella, numero);
+    lookupFattura_.open();
+    std::optional<FatturaCollegata> f;
+    if (!lookupFattura_.eof())
+        f = FatturaCollegata{lookupFattura_.asDateTime(0), lookupFattura_.asString(1),
+                             lookupFattura_.asString(2)};
+    lookupFattura_.close();
+    return f;
+}
+
+Currency DocumentiCollegati::pagato(const std::string& codiceCliente, std::int64_t numeroCartella,
+                                    std::int64_t numero, TDateTime d2) {
+    if (const Documenti* d = inMemoria(codiceCliente, numeroCartella, numero)) {
+        // Summed in the order the balance query reads the rows; doubles as the database adds
+        // them, exact amounts exactly.
+        double importoD = 0, bolloD = 0;
+        Currency importo, bollo;
+        bool importoInVirgola = false, bolloInVirgola = false;
+        for (const RigaPagamento& r : d->pagamenti) {
+            if (r.dataNulla || r.dataGiorni > d2.value())
+                continue;
+            if (!r.importoNullo) {
+                if (r.importoVirgolaMobile) {
+                    importoD += r.importoD;
+                    importoInVirgola = true;
+                } else {
+                    importo += r.p.importo;
+                }
+            }
+            if (!r.bolloNullo) {
+                if (r.bolloVirgolaMobile) {
+                    bolloD += r.bolloD;
+                    bolloInVirgola = true;
+                } else {
+                    bollo += r.p.bollo;
+                }
+            }
+        }
+        if (importoInVirgola)
+            importo = Currency::fromDouble(importoD);
+        if (bolloInVirgola)
+            bollo = Currency::fromDouble(bolloD);
+        return importo + bollo;
+    }
+    impostaParametri(saldo_, codiceCliente, numeroCartella, numero);
+    saldo_.setParamDate("D2", d2);
+    saldo_.open();
+    const Currency pagato = saldo_.asCurrency(0) + saldo_.asCurrency(1);
+    saldo_.close();
+    return pagato;
+}
+
+std::vector<PagamentoCollegato> DocumentiCollegati::pagamenti(const std::string& codiceCliente,
+                                                              std::int64_t numeroCartella,
+                                                              std::int64_t numero, TDateTime d2) {
+    std::vector<PagamentoCollegato> out;
+    if (const Documenti* d = inMemoria(codiceCliente, numeroCartella, numero)) {
+        std::vector<const RigaPagamento*> scelti;
+        for (const RigaPagamento& r : d->pagamenti)
+            if (!r.dataNulla && r.dataGiorni <= d2.value())
+                scelti.push_back(&r);
+        std::stable_sort(scelti.begin(), scelti.end(),
+                         [](const RigaPagamento* a, const RigaPagamento* b) {
+                             return a->dataGiorni < b->dataGiorni;
+                         });
+        for (const RigaPagamento* r : scelti)
+            out.push_back(r->p);
+        return out;
+    }
+    impostaParametri(pagamenti_, codiceCliente, numeroCartella, numero);
+    pagamenti_.setParamDate("D2", d2);
+    pagamenti_.open();
+    int col[cColonne];
+    const char* nomi[cColonne] = {
+        "TIPO",       "CODICE_CLIENTE", "NUMERO_CARTELLA", "NUMERO",        "DATA",
+        "COGNOME",    "NOME",           "IMPORTO",         "IMPORTO_TASSE", "IMPORTORA",
+        "IMPORTOIVA", "TIPOPAG",        "DESCRIZIONE"};
+    for (int c = 0; c < cColonne; ++c) {
+        col[c] = pagamenti_.fieldIndex(nomi[c]);
+        if (col[c] < 0)
+            pagamenti_.asString(nomi[c]); // throws the wrapper's "field not found"
+    }
+    for (; !pagamenti_.eof(); pagamenti_.next())
+        out.push_back(leggiPagamento(pagamenti_, col));
+    pagamenti_.close();
+    return out;
+}
+
+} // namespace ledrix

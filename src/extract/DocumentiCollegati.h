@@ -1,0 +1,99 @@
+#pragma once
+
+#include "data/Firebird.h"
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace ledrix {
+
+// The invoice that a receipt settles, as the invoice lookup returns it.
+struct FatturaCollegata {
+    TDateTime data;
+    std::string cognome, nome;
+};
+
+// One payment counted against a document, read as the payments query reads it.
+struct PagamentoCollegato {
+    std::string numero, codiceCliente, tipoPag, descrizione, cognome, nome;
+    TDateTime data;
+    std::int64_t numeroCartella = 0;
+    Currency importo, bollo, importoRA, importoIVA;
+};
+
+// Key of a document as the statements match it: the customer code and the patient file as
+// numbers, the document number as text without trailing blanks.
+struct ChiaveDocumento {
+    std::int64_t cliente = 0, cartella = 0;
+    std::string numero;
+    bool operator==(const ChiaveDocumento&) const = default;
+};
+struct HashChiaveDocumento {
+    std::size_t operator()(const ChiaveDocumento& k) const;
+};
+
+// Answers the three per-document questions of one practice database's extraction: the
+// invoice of a receipt, the amount paid on a document up to the end date, and the payments
+// themselves. After carica() the answers for the keys it was given
+// come from a few block reads and give exactly what the per-document statements give:
+// - the database applies the same comparisons (customer code text converted to a number,
+//   NUMERO compared as text with trailing blanks ignored, null matching nothing);
+// - rows of one key arrive in record order, as each per-document statement reads them
+//   through its index bitmap, so the first invoice found and the order of the double sums
+//   are the same; payments are then put in date order keeping that order among equal dates,
+//   as the walk along the date index does;
+// - "data <= end date" is applied here to the timestamp as read.
+// Any other key is answered by the per-document statements.
+class DocumentiCollegati {
+public:
+    DocumentiCollegati(FbConnection& db, FbTransaction& tr);
+
+    // Reads in blocks every document of the given keys (codice cliente as text, NUMERO
+    // cartella, number); keys that cannot be matched in memory are skipped.
+    void carica(const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi);
+
+    std::optional<FatturaCollegata> fattura(const std::string& codiceCliente,
+                                            std::int64_t numeroCartella, std::int64_t numero);
+    // Sum of IMPORTO plus sum of IMPORTO_TASSE of the payments up to `d2`, each sum read as
+    // currency.
+    Currency pagato(const std::string& codiceCliente, std::int64_t numeroCartella,
+                    std::int64_t numero, TDateTime d2);
+    std::vector<PagamentoCollegato> pagamenti(const std::string& codiceCliente,
+                                              std::int64_t numeroCartella, std::int64_t numero,
+                                              TDateTime d2);
+
+private:
+    struct RigaPagamento {
+        PagamentoCollegato p;
+        bool dataNulla = true;
+        double dataGiorni = 0; // DATA as read, for the comparison with the end date
+        // The amounts as the database sums them.
+        bool importoNullo = true, bolloNullo = true;
+        bool importoVirgolaMobile = true, bolloVirgolaMobile = true;
+        double importoD = 0, bolloD = 0;
+    };
+    struct Documenti {
+        std::optional<FatturaCollegata> primaFattura;
+        std::vector<RigaPagamento> pagamenti;
+    };
+
+    const Documenti* inMemoria(const std::string& codiceCliente, std::int64_t numeroCartella,
+                               std::int64_t numero) const;
+    void leggiBlocco(const std::vector<ChiaveDocumento>& blocco);
+    static PagamentoCollegato leggiPagamento(const FbDsql& q, const int* col);
+
+    FbConnection& db_;
+    FbTransaction& tr_;
+    FbQuery lookupFattura_, saldo_, pagamenti_;
+    FbQuery blocco_;
+    std::vector<int> paramBlocco_; // per key: indices of its three parameters
+    std::unordered_map<ChiaveDocumento, Documenti, HashChiaveDocumento> letti_;
+};
+
+} // namespace ledrix
