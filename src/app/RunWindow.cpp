@@ -23,10 +23,14 @@ std::filesystem::path configPathFromArguments(int argc, char** argv) {
 int runWindow(int argc, char** argv) {
     LedrixApplication app(argc, argv);
     installItalianTranslation(app);
+    return runMainWindow(configPathFromArguments(argc, argv));
+}
+
+int runMainWindow(const std::filesystem::path& configIni) {
     QtOperator op;
     std::unique_ptr<TDataModule1> dm;
     try {
-        dm = std::make_unique<TDataModule1>(configPathFromArguments(argc, argv), op);
+        dm = std::make_unique<TDataModule1>(configIni, op);
     } catch (...) {
         showCurrentException();
         return 1;
@@ -36,7 +40,7 @@ int runWindow(int argc, char** argv) {
         TFormMain window(*dm);
         op.setParentWidget(&window);
         window.show();
-        rc = app.exec();
+        rc = QApplication::exec();
         op.setParentWidget(nullptr);
     }
     dm.reset();
