@@ -13,7 +13,7 @@ namespace ledrix {
 namespace {
 
 // Keys per block read: one statement with this many (cliente, cartella, numero) conditions.
-constexpr std::size_t kChiaviPerBlocco = 128;
+constexpr std::size_t kChiaviPerBlocco = 64;
 
 // Columns of the block read, in this order.
 enum Colonna {
@@ -139,7 +139,8 @@ void DocumentiCollegati::leggiBlocco(const std::vector<ChiaveDocumento>& blocco)
     // A short last block repeats its last key: the rows come back once all the same.
     for (std::size_t i = 0; i < kChiaviPerBlocco; ++i) {
         const ChiaveDocumento& k = blocco[std::min(i, blocco.size() - 1)];
-        blocco_.setParamTextAt(paramBlocco_[3 * i], std::to_string(k.cliente));
+        // The number the database would get from the code's text.
+        blocco_.setParamIntegerAt(paramBlocco_[3 * i], k.cliente);
         blocco_.setParamIntegerAt(paramBlocco_[3 * i + 1], k.cartella);
         blocco_.setParamTextAt(paramBlocco_[3 * i + 2], k.numero);
     }
