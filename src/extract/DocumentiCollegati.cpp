@@ -13,7 +13,7 @@ namespace ledrix {
 namespace {
 
 // Keys per block read: one statement with this many (cliente, cartella, numero) conditions.
-constexpr std::size_t kChiaviPerBlocco = 64;
+constexpr std::size_t kChiaviPerBlocco = 16;
 
 // Columns of the block read, in this order.
 enum Colonna {
