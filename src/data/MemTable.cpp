@@ -50,9 +50,37 @@ bool isDate(FieldType t) {
     return t == FieldType::Date || t == FieldType::DateTime;
 }
 
+// The texts of one column packed in one buffer, 8 bytes per cell besides the characters:
+// a staging table of 100,000 movements has some 5 million text cells, mostly short or empty,
+// which as one std::string each took 32 bytes apiece. A longer text written over a cell goes
+// to the end of the buffer; the few edits of a run leave little unused.
+class TextCells {
+public:
+    void pushEmpty() {
+        start_.push_back(0);
+        length_.push_back(0);
+    }
+    std::string_view at(std::size_t id) const { return {bytes_.data() + start_[id], length_[id]}; }
+    void set(std::size_t id, std::string_view v) {
+        if (v.size() > length_[id]) {
+            if (bytes_.size() + v.size() > std::numeric_limits<std::uint32_t>::max())
+                throw Error("Testo troppo lungo per la tabella");
+            start_[id] = static_cast<std::uint32_t>(bytes_.size());
+            bytes_.append(v);
+        } else {
+            std::copy(v.begin(), v.end(), bytes_.begin() + start_[id]);
+        }
+        length_[id] = static_cast<std::uint32_t>(v.size());
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> start_, length_;
+};
+
 // One typed column; only the vector of its kind is used.
 struct Column {
-    std::vector<std::string> text;
+    TextCells text;
     std::vector<std::int64_t> num; // whole numbers, amounts (raw)
     std::vector<double> days;      // dates
     std::vector<std::uint8_t> null;
@@ -131,7 +159,7 @@ struct TMemTable::Impl {
             return std::monostate{};
         const FieldType t = def(f).type;
         if (t == FieldType::Text)
-            return c.text[id];
+            return std::string(c.text.at(id));
         if (isDate(t))
             return TDateTime(c.days[id]);
         if (t == FieldType::Amount)
@@ -145,7 +173,7 @@ struct TMemTable::Impl {
         const bool isNull = std::holds_alternative<std::monostate>(v);
         c.null[id] = isNull ? 1 : 0;
         if (t == FieldType::Text)
-            c.text[id] = isNull ? std::string() : std::get<std::string>(v);
+            c.text.set(id, isNull ? std::string_view() : std::get<std::string>(v));
         else if (isDate(t))
             c.days[id] = isNull ? 0.0 : std::get<TDateTime>(v).value();
         else if (t == FieldType::Amount)
@@ -160,7 +188,7 @@ struct TMemTable::Impl {
             Column& c = cols[f];
             const FieldType t = fields[f].type;
             if (t == FieldType::Text)
-                c.text.emplace_back();
+                c.text.pushEmpty();
             else if (isDate(t))
                 c.days.push_back(0.0);
             else
@@ -298,7 +326,7 @@ struct TMemTable::Impl {
             return na == nb ? 0 : (na ? -1 : 1);
         const FieldType t = def(f).type;
         if (t == FieldType::Text) {
-            const int r = c.text[a].compare(c.text[b]);
+            const int r = c.text.at(a).compare(c.text.at(b));
             return r < 0 ? -1 : (r > 0 ? 1 : 0);
         }
         if (isDate(t))
@@ -652,7 +680,7 @@ void TMemTable::Delete() {
     d.alive[id] = 0;
     for (std::size_t f = 0; f < d.cols.size(); ++f)
         if (d.fields[f].type == FieldType::Text)
-            std::string().swap(d.cols[f].text[id]);
+            d.cols[f].text.set(id, {});
     if (d.order.empty()) {
         d.cur = kNoRow;
         d.eof = true;
