@@ -105,23 +105,28 @@ PagamentoCollegato DocumentiCollegati::leggiPagamento(const FbDsql& q, const int
 
 void DocumentiCollegati::carica(
     const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi) {
-    std::vector<ChiaveDocumento> blocco;
-    blocco.reserve(kChiaviPerBlocco);
+    std::vector<ChiaveDocumento> daLeggere;
+    daLeggere.reserve(chiavi.size());
     for (const auto& [codice, cartella, numero] : chiavi) {
         const auto cliente = codiceNumerico(codice);
         if (!cliente || !entroCartella(cartella))
             continue;
         ChiaveDocumento k{*cliente, cartella, std::to_string(numero)};
-        if (!letti_.try_emplace(k).second)
-            continue;
-        blocco.push_back(std::move(k));
-        if (blocco.size() == kChiaviPerBlocco) {
-            leggiBlocco(blocco);
-            blocco.clear();
-        }
+        if (letti_.try_emplace(k).second)
+            daLeggere.push_back(std::move(k));
     }
-    if (!blocco.empty())
-        leggiBlocco(blocco);
+    // The keys of one patient file side by side: the database reads the file's rows once for
+    // all the numbers of a block.
+    std::sort(daLeggere.begin(), daLeggere.end(),
+              [](const ChiaveDocumento& a, const ChiaveDocumento& b) {
+                  return std::tie(a.cliente, a.cartella, a.numero) <
+                         std::tie(b.cliente, b.cartella, b.numero);
+              });
+    for (std::size_t i = 0; i < daLeggere.size(); i += kChiaviPerBlocco) {
+        const auto fine = daLeggere.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(i + kChiaviPerBlocco, daLeggere.size()));
+        leggiBlocco({daLeggere.begin() + static_cast<std::ptrdiff_t>(i), fine});
+    }
 }
 
 void DocumentiCollegati::leggiBlocco(const std::vector<ChiaveDocumento>& blocco) {

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Extraction benchmark on a large practice: ten years, about 1,000,000 CONTAB rows, 50,000
+# patients, about 100,000 movements in the last full year. Measures, each as the median of
+# several runs:
+#   - the floor: isql-fb running the extraction's movements query for that year, output
+#     thrown away, embedded and through the server on 127.0.0.1;
+#   - ledrix-export --batch for the same year, embedded and through the server, with its peak
+#     memory (/usr/bin/time -v);
+#   - the batch run over ranges of about 25,000 to 200,000 movements (time per movement).
+# Prints the figures and writes them to bench/RESULTS.md. Not part of the tests.
+#
+# Environment: LEDRIX_BENCH_BUILD (build folder, default build-bench), LEDRIX_BENCH_RUNS
+# (runs per figure, default 5), LEDRIX_BENCH_DATA (folder of the generated practice, kept
+# between runs; default <build>/bench-data; delete it to generate again).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build="${LEDRIX_BENCH_BUILD:-build-bench}"
+runs="${LEDRIX_BENCH_RUNS:-5}"
+data="${LEDRIX_BENCH_DATA:-$root/$build/bench-data}"
+results="$root/bench/RESULTS.md"
+
+scripts/install-deps.sh
+scripts/start-firebird-server.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target ledrix-export -j"$(nproc)" >/dev/null
+exe="$root/$build/ledrix-export"
+export FIREBIRD_LOCK="$root/$build/fblock"
+mkdir -p "$FIREBIRD_LOCK"
+
+# --- the practice -------------------------------------------------------------------------
+pratica="$data/pratica"
+if [ ! -f "$pratica/pazienti.fdb" ]; then
+    rm -rf "$pratica"
+    mkdir -p "$data"
+    echo "== Generazione della pratica (10 anni, 1.000.000 movimenti, 50.000 pazienti) =="
+    start=$(date +%s.%N)
+    "$exe" --crea-demo "$pratica" --anni 10 --movimenti 1000000 --pazienti 50000
+    echo "generata in $(echo "$(date +%s.%N) - $start" | bc) s"
+fi
+# The server runs as user firebird: it needs to read and write the files.
+chmod 0755 "$data" "$pratica"
+chmod 0666 "$pratica"/*.fdb
+db="$pratica/pazienti.fdb"
+# The demo's history ends yesterday: the last full year is the one before the current one.
+anno=$(($(date +%Y) - 1))
+
+# Same settings, databases reached through the server.
+sed -e "s|^config=|config=127.0.0.1:|" -e "s|^Studio=|Studio=127.0.0.1:|" \
+    "$pratica/config.ini" >"$pratica/config-server.ini"
+out="$data/esportazioni"
+
+isql=(isql-fb -q -user SYSDBA -password masterkey)
+
+query_movimenti() { # dal al
+    cat <<EOF
+select contab.*,anagrafica.COGNOME as COG_AN,anagrafica.NOME as NOM_AN ,anagrafica.cf as CF_AN,anagrafica.cf_quintor as CF_QUINTOR, (select first 1  codice_cliente from anagrafica where anagrafica.cf= contab.cf )as codcli, anagrafica.telefono,anagrafica.telcell,anagrafica.fax,anagrafica.email from contab,anagrafica where contab.codice_cliente=anagrafica.codice_cliente and  tipo in (0,1,12) and data between '$1' and  '$2';
+EOF
+}
+
+conta_movimenti() { # dal al
+    echo "select count(*) from contab where tipo in (0,1,12) and data between '$1' and '$2';" |
+        "${isql[@]}" "$db" | awk 'NF == 1 && $1 ~ /^[0-9]+$/ { print $1 }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs "$@" $runs times; prints "median_seconds max_peak_kb".
+misura() {
+    local t times="" peak=0 line tf="$data/time.txt"
+    for _ in $(seq 1 "$runs"); do
+        /usr/bin/time -o "$tf" -f "TIME %e %M" "$@" >/dev/null 2>"$data/stderr.txt" ||
+            { echo "comando fallito: $*" >&2; tail -5 "$data/stderr.txt" >&2; exit 1; }
+        line=$(grep '^TIME' "$tf")
+        t=$(echo "$line" | awk '{ print $2 }')
+        times="$times$t"$'\n'
+        peak=$(echo "$line" | awk -v p="$peak" '{ print ($3 > p) ? $3 : p }')
+    done
+    echo "$(printf '%s' "$times" | median) $peak"
+}
+
+batch() { # ini dal al: the command line of a batch run
+    echo "$exe" --batch --config "$1" --dal "$2" --al "$3" --cartella "$out"
+}
+
+ratio() { echo "scale=2; $1 / $2" | bc; }
+per_mov() { echo "scale=1; $1 * 1000000 / $2" | bc; } # microseconds per movement
+
+load_prima=$(cut -d' ' -f1-3 /proc/loadavg)
+dal="$anno-01-01" al="$anno-12-31"
+movimenti=$(conta_movimenti "$dal" "$al")
+query_movimenti "$dal" "$al" >"$data/floor.sql"
+echo "== Anno $anno: $movimenti movimenti, $runs ripetizioni, carico $load_prima =="
+
+read -r floor_emb _ < <(misura "${isql[@]}" "$db" -i "$data/floor.sql")
+read -r floor_srv _ < <(misura "${isql[@]}" "127.0.0.1:$db" -i "$data/floor.sql")
+# shellcheck disable=SC2046
+read -r batch_emb peak_emb < <(misura $(batch "$pratica/config.ini" "$dal" "$al"))
+# shellcheck disable=SC2046
+read -r batch_srv peak_srv < <(misura $(batch "$pratica/config-server.ini" "$dal" "$al"))
+
+for v in "$floor_emb" "$floor_srv" "$batch_emb" "$batch_srv"; do [ -n "$v" ] || exit 1; done
+echo "floor isql embedded        ${floor_emb} s"
+echo "floor isql server          ${floor_srv} s"
+echo "batch embedded             ${batch_emb} s  ($(ratio "$batch_emb" "$floor_emb") x floor)  picco ${peak_emb} KB"
+echo "batch server               ${batch_srv} s  ($(ratio "$batch_srv" "$floor_srv") x floor)  picco ${peak_srv} KB"
+
+# Ranges ending on the last day of the year: 3, 6, 12 and 24 months.
+declare -a righe_scala=()
+for mesi in 3 6 12 24; do
+    case $mesi in
+    3) d="$anno-10-01" ;;
+    6) d="$anno-07-01" ;;
+    12) d="$anno-01-01" ;;
+    24) d="$((anno - 1))-01-01" ;;
+    esac
+    n=$(conta_movimenti "$d" "$al")
+    # shellcheck disable=SC2046
+    read -r t p < <(misura $(batch "$pratica/config.ini" "$d" "$al"))
+    us=$(per_mov "$t" "$n")
+    echo "scala $d..$al  $n movimenti  $t s  $us us/movimento  picco $p KB"
+    righe_scala+=("| $d – $al | $n | $t | $us | $((p / 1024)) |")
+done
+load_dopo=$(cut -d' ' -f1-3 /proc/loadavg)
+
+cpu=$(lscpu | awk -F: '/Model name/ { gsub(/^ +/, "", $2); print $2; exit }')
+mem=$(free -g | awk '/Mem:/ { print $2 }')
+{
+    echo "# Extraction benchmark"
+    echo
+    echo "Measured by \`bench/run.sh\` on $(date '+%Y-%m-%d %H:%M %Z')."
+    echo
+    echo "Machine: $(nproc) cores ($cpu), ${mem} GB RAM, $(. /etc/os-release && echo "$PRETTY_NAME"),"
+    echo "Firebird $(isql-fb -z 2>/dev/null | sed -n 's/.*Firebird \([0-9.]*\).*/\1/p' | head -1), build RelWithDebInfo."
+    echo "Load average (1, 5, 15 min): $load_prima before, $load_dopo after. Median of $runs runs each."
+    echo
+    echo "Practice: ten years, 1,000,000 CONTAB rows, 50,000 patients (\`--crea-demo --anni 10"
+    echo "--movimenti 1000000 --pazienti 50000\`); year $anno: $movimenti movements."
+    echo
+    echo "| Run | Median s | × floor | Peak MB |"
+    echo "|---|---|---|---|"
+    echo "| floor: isql-fb, movements query, embedded | $floor_emb | 1 | |"
+    echo "| floor: isql-fb, movements query, server 127.0.0.1 | $floor_srv | 1 | |"
+    echo "| ledrix-export --batch, embedded | $batch_emb | $(ratio "$batch_emb" "$floor_emb") | $((peak_emb / 1024)) |"
+    echo "| ledrix-export --batch, server 127.0.0.1 | $batch_srv | $(ratio "$batch_srv" "$floor_srv") | $((peak_srv / 1024)) |"
+    echo
+    echo "Growth (batch, embedded):"
+    echo
+    echo "| Range | Movements | Median s | µs per movement | Peak MB |"
+    echo "|---|---|---|---|---|"
+    printf '%s\n' "${righe_scala[@]}"
+    echo
+    # Where the time goes, written by hand after a profile.
+    cat "$root/bench/analysis.md"
+} >"$results"
+echo "Scritto $results"
