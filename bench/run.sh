@@ -106,7 +106,7 @@ echo "batch embedded             ${batch_emb} s  ($(ratio "$batch_emb" "$floor_e
 echo "batch server               ${batch_srv} s  ($(ratio "$batch_srv" "$floor_srv") x floor)  picco ${peak_srv} KB"
 
 # Ranges ending on the last day of the year: 3, 6, 12 and 24 months.
-declare -a righe_scala=()
+declare -a righe_scala=() per_movimento=()
 for mesi in 3 6 12 24; do
     case $mesi in
     3) d="$anno-10-01" ;;
@@ -120,7 +120,12 @@ for mesi in 3 6 12 24; do
     us=$(per_mov "$t" "$n")
     echo "scala $d..$al  $n movimenti  $t s  $us us/movimento  picco $p KB"
     righe_scala+=("| $d – $al | $n | $t | $us | $((p / 1024)) |")
+    per_movimento+=("$us")
 done
+# Largest distance of a size's time per movement from their mean, in percent.
+scarto=$(printf '%s\n' "${per_movimento[@]}" |
+    awk '{ v[NR] = $1; s += $1 } END { m = s / NR; for (i in v) { d = (v[i] - m) / m * 100; if (d < 0) d = -d; if (d > x) x = d } printf "%.0f", x }')
+echo "tempo per movimento: scarto massimo dalla media ${scarto}%"
 load_dopo=$(cut -d' ' -f1-3 /proc/loadavg)
 
 cpu=$(lscpu | awk -F: '/Model name/ { gsub(/^ +/, "", $2); print $2; exit }')
@@ -149,6 +154,8 @@ mem=$(free -g | awk '/Mem:/ { print $2 }')
     echo "| Range | Movements | Median s | µs per movement | Peak MB |"
     echo "|---|---|---|---|---|"
     printf '%s\n' "${righe_scala[@]}"
+    echo
+    echo "Time per movement: at most ${scarto}% from the mean of the four sizes."
     echo
     # Where the time goes, written by hand after a profile.
     cat "$root/bench/analysis.md"

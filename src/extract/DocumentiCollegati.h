@@ -40,10 +40,11 @@ struct HashChiaveDocumento {
 
 // Answers the three per-document questions of one practice database's extraction: the
 // invoice of a receipt, the amount paid on a document up to the end date, and the payments
-// themselves. After carica() the answers for the keys it was given
-// come from a few block reads and give exactly what the per-document statements give:
-// - the database applies the same comparisons (customer code text converted to a number,
-//   NUMERO compared as text with trailing blanks ignored, null matching nothing);
+// themselves. After carica() the answers for the keys it was given come from a few block
+// reads and give exactly what the per-document statements give:
+// - the customer code goes as the number the database makes of its text (plain decimal
+//   texts only), NUMERO is compared by the database as text with trailing blanks ignored,
+//   and a null code matches nothing;
 // - rows of one key arrive in record order, as each per-document statement reads them
 //   through its index bitmap, so the first invoice found and the order of the double sums
 //   are the same; payments are then put in date order keeping that order among equal dates,
