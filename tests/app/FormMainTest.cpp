@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace ledrix {
 namespace {
@@ -112,6 +113,11 @@ struct PresetCase {
     int periodo;
     TDateTime oggi, dal, al;
 };
+
+// Names the case in test output (the struct's padding would otherwise be printed as bytes).
+void PrintTo(const PresetCase& c, std::ostream* os) {
+    *os << "periodo " << c.periodo << ", oggi " << DateToStr(c.oggi);
+}
 
 class Presets : public ::testing::TestWithParam<PresetCase> {};
 
