@@ -40,11 +40,15 @@ constexpr long long kEpochOffset = -25569;
 
 // Before 30 December 1899 the value is negative and its fraction is still the time of day
 // (-1.25 is 29 December 1899, 06:00): the day is the integer part, not the floor.
-long long wholeDays(double v) { return static_cast<long long>(std::trunc(v)); }
+long long wholeDays(double v) {
+    return static_cast<long long>(std::trunc(v));
+}
 
 } // namespace
 
-TDateTime TDateTime::datePart() const { return TDateTime(std::trunc(days_)); }
+TDateTime TDateTime::datePart() const {
+    return TDateTime(std::trunc(days_));
+}
 
 bool TDateTime::isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -65,20 +69,21 @@ bool TDateTime::isValidDate(int year, int month, int day) {
 TDateTime TDateTime::fromDate(int year, int month, int day) {
     if (!isValidDate(year, month, day))
         throw EConvertError("Invalid argument to date encode");
-    return TDateTime(static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month),
-                                                       static_cast<unsigned>(day)) -
-                                         kEpochOffset));
+    return TDateTime(static_cast<double>(
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+        kEpochOffset));
 }
 
-TDateTime TDateTime::fromDateTime(int year, int month, int day, int hour, int minute,
-                                  int second, int msec) {
-    const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) /
-                        86400000.0;
+TDateTime TDateTime::fromDateTime(int year, int month, int day, int hour, int minute, int second,
+                                  int msec) {
+    const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
     const double date = fromDate(year, month, day).value();
     return TDateTime(date < 0 ? date - time : date + time);
 }
 
-TDateTime TDateTime::today() { return now().datePart(); }
+TDateTime TDateTime::today() {
+    return now().datePart();
+}
 
 TDateTime TDateTime::now() {
     const std::time_t t = std::time(nullptr);

@@ -19,8 +19,8 @@ public:
     TDateTime datePart() const;
 
     static TDateTime fromDate(int year, int month, int day); // throws EConvertError
-    static TDateTime fromDateTime(int year, int month, int day, int hour, int minute,
-                                  int second, int msec = 0);
+    static TDateTime fromDateTime(int year, int month, int day, int hour, int minute, int second,
+                                  int msec = 0);
     static bool isValidDate(int year, int month, int day);
     static bool isLeapYear(int year);
     static int daysInMonth(int year, int month);

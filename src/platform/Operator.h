@@ -24,9 +24,9 @@ public:
     // The conflict dialog "Controllo Codice Fiscale" over the conflict list. `cfStandard` is
     // the standard fiscal code preset in the dialog; `resolve(check, cf)` runs the
     // completion as "Risolvi Conflitti" does. True for OK, false for Cancel.
-    virtual bool conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
-                                const std::function<void(bool check, const std::string& cf)>&
-                                    resolve) = 0;
+    virtual bool
+    conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
+                   const std::function<void(bool check, const std::string& cf)>& resolve) = 0;
 
     // The dialog "Anagrafiche incomplete" over the incomplete-customer list.
     virtual void incompleteCustomersDialog(TMemTable& customers) = 0;

@@ -43,11 +43,9 @@ inline constexpr const char* kFatturaRicavo =
     "························································000000000012000A"
     "·······································202403";
 // invoice 45: VAT line of the taxable amount
-inline constexpr const char* kFatturaIva =
-    "0000045IVA01E10000000000012000+000000000000000+";
+inline constexpr const char* kFatturaIva = "0000045IVA01E10000000000012000+000000000000000+";
 // invoice 45: VAT line of the stamp duty
-inline constexpr const char* kFatturaIvaBollo =
-    "0000045IVA01IFC000000000000200+000000000000000+";
+inline constexpr const char* kFatturaIvaBollo = "0000045IVA01IFC000000000000200+000000000000000+";
 // deposit 12: receipt, customer
 inline constexpr const char* kDepositoR1 =
     "0000002COGRCD··········RA000010452024030501202403050000012ESEMPIO·PAZIEN"
