@@ -20,6 +20,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace ledrix {
 namespace {
@@ -285,6 +287,26 @@ TEST_F(FormMainRun, EsportaExcelWritesEveryTabThroughTheOperator) {
     const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()->text, "Esportazione Excel Terminata");
+}
+
+TEST_F(FormMainRun, AutoNumRenumbersTheDepositsInTheOrderOfTheirTab) {
+    pratica.movimento(10, 12, "7", D(2024, 3, 10), E(20)); // AUTOID 3
+    pratica.movimento(20, 12, "8", D(2024, 3, 8), E(30));  // AUTOID 4
+    pratica.commit();
+    window->Button1->click();
+    ASSERT_TRUE(window->Button4->isEnabled());
+    run->op.queueInput("100");
+    window->Button4->click(); // hidden, but its handler stands in the window
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+
+    test::FixtureConnection c(pratica.nome());
+    FbQuery q(c.connection(), c.transaction(),
+              "select AUTOID, NUMERO from CONTAB where TIPO = 12 order by AUTOID");
+    std::vector<std::string> numeri;
+    for (q.open(); !q.eof(); q.next())
+        numeri.push_back(std::to_string(q.asInteger("AUTOID")) + "=" + q.asString("NUMERO"));
+    // The tab lists the deposit of 8 March first.
+    EXPECT_EQ(numeri, (std::vector<std::string>{"3=101", "4=100"}));
 }
 
 } // namespace
