@@ -1,5 +1,6 @@
 // Extraction of a generated practice database: EstraiDati(1) over the whole history.
 // Run: build/extract_bench [--benchmark_filter=...]; LEDRIX_BENCH_MOVIMENTI sets the size.
+#include "OperatoreMuto.h"
 #include "data/TDataModule1.h"
 #include "demo/CreaDemo.h"
 
@@ -13,23 +14,7 @@ namespace {
 
 using namespace ledrix;
 
-// Answers Yes, closes the dialogs with Cancel, stays silent.
-class OperatoreMuto : public Operator {
-public:
-    bool askYesNo(const std::string&) override { return true; }
-    void showMessage(const std::string&) override {}
-    bool conflictDialog(TMemTable&, const std::string&,
-                        const std::function<void(bool, const std::string&)>&) override {
-        return false;
-    }
-    void incompleteCustomersDialog(TMemTable&) override {}
-    void beep(const std::string&) override {}
-    std::optional<std::string> inputQuery(const std::string&, const std::string&,
-                                          const std::string&) override {
-        return std::nullopt;
-    }
-    void progress(int, int, const std::string&, int) override {}
-};
+using bench::OperatoreMuto;
 
 struct Demo {
     std::filesystem::path cartella;

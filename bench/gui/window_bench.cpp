@@ -3,6 +3,7 @@
 // 100,000 rows by a click on a column header.
 // Run: build/window_bench [--benchmark_filter=...]; LEDRIX_BENCH_MOVIMENTI sets the size of the
 // year (100,000 by default), LEDRIX_BENCH_RIGHE the rows of the sorted tab (100,000).
+#include "../OperatoreMuto.h"
 #include "app/GridView.h"
 #include "app/ReviewGrid.h"
 #include "app/TFormMain.h"
@@ -29,23 +30,7 @@ namespace {
 
 using namespace ledrix;
 
-// Answers Yes, closes the dialogs with Cancel, stays silent.
-class OperatoreMuto : public Operator {
-public:
-    bool askYesNo(const std::string&) override { return true; }
-    void showMessage(const std::string&) override {}
-    bool conflictDialog(TMemTable&, const std::string&,
-                        const std::function<void(bool, const std::string&)>&) override {
-        return false;
-    }
-    void incompleteCustomersDialog(TMemTable&) override {}
-    void beep(const std::string&) override {}
-    std::optional<std::string> inputQuery(const std::string&, const std::string&,
-                                          const std::string&) override {
-        return std::nullopt;
-    }
-    void progress(int, int, const std::string&, int) override {}
-};
+using bench::OperatoreMuto;
 
 std::int64_t daAmbiente(const char* nome, std::int64_t predefinito) {
     const char* s = std::getenv(nome);
