@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,11 @@ struct TextCase {
     std::string asString;
     std::string editText;
 };
+
+// Names the case in test output by what it expects.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << '"' << c.asString << "\" / \"" << c.editText << '"';
+}
 
 class FieldTexts : public ::testing::TestWithParam<TextCase> {};
 
