@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 
 using namespace ledrix;
@@ -112,6 +113,10 @@ struct Risposte {
     bool continua, risolvi;
 };
 
+void PrintTo(const Risposte& r, std::ostream* os) {
+    *os << (r.continua ? "continua" : "salta") << ", " << (r.risolvi ? "risolvi" : "ignora");
+}
+
 class BatchAnswers : public ::testing::TestWithParam<Risposte> {};
 
 TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
@@ -215,6 +220,10 @@ struct CasoPeriodo {
     const char* al;
     const char* testo;
 };
+
+void PrintTo(const CasoPeriodo& c, std::ostream* os) {
+    *os << "periodo " << c.periodo << ", oggi " << DateToStr(c.oggi);
+}
 
 class BatchPreset : public ::testing::TestWithParam<CasoPeriodo> {};
 

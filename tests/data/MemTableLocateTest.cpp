@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ struct ConvertCase {
     Value value;
     bool found;
 };
+
+// Names the case in test output (the struct's padding would otherwise be printed as bytes).
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+    *os << c.field << (c.found ? " found" : " not found");
+}
 
 class LocateConversion : public ::testing::TestWithParam<ConvertCase> {};
 
