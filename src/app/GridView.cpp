@@ -42,24 +42,23 @@ void GridTableView::postPendingEdit() {
     }
 }
 
-GridView::GridView(const ViewSpec& spec, QWidget* parent)
-    : QWidget(parent), caption_(spec.caption) {
-    summaries_ = spec.footer;
-    footerShown_ = spec.footerShown;
-    build(*spec.table, spec.columns, spec.readOnly);
+GridView::GridView(const ViewDef& def, QWidget* parent) : QWidget(parent), caption_(def.caption) {
+    summaries_ = def.footer;
+    footerShown_ = def.footerShown;
+    build(*def.table, def.columns, def.readOnly);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (spec.detail) {
+    if (def.detail) {
         std::vector<int> links;
-        for (const auto& [masterField, detailField] : spec.detail->links) {
-            requireField(*spec.table, masterField);
-            links.push_back(requireField(*spec.detail->table, detailField));
+        for (const auto& [masterField, detailField] : def.detail->links) {
+            requireField(*def.table, masterField);
+            links.push_back(requireField(*def.detail->table, detailField));
             detailMasterFields_.push_back(masterField);
         }
-        auto filter = std::make_unique<DetailFilterModel>(*spec.detail->table, std::move(links));
-        detail_ = new GridView(*spec.detail->table, spec.detail->columns, spec.readOnly,
+        auto filter = std::make_unique<DetailFilterModel>(*def.detail->table, std::move(links));
+        detail_ = new GridView(*def.detail->table, def.detail->columns, def.readOnly,
                                std::move(filter), this);
         auto* split = new QSplitter(Qt::Vertical, this);
         auto* top = new QWidget(split);
@@ -85,7 +84,7 @@ GridView::GridView(const ViewSpec& spec, QWidget* parent)
     }
 }
 
-GridView::GridView(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly,
+GridView::GridView(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly,
                    std::unique_ptr<DetailFilterModel> filter, QWidget* parent)
     : QWidget(parent), filter_(std::move(filter)) {
     build(table, columns, readOnly);
@@ -100,11 +99,11 @@ GridView::~GridView() {
         view_->setModel(nullptr);
 }
 
-void GridView::build(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly) {
+void GridView::build(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly) {
     std::vector<int> fields;
     std::vector<QString> captions;
     bool hasRecId = false;
-    for (const ColumnSpec& c : columns) {
+    for (const ColumnDef& c : columns) {
         const int f = requireField(table, c.field);
         hasRecId = hasRecId || f == 0;
         fields.push_back(f);
@@ -256,11 +255,11 @@ void GridView::recomputeFooter() const {
     if (!footerShown_)
         return;
     const int rows = model_->rowCount();
-    for (const SummarySpec& s : summaries_) {
+    for (const SummaryDef& s : summaries_) {
         const int col = columnOf(s.field);
         if (col < 0)
             continue;
-        if (s.kind == SummarySpec::Kind::Count) {
+        if (s.kind == SummaryDef::Kind::Count) {
             footerTexts_[col] = QString::number(rows);
             continue;
         }

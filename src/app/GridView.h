@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GridSpec.h"
+#include "app/GridDefs.h"
 
 #include <QTableView>
 #include <QWidget>
@@ -35,7 +35,7 @@ public:
 class GridView : public QWidget {
     Q_OBJECT
 public:
-    explicit GridView(const ViewSpec& spec, QWidget* parent = nullptr);
+    explicit GridView(const ViewDef& def, QWidget* parent = nullptr);
     ~GridView() override;
 
     const QString& caption() const { return caption_; }
@@ -75,9 +75,9 @@ signals:
     void errorRaised(const QString& message);
 
 private:
-    GridView(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly,
+    GridView(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly,
              std::unique_ptr<DetailFilterModel> filter, QWidget* parent);
-    void build(TMemTable& table, const std::vector<ColumnSpec>& columns, bool readOnly);
+    void build(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly);
     void setupActions(bool readOnly);
     void recomputeFooter() const;
     int tableRowOf(const QModelIndex& viewIndex) const;
@@ -93,7 +93,7 @@ private:
     GridView* detail_ = nullptr;
     std::vector<std::string> detailMasterFields_;
 
-    std::vector<SummarySpec> summaries_;
+    std::vector<SummaryDef> summaries_;
     bool footerShown_ = false;
     mutable bool footerDirty_ = true;
     mutable std::map<int, QString> footerTexts_;

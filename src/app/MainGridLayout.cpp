@@ -6,8 +6,8 @@ namespace ledrix {
 
 namespace {
 
-std::vector<ColumnSpec> columnsOf(const std::vector<TabColumn>& cols) {
-    std::vector<ColumnSpec> out;
+std::vector<ColumnDef> columnsOf(const std::vector<TabColumn>& cols) {
+    std::vector<ColumnDef> out;
     for (const TabColumn& c : cols)
         out.push_back({c.field, QString::fromStdString(c.caption), c.width, c.visible});
     return out;
@@ -15,21 +15,21 @@ std::vector<ColumnSpec> columnsOf(const std::vector<TabColumn>& cols) {
 
 } // namespace
 
-std::vector<ViewSpec> mainGridViews(TDataModule1& dm) {
-    std::vector<ViewSpec> out;
+std::vector<ViewDef> mainGridViews(TDataModule1& dm) {
+    std::vector<ViewDef> out;
     for (const TabView& t : TabViews(dm)) {
-        ViewSpec v;
+        ViewDef v;
         v.caption = QString::fromStdString(t.caption);
         v.table = t.table;
         v.columns = columnsOf(t.columns);
         for (const TabSummary& s : t.footer)
             v.footer.push_back({s.field, s.kind == TabSummary::Kind::Count
-                                             ? SummarySpec::Kind::Count
-                                             : SummarySpec::Kind::Sum});
+                                             ? SummaryDef::Kind::Count
+                                             : SummaryDef::Kind::Sum});
         v.footerShown = t.footerShown;
         v.tabVisible = t.tabVisible;
         if (t.detail)
-            v.detail = DetailSpec{t.detail->table, columnsOf(t.detail->columns), t.detail->links};
+            v.detail = DetailDef{t.detail->table, columnsOf(t.detail->columns), t.detail->links};
         out.push_back(std::move(v));
     }
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GridSpec.h"
+#include "app/GridDefs.h"
 
 #include <vector>
 
@@ -10,6 +10,6 @@ class TDataModule1;
 
 // The views of the main window's grid, tab by tab: "Anagrafica", "Fatture", "Depositi",
 // "Incassi", "Ricavi" and the hidden "Partite Aperte" with its detail rows.
-std::vector<ViewSpec> mainGridViews(TDataModule1& dm);
+std::vector<ViewDef> mainGridViews(TDataModule1& dm);
 
 } // namespace ledrix

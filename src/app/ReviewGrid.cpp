@@ -17,10 +17,10 @@ ReviewGrid::ReviewGrid(QWidget* parent) : QWidget(parent), tabs_(new QTabWidget(
     layout->addWidget(tabs_);
 }
 
-GridView* ReviewGrid::addView(const ViewSpec& spec) {
-    auto* v = new GridView(spec, tabs_);
-    const int index = tabs_->addTab(v, spec.caption);
-    tabs_->setTabVisible(index, spec.tabVisible);
+GridView* ReviewGrid::addView(const ViewDef& def) {
+    auto* v = new GridView(def, tabs_);
+    const int index = tabs_->addTab(v, def.caption);
+    tabs_->setTabVisible(index, def.tabVisible);
     connect(v, &GridView::errorRaised, this, &ReviewGrid::errorRaised);
     views_.push_back(v);
     return v;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GridSpec.h"
+#include "app/GridDefs.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class ReviewGrid : public QWidget {
 public:
     explicit ReviewGrid(QWidget* parent = nullptr);
 
-    GridView* addView(const ViewSpec& spec);
+    GridView* addView(const ViewDef& def);
     int viewCount() const { return static_cast<int>(views_.size()); }
     GridView* view(int index) const { return views_.at(static_cast<std::size_t>(index)); }
     GridView* view(const QString& caption) const; // nullptr when absent

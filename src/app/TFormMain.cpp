@@ -89,8 +89,8 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
 
     cxGrid1 = new ReviewGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    for (const ViewSpec& spec : mainGridViews(dm))
-        cxGrid1->addView(spec);
+    for (const ViewDef& def : mainGridViews(dm))
+        cxGrid1->addView(def);
     connect(cxGrid1, &ReviewGrid::errorRaised, this,
             [this](const QString& m) { uiPrompts().showError(this, m); });
 

@@ -39,7 +39,7 @@ TEST(EsportaGrigliaExcel, WritesTheColumnsAsTheViewShowsThem) {
     }
 
     ReviewGrid grid;
-    ViewSpec dep;
+    ViewDef dep;
     dep.caption = "Depositi";
     dep.table = &depositi;
     dep.columns = {{"data", "Data", 0, true},
@@ -48,7 +48,7 @@ TEST(EsportaGrigliaExcel, WritesTheColumnsAsTheViewShowsThem) {
                    {"Cognome", "", 0, true},
                    {"AUTOID", "", 0, false}};
     GridView* view = grid.addView(dep);
-    ViewSpec ric;
+    ViewDef ric;
     ric.caption = "Ricavi";
     ric.table = &ricavi;
     ric.columns = {{"Descrizione", "", 208, true}};

@@ -25,8 +25,8 @@ void addInvoice(TMemTable& t, int day, int numero, double importo) {
     t.Post();
 }
 
-ViewSpec invoices(TMemTable& t) {
-    ViewSpec v;
+ViewDef invoices(TMemTable& t) {
+    ViewDef v;
     v.caption = "Fatture";
     v.table = &t;
     v.columns = {{"data", "Data", 0, true},
@@ -34,7 +34,7 @@ ViewSpec invoices(TMemTable& t) {
                  {"Importo", "", 90, true},
                  {"Esercizio", "", 47, true},
                  {"ImportoRA", "Ritenuta", 0, false}};
-    v.footer = {{"Importo", SummarySpec::Kind::Sum}, {"numero", SummarySpec::Kind::Count}};
+    v.footer = {{"Importo", SummaryDef::Kind::Sum}, {"numero", SummaryDef::Kind::Count}};
     v.footerShown = true;
     return v;
 }
@@ -168,8 +168,8 @@ TEST_F(GridViewTest, TypingIntoACellWritesTheTable) {
 TEST(ReviewGrid, TabsAboveAndAHiddenTab) {
     TMemTable a(tableDxMemDataFatture()), b(tableDxMemDataFatture());
     ReviewGrid grid;
-    ViewSpec first = invoices(a);
-    ViewSpec second = invoices(b);
+    ViewDef first = invoices(a);
+    ViewDef second = invoices(b);
     second.caption = "Nascosta";
     second.tabVisible = false;
     grid.addView(first);
@@ -206,16 +206,16 @@ TEST(GridViewMasterDetail, DetailRowsFollowTheCurrentMasterRow) {
     payment("10", 1, 5, "b");
     payment("11", 1, 6, "c");
 
-    ViewSpec spec;
-    spec.caption = "Partite Aperte";
-    spec.table = &master;
-    spec.columns = {{"partita", "Partita", 60, true}, {"numero", "", 0, true}};
-    spec.detail = DetailSpec{&detail,
-                             {{"descrizione", "", 0, true}},
-                             {{"codice_cliente", "codice_cliente"},
-                              {"numero_cartella", "numerocart"},
-                              {"numero", "numero"}}};
-    GridView view(spec);
+    ViewDef def;
+    def.caption = "Partite Aperte";
+    def.table = &master;
+    def.columns = {{"partita", "Partita", 60, true}, {"numero", "", 0, true}};
+    def.detail = DetailDef{&detail,
+                           {{"descrizione", "", 0, true}},
+                           {{"codice_cliente", "codice_cliente"},
+                            {"numero_cartella", "numerocart"},
+                            {"numero", "numero"}}};
+    GridView view(def);
     ASSERT_NE(view.detailView(), nullptr);
     QAbstractItemModel* shown = view.detailView()->tableView()->model();
 

@@ -17,18 +17,18 @@ TAnagraficheDlg::TAnagraficheDlg(TMemTable& list, QWidget* parent) : QDialog(par
     setObjectName(QStringLiteral("AnagraficheDlg"));
     setWindowTitle(QStringLiteral("Anagrafiche incomplete"));
 
-    ViewSpec spec;
-    spec.caption = windowTitle();
-    spec.table = &list;
-    spec.readOnly = true;
+    ViewDef def;
+    def.caption = windowTitle();
+    def.table = &list;
+    def.readOnly = true;
     const auto c = [](const char* f, const char* caption) {
-        return ColumnSpec{f, QString::fromUtf8(caption), 0, true};
+        return ColumnDef{f, QString::fromUtf8(caption), 0, true};
     };
-    spec.columns = {c("Cognome", "Cognome"),     c("Nome", "Nome"), c("cf", "c.f."),
-                    c("indirizzo", "Indirizzo"), c("cap", "Cap"),   c("citta", "Città"),
-                    c("provincia", "Pr.")};
+    def.columns = {c("Cognome", "Cognome"),     c("Nome", "Nome"), c("cf", "c.f."),
+                   c("indirizzo", "Indirizzo"), c("cap", "Cap"),   c("citta", "Città"),
+                   c("provincia", "Pr.")};
     auto* grid = new ReviewGrid(this);
-    view_ = grid->addView(spec);
+    view_ = grid->addView(def);
 
     ButtonSalva = new QPushButton(QStringLiteral("Salva Su File"), this);
     ButtonSalva->setObjectName(QStringLiteral("ButtonSalva"));

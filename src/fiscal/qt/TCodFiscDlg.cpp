@@ -18,11 +18,11 @@ namespace ledrix {
 
 namespace {
 
-ViewSpec conflictView(TMemTable& list) {
+ViewDef conflictView(TMemTable& list) {
     const auto c = [](const char* f, const char* caption, bool shown = true) {
-        return ColumnSpec{f, QString::fromUtf8(caption), 0, shown};
+        return ColumnDef{f, QString::fromUtf8(caption), 0, shown};
     };
-    ViewSpec v;
+    ViewDef v;
     v.caption = QStringLiteral("Controllo Codice Fiscale");
     v.table = &list;
     v.columns = {c("COG_AN", "Cognome AN"),

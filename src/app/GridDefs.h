@@ -12,7 +12,7 @@ class TMemTable;
 
 // One column of a grid view: its field, caption (empty: the field's name), width in pixels
 // (0: the default) and whether it starts visible.
-struct ColumnSpec {
+struct ColumnDef {
     std::string field;
     QString caption;
     int width = 0;
@@ -20,7 +20,7 @@ struct ColumnSpec {
 };
 
 // One footer summary under the column of `field`.
-struct SummarySpec {
+struct SummaryDef {
     enum class Kind { Count, Sum };
     std::string field;
     Kind kind = Kind::Sum;
@@ -28,22 +28,22 @@ struct SummarySpec {
 
 // Detail rows shown under a master view: rows of `table` whose `links[i].second` equal the
 // current master row's `links[i].first`.
-struct DetailSpec {
+struct DetailDef {
     TMemTable* table = nullptr;
-    std::vector<ColumnSpec> columns;
+    std::vector<ColumnDef> columns;
     std::vector<std::pair<std::string, std::string>> links;
 };
 
 // One view of the review grid, shown in one tab.
-struct ViewSpec {
+struct ViewDef {
     QString caption;
     TMemTable* table = nullptr;
-    std::vector<ColumnSpec> columns;
-    std::vector<SummarySpec> footer;
+    std::vector<ColumnDef> columns;
+    std::vector<SummaryDef> footer;
     bool footerShown = false;
     bool readOnly = false;
     bool tabVisible = true;
-    std::optional<DetailSpec> detail;
+    std::optional<DetailDef> detail;
 };
 
 } // namespace ledrix
