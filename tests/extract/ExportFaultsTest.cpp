@@ -91,13 +91,7 @@ protected:
         });
     }
 
-    std::vector<std::string> nomi() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(cartella_))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> nomi() const { return test::nomiNellaCartella(cartella_); }
 
     fs::path dir_;
     fs::path cartella_;

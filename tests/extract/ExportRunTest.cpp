@@ -84,13 +84,7 @@ protected:
     }
 
     std::string leggi(const char* nome) const { return slurp(cartella_ / nome); }
-    std::vector<std::string> nomiNellaCartella() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(cartella_))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> nomiNellaCartella() const { return test::nomiNellaCartella(cartella_); }
 
     fs::path dir_;
     fs::path cartella_;

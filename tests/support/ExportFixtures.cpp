@@ -2,6 +2,7 @@
 
 #include "data/WorkingTables.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -173,6 +174,14 @@ TDateTime giorno(int year, int month, int day) {
 
 Currency euro(double amount) {
     return Currency::fromDouble(amount);
+}
+
+std::vector<std::string> nomiNellaCartella(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace ledrix::test

@@ -50,4 +50,7 @@ std::size_t caratteri(std::string_view utf8);
 TDateTime giorno(int year, int month, int day);
 Currency euro(double amount);
 
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> nomiNellaCartella(const std::filesystem::path& folder);
+
 } // namespace ledrix::test
