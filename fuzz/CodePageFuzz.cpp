@@ -1,22 +1,14 @@
 // Windows-1252 and UTF-8 conversions of every text that crosses a file or the database.
+#include "FuzzCheck.h"
 #include "platform/CodePage.h"
 #include "platform/Utf8.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace ledrix;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,21 +1,13 @@
 // The short-date parser (config.ini dates, list files, command line).
+#include "FuzzCheck.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 using namespace ledrix;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

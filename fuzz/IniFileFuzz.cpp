@@ -1,22 +1,14 @@
 // config.ini as arbitrary bytes: parsing, every read the settings make, and writes.
+#include "FuzzCheck.h"
 #include "platform/Convert.h"
 #include "platform/IniFile.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace ledrix;
-
-namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

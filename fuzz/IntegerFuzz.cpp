@@ -1,21 +1,17 @@
 // The integer conversions of the program and of config.ini, checked against std::from_chars.
+#include "FuzzCheck.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace ledrix;
+using fuzz::check;
 
 namespace {
-
-void check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 // Plain decimal: optional sign, digits only.
 bool plainDecimal(std::string_view s) {

@@ -1,15 +1,16 @@
 // The list text import of the conflict dialog, on arbitrary bytes.
+#include "FuzzCheck.h"
 #include "data/WorkingTables.h"
 #include "fiscal/ListaTesto.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 using namespace ledrix;
+using fuzz::check;
 
 namespace {
 
@@ -54,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemTable copia(tableDxMemDataCodFisc());
     copia.Open();
     CaricaListaDaTesto(copia, Utf8ToWin1252(intestazione(lista) + salvate));
-    if (righe(copia) != salvate)
-        std::abort();
+    check(righe(copia) == salvate);
     return 0;
 }
