@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -7,13 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace ledrix {
 
@@ -118,82 +112,6 @@ bool readFile(const std::filesystem::path& path, std::string& out) {
     return !in.bad();
 }
 
-#ifndef _WIN32
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool replaceAtomically(const std::filesystem::path& target, const std::string& data) {
-    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-    // A file the process may not write stays as it is, although the rename could replace it.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-        return false;
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    // The new file keeps the permissions of the old one; a new file gets the usual ones.
-    struct stat st {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-#else
-bool replaceAtomically(const std::filesystem::path& target, const std::string& data) {
-    std::filesystem::path tmp = target;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, target, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-#endif
-
 } // namespace
 
 IniFile::IniFile(std::string_view bytes) {
@@ -244,8 +162,11 @@ void IniFile::save(const std::filesystem::path& path) const {
         if (!ec)
             target = resolved;
     }
-    if (!replaceAtomically(target, bytes()))
+    try {
+        writeFileAtomic(target, bytes());
+    } catch (const EFileError&) {
         cannotWrite(path);
+    }
 }
 
 bool IniFile::findSection(const std::string& name, Range& r) const {
