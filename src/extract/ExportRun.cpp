@@ -21,6 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The five files, after the export folder and the prefix `SuffissoSalvataggio`.
+constexpr const char* kFileClienti = "ODO_Clienti.txt";
+constexpr const char* kFileFatture = "ODO_Fatture.txt";
+constexpr const char* kFileDeposito = "ODO_Deposito.txt";
+constexpr const char* kFileIncassi = "ODO_Incassi.txt";
+constexpr const char* kFileRicavi = "ODO_Ricavi.txt";
+
 fs::path percorsoDa(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -78,12 +85,12 @@ void TDataModule1::runExport() {
         (this->*esporta)();
         operatore().progress(file, files, nomeFile, tabella.Active() ? tabella.RecordCount() : 0);
     };
-    scrivi("ODO_Clienti.txt", dxMemDataAnagr, &TDataModule1::EsportaClienti);
-    scrivi("ODO_Fatture.txt", dxMemDataFatture, &TDataModule1::EsportaFatture);
-    scrivi("ODO_Deposito.txt", dxMemDataDepositi, &TDataModule1::EsportaDepositi);
-    scrivi("ODO_Incassi.txt", dxMemDataPagamenti, &TDataModule1::EsportaIncassi);
+    scrivi(kFileClienti, dxMemDataAnagr, &TDataModule1::EsportaClienti);
+    scrivi(kFileFatture, dxMemDataFatture, &TDataModule1::EsportaFatture);
+    scrivi(kFileDeposito, dxMemDataDepositi, &TDataModule1::EsportaDepositi);
+    scrivi(kFileIncassi, dxMemDataPagamenti, &TDataModule1::EsportaIncassi);
     if (ricavi)
-        scrivi("ODO_Ricavi.txt", dxMemDataRicavi, &TDataModule1::EsportaRicavi);
+        scrivi(kFileRicavi, dxMemDataRicavi, &TDataModule1::EsportaRicavi);
 }
 
 void TDataModule1::EsportaClienti() {
@@ -91,14 +98,14 @@ void TDataModule1::EsportaClienti() {
     Righe righe;
     percorri(dxMemDataAnagr,
              [&] { righe.push_back(RigaCliente(dxMemDataAnagr, *configurazione)); });
-    salva(righe, *configurazione, "ODO_Clienti.txt");
+    salva(righe, *configurazione, kFileClienti);
 }
 
 void TDataModule1::EsportaFatture() {
     progressivo = 0;
     Righe righe;
     percorri(dxMemDataFatture, [&] { RigheFattura(dxMemDataFatture, *configurazione, righe); });
-    salva(righe, *configurazione, "ODO_Fatture.txt");
+    salva(righe, *configurazione, kFileFatture);
 }
 
 void TDataModule1::EsportaDepositi() {
@@ -106,7 +113,7 @@ void TDataModule1::EsportaDepositi() {
     Righe righe;
     percorri(dxMemDataDepositi,
              [&] { RigheDeposito(dxMemDataDepositi, *configurazione, progressivo, righe); });
-    salva(righe, *configurazione, "ODO_Deposito.txt");
+    salva(righe, *configurazione, kFileDeposito);
 }
 
 void TDataModule1::EsportaIncassi() {
@@ -114,7 +121,7 @@ void TDataModule1::EsportaIncassi() {
     Righe righe;
     percorri(dxMemDataPagamenti,
              [&] { RigheIncassi(dxMemDataPagamenti, *configurazione, progressivo, righe); });
-    salva(righe, *configurazione, "ODO_Incassi.txt");
+    salva(righe, *configurazione, kFileIncassi);
 }
 
 void TDataModule1::EsportaRicavi() {
@@ -123,7 +130,7 @@ void TDataModule1::EsportaRicavi() {
         progressivo = 1;
         RigheRicavi(dxMemDataRicavi, *configurazione, progressivo, righe);
     });
-    salva(righe, *configurazione, "ODO_Ricavi.txt");
+    salva(righe, *configurazione, kFileRicavi);
 }
 
 } // namespace ledrix
