@@ -42,7 +42,8 @@ TDataModule1::TDataModule1(std::filesystem::path configIni, Operator& op)
     IBDatabaseConfig.setDefaultTransaction(&IBTransactionConfig);
 
     IBDatabasePaz.setDatabaseName(LEDRIX_PAZ_DATABASE);
-    IBDatabasePaz.params() = {"user_name=SYSDBA", "password=quillborn", "sql_dialect=1"};
+    IBDatabasePaz.params() = {std::string("user_name=") + kDefaultUser,
+                              std::string("password=") + kDefaultPassword, "sql_dialect=1"};
     IBDatabasePaz.setSqlDialect(1);
     IBDatabasePaz.setLoginPrompt(false);
     IBTransactionPaz.setDefaultAction(TransactionAction::Commit);
@@ -65,6 +66,11 @@ TDataModule1::~TDataModule1() {
     configurazione.reset();
 }
 
+std::vector<std::string> TDataModule1::loginPratiche(const IniFile& inif) {
+    return {"user_name=" + inif.ReadString("Database", "user", kDefaultUser),
+            "password=" + inif.ReadString("Database", "pwd", kDefaultPassword)};
+}
+
 void TDataModule1::ApriDatabase() {
     const IniFile inif = IniFile::load(configPath_);
     progressivo = 1;
@@ -74,22 +80,19 @@ void TDataModule1::ApriDatabase() {
     const std::string host = inif.ReadString("Database", "host", "");
     const std::string percorso = inif.ReadString("Database", "config", "");
     const std::string config = percorso.empty() ? kConfigDatabase : percorso;
-    const std::string user = inif.ReadString("Database", "user", kDefaultUser);
-    const std::string pwd = inif.ReadString("Database", "pwd", kDefaultPassword);
 
     IBDatabaseConfig.disconnect();
     IBDatabaseConfig.setDatabaseName(host.empty() ? config : host + ":" + config);
     IBDatabaseConfig.setLoginPrompt(false);
-    IBDatabaseConfig.params().clear();
-    IBDatabaseConfig.params().push_back("user_name=" + user);
-    IBDatabaseConfig.params().push_back("password=" + pwd);
+    IBDatabaseConfig.params() = loginPratiche(inif);
 
     // Each key line keeps its own value, also when two lines share a label.
     for (const auto& [etichetta, valore] : inif.ReadSectionValues("File")) {
         (void)etichetta; // a free label
         auto db = std::make_unique<FbConnection>(valore);
         db->setLoginPrompt(false);
-        db->params() = {"user_name=" + user, "password=" + pwd, "lc_ctype=ISO8859_1"};
+        db->params() = loginPratiche(inif);
+        db->params().push_back("lc_ctype=ISO8859_1");
 
         auto tr = std::make_unique<FbTransaction>();
         tr->setDefaultAction(TransactionAction::CommitRetaining);

@@ -18,6 +18,7 @@
 namespace ledrix {
 
 class EstrazioneDatabase;
+class IniFile;
 
 // How the extraction reads the documents linked to a movement (a receipt's invoice, the
 // payments of an invoice): one statement per document, or the documents of all the
@@ -93,6 +94,9 @@ public:
 private:
     void ApriDatabase();
     void ChiudiDatabase();
+    // The login of the practice databases, [Database] user and pwd, as connection parameters
+    // "user_name=..." and "password=...".
+    static std::vector<std::string> loginPratiche(const IniFile& inif);
     // Steps of the extraction proper (Azione 0 and 1), in extract/.
     void estraiMovimenti(TDateTime dataDa, TDateTime DataAl);
     // The practice database being read, with its prepared statements; null outside it.

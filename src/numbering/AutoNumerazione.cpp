@@ -49,9 +49,8 @@ void TDataModule1::AutoNumerazione() {
         IBDatabasePaz.setDatabaseName(pazienti);
     else if (praticaLetta)
         IBDatabasePaz.setDatabaseName(letto->databaseName());
-    IBDatabasePaz.params() = {"user_name=" + inif.ReadString("Database", "user", "SYSDBA"),
-                              "password=" + inif.ReadString("Database", "pwd", "quillborn"),
-                              "sql_dialect=1"};
+    IBDatabasePaz.params() = loginPratiche(inif);
+    IBDatabasePaz.params().push_back("sql_dialect=1");
     IBDatabasePaz.connect();
     IBTransactionPaz.start();
 
