@@ -846,11 +846,7 @@ void FbDsql::setParamNullAt(int k) {
 }
 
 void FbDsql::setParamInteger(std::string_view name, std::int64_t value) {
-    Param& p = d_->param(name);
-    p.type = SQL_INT64;
-    p.i = value;
-    p.scale = 0;
-    p.ind = 0;
+    putInteger(d_->param(name), value);
 }
 
 void FbDsql::setParamCurrency(std::string_view name, Currency value) {
@@ -862,16 +858,11 @@ void FbDsql::setParamCurrency(std::string_view name, Currency value) {
 }
 
 void FbDsql::setParamText(std::string_view name, std::string_view utf8) {
-    Param& p = d_->param(name);
-    p.type = SQL_TEXT;
-    p.text = fbcharset::fromUtf8(utf8);
-    p.ind = 0;
+    putText(d_->param(name), utf8);
 }
 
 void FbDsql::setParamNull(std::string_view name) {
-    Param& p = d_->param(name);
-    p.type = SQL_NULL;
-    p.ind = -1;
+    putNull(d_->param(name));
 }
 
 void FbDsql::setParam(std::string_view name, const Value& value) {
