@@ -4,12 +4,12 @@
 // Run: build/window_bench [--benchmark_filter=...]; LEDRIX_BENCH_MOVIMENTI sets the size of the
 // year (100,000 by default), LEDRIX_BENCH_RIGHE the rows of the sorted tab (100,000).
 #include "../OperatoreMuto.h"
-#include "app/GridView.h"
-#include "app/ReviewGrid.h"
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "demo/CreaDemo.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
 
 #include <QApplication>
 #include <QDateEdit>

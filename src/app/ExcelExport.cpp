@@ -1,10 +1,10 @@
 #include "app/ExcelExport.h"
 
-#include "app/GridView.h"
 #include "app/QtOperator.h"
-#include "app/ReviewGrid.h"
 #include "config/TConfigurazione.h"
 #include "export/EsportaExcel.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
 #include "app/LedrixApplication.h"
 
-#include "app/UiPrompts.h"
+#include "widgets/UiPrompts.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>

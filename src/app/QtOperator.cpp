@@ -1,8 +1,8 @@
 #include "app/QtOperator.h"
 
-#include "app/UiPrompts.h"
 #include "fiscal/qt/TAnagraficheDlg.h"
 #include "fiscal/qt/TCodFiscDlg.h"
+#include "widgets/UiPrompts.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -3,9 +3,9 @@
 #include "app/LedrixApplication.h"
 #include "app/QtOperator.h"
 #include "app/TFormMain.h"
-#include "app/UiPrompts.h"
 #include "config/TConfigurazione.h"
 #include "data/TDataModule1.h"
+#include "widgets/UiPrompts.h"
 
 #include <cstring>
 #include <exception>

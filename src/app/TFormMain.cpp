@@ -2,14 +2,14 @@
 
 #include "app/ClickableLabel.h"
 #include "app/ExcelExport.h"
-#include "app/GridView.h"
 #include "app/MainGridLayout.h"
 #include "app/ProgressOperator.h"
-#include "app/ReviewGrid.h"
-#include "app/UiPrompts.h"
 #include "config/PeriodPreset.h"
 #include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
+#include "widgets/UiPrompts.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "app/ExcelExport.h"
-#include "app/GridView.h"
 #include "app/QtTestEnvironment.h"
-#include "app/ReviewGrid.h"
 #include "config/TConfigurazione.h"
 #include "data/WorkingTables.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
 #include "support/XlsReadBack.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
 
 #include <QHeaderView>
 

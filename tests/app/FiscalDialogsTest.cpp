@@ -1,4 +1,3 @@
-#include "app/GridView.h"
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "data/TDataModule1.h"
@@ -6,6 +5,7 @@
 #include "fiscal/qt/TAnagraficheDlg.h"
 #include "fiscal/qt/TCodFiscDlg.h"
 #include "support/FixtureDb.h"
+#include "widgets/GridView.h"
 
 #include <QApplication>
 #include <QCheckBox>

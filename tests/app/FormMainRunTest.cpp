@@ -1,11 +1,11 @@
-#include "app/GridView.h"
-#include "app/MemTableModel.h"
 #include "app/QtTestEnvironment.h"
-#include "app/ReviewGrid.h"
 #include "app/TFormMain.h"
 #include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "support/PraticaScenario.h"
+#include "widgets/GridView.h"
+#include "widgets/MemTableModel.h"
+#include "widgets/ReviewGrid.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,13 +1,13 @@
 #include "app/ClickableLabel.h"
-#include "app/GridView.h"
 #include "app/QtTestEnvironment.h"
-#include "app/ReviewGrid.h"
 #include "app/TFormMain.h"
 #include "config/TConfigurazione.h"
 #include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
-#include "app/GridView.h"
-#include "app/MemTableModel.h"
+#include "widgets/GridView.h"
 #include "app/QtTestEnvironment.h"
-#include "app/ReviewGrid.h"
 #include "data/WorkingTables.h"
+#include "widgets/MemTableModel.h"
+#include "widgets/ReviewGrid.h"
 
 #include <QAction>
 #include <QHeaderView>

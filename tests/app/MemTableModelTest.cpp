@@ -1,4 +1,4 @@
-#include "app/MemTableModel.h"
+#include "widgets/MemTableModel.h"
 #include "app/QtTestEnvironment.h"
 #include "data/WorkingTables.h"
 

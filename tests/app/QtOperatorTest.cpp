@@ -1,5 +1,4 @@
 #include "app/QtOperator.h"
-#include "app/GridView.h"
 #include "app/LedrixApplication.h"
 #include "app/ProgressOperator.h"
 #include "app/QtTestEnvironment.h"
@@ -9,6 +8,7 @@
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
+#include "widgets/GridView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UiPrompts.h"
+#include "widgets/UiPrompts.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "config/qt/TConfigDlg.h"
 
-#include "app/UiPrompts.h"
 #include "config/TConfigurazione.h"
 #include "config/qt/TRecordDlg.h"
 #include "platform/Errors.h"
+#include "widgets/UiPrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

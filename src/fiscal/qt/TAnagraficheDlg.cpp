@@ -1,9 +1,9 @@
 #include "fiscal/qt/TAnagraficheDlg.h"
 
-#include "app/GridView.h"
-#include "app/ReviewGrid.h"
-#include "app/UiPrompts.h"
 #include "data/MemTable.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
+#include "widgets/UiPrompts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "fiscal/qt/TCodFiscDlg.h"
 
-#include "app/GridView.h"
-#include "app/ReviewGrid.h"
-#include "app/UiPrompts.h"
 #include "data/MemTable.h"
 #include "fiscal/ListaTesto.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
+#include "widgets/UiPrompts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

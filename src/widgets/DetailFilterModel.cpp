@@ -1,4 +1,4 @@
-#include "app/DetailFilterModel.h"
+#include "widgets/DetailFilterModel.h"
 
 namespace ledrix {
 

@@ -1,4 +1,4 @@
-#include "app/FooterBar.h"
+#include "widgets/FooterBar.h"
 
 #include <QHeaderView>
 #include <QPainter>

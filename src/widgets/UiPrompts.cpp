@@ -1,4 +1,4 @@
-#include "app/UiPrompts.h"
+#include "widgets/UiPrompts.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "app/ReviewGrid.h"
+#include "widgets/ReviewGrid.h"
 
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

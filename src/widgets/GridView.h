@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GridDefs.h"
+#include "widgets/GridDefs.h"
 
 #include <QTableView>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/ValueText.h"
+#include "widgets/ValueText.h"
 
 #include "data/FieldText.h"
 

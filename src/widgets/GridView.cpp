@@ -1,12 +1,12 @@
-#include "app/GridView.h"
+#include "widgets/GridView.h"
 
-#include "app/DetailFilterModel.h"
-#include "app/FooterBar.h"
-#include "app/MemTableModel.h"
-#include "app/UiPrompts.h"
-#include "app/ValueText.h"
 #include "data/MemTable.h"
 #include "platform/Errors.h"
+#include "widgets/DetailFilterModel.h"
+#include "widgets/FooterBar.h"
+#include "widgets/MemTableModel.h"
+#include "widgets/UiPrompts.h"
+#include "widgets/ValueText.h"
 
 #include <QAction>
 #include <QHeaderView>

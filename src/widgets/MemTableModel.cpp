@@ -1,6 +1,6 @@
-#include "app/MemTableModel.h"
+#include "widgets/MemTableModel.h"
 
-#include "app/ValueText.h"
+#include "widgets/ValueText.h"
 
 #include <exception>
 
