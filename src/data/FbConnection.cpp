@@ -1,0 +1,207 @@
+#include "data/FbCharset.h"
+#include "data/FbInternal.h"
+#include "platform/Errors.h"
+
+#include <cstdlib>
+
+namespace ledrix {
+
+using namespace fb;
+
+FbConnection::FbConnection() : d_(std::make_unique<Impl>()) {}
+
+FbConnection::FbConnection(std::string databaseName) : FbConnection() {
+    d_->name = std::move(databaseName);
+}
+
+FbConnection::~FbConnection() noexcept {
+    d_->release(false);
+    d_->db.reset();
+    for (FbTransaction::Impl* t : d_->transactions)
+        t->db = nullptr;
+    for (FbDsql::Impl* s : d_->statements)
+        s->db = nullptr;
+}
+
+void FbConnection::setDatabaseName(std::string name) {
+    d_->name = std::move(name);
+}
+const std::string& FbConnection::databaseName() const {
+    return d_->name;
+}
+std::vector<std::string>& FbConnection::params() {
+    return d_->params;
+}
+const std::vector<std::string>& FbConnection::params() const {
+    return d_->params;
+}
+
+std::string FbConnection::param(std::string_view name) const {
+    for (const std::string& line : d_->params) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && iequals(trim(line.substr(0, eq)), name))
+            return line.substr(eq + 1);
+    }
+    return {};
+}
+
+void FbConnection::setSqlDialect(int dialect) {
+    d_->dialect = dialect;
+}
+int FbConnection::sqlDialect() const {
+    return d_->dialect;
+}
+void FbConnection::setLoginPrompt(bool on) {
+    d_->loginPrompt = on;
+}
+bool FbConnection::loginPrompt() const {
+    return d_->loginPrompt;
+}
+
+void FbConnection::setDefaultTransaction(FbTransaction* tr) {
+    d_->defaultTr = tr;
+    if (tr && !tr->defaultDatabase())
+        tr->setDefaultDatabase(this);
+}
+FbTransaction* FbConnection::defaultTransaction() const {
+    return d_->defaultTr;
+}
+
+std::string FbConnection::Impl::dpb(bool forCreate, int createDialect) const {
+    std::string b(1, static_cast<char>(isc_dpb_version1));
+    auto addText = [&b](char tag, std::string_view v) {
+        if (v.size() > 255)
+            throw EDatabaseError("Connection parameter too long");
+        b.push_back(tag);
+        b.push_back(static_cast<char>(v.size()));
+        b.append(v);
+    };
+    auto addInt = [&b](char tag, unsigned v) {
+        b.push_back(tag);
+        b.push_back(4);
+        for (int k = 0; k < 4; ++k)
+            b.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    };
+    bool dialectGiven = false;
+    for (const std::string& line : params) {
+        const auto eq = line.find('=');
+        const std::string key = lower(trim(line.substr(0, eq)));
+        const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+        if (key.empty())
+            continue;
+        if (key == "user_name")
+            addText(isc_dpb_user_name, fbcharset::fromUtf8(value));
+        else if (key == "password")
+            addText(isc_dpb_password, fbcharset::fromUtf8(value));
+        else if (key == "lc_ctype")
+            addText(isc_dpb_lc_ctype, trim(value));
+        else if (key == "sql_role_name")
+            addText(isc_dpb_sql_role_name, fbcharset::fromUtf8(value));
+        else if (key == "sql_dialect") {
+            addInt(isc_dpb_sql_dialect, static_cast<unsigned>(std::atoi(value.c_str())));
+            dialectGiven = true;
+        } else if (key == "force_write")
+            addInt(isc_dpb_force_write, static_cast<unsigned>(std::atoi(value.c_str())));
+        else if (key == "num_buffers")
+            addInt(isc_dpb_num_buffers, static_cast<unsigned>(std::atoi(value.c_str())));
+        else
+            throw EDatabaseError("DPB Constant (" + key + ") is unknown");
+    }
+    if (forCreate) {
+        if (!dialectGiven)
+            addInt(isc_dpb_sql_dialect, static_cast<unsigned>(createDialect));
+        addText(isc_dpb_set_db_charset, "NONE");
+    }
+    return b;
+}
+
+std::optional<std::string> FbConnection::Impl::release(bool byDefaultAction) {
+    std::optional<std::string> error;
+    for (FbDsql::Impl* s : statements)
+        s->freeStatement();
+    for (FbTransaction::Impl* t : transactions) {
+        if (!t->tr)
+            continue;
+        const TransactionAction a = t->action;
+        const bool commit = byDefaultAction && (a == TransactionAction::Commit ||
+                                                a == TransactionAction::CommitRetaining);
+        try {
+            t->end(commit, false);
+        } catch (const std::exception& e) {
+            if (!error)
+                error = e.what();
+            t->tr.reset();
+        }
+    }
+    return error;
+}
+
+void FbConnection::connect() {
+    if (d_->db)
+        return;
+    const std::string dpb = d_->dpb(false, d_->dialect);
+    ISC_STATUS_ARRAY st;
+    Attachment h;
+    isc_attach_database(st, 0, d_->name.c_str(), h.out(), static_cast<short>(dpb.size()),
+                        dpb.data());
+    check(st);
+    d_->db = std::move(h);
+}
+
+void FbConnection::createDatabase(int dialect) {
+    if (d_->db)
+        throw EDatabaseError("Database already open");
+    const std::string dpb = d_->dpb(true, dialect);
+    ISC_STATUS_ARRAY st;
+    Attachment h;
+    isc_create_database(st, 0, d_->name.c_str(), h.out(), static_cast<short>(dpb.size()),
+                        dpb.data(), 0);
+    check(st);
+    d_->db = std::move(h);
+}
+
+void FbConnection::disconnect() {
+    if (!d_->db)
+        return;
+    std::optional<std::string> error = d_->release(true);
+    ISC_STATUS_ARRAY st;
+    isc_detach_database(st, d_->db.out());
+    if (failed(st) && !error)
+        error = statusText(st);
+    *d_->db.out() = 0; // the handle is of no further use either way
+    if (error)
+        throw EDatabaseError(*error);
+}
+
+void FbConnection::dropDatabase() {
+    if (!d_->db)
+        throw EDatabaseError("Database not open");
+    d_->release(false);
+    ISC_STATUS_ARRAY st;
+    isc_drop_database(st, d_->db.out());
+    check(st);
+    *d_->db.out() = 0;
+}
+
+bool FbConnection::connected() const {
+    return static_cast<bool>(d_->db);
+}
+
+void FbConnection::executeImmediate(std::string_view sql) {
+    if (!d_->db)
+        throw EDatabaseError("Database not open");
+    const std::string text = fbcharset::fromUtf8(sql);
+    ISC_STATUS_ARRAY st;
+    TransactionHandle tr; // rolled back unless committed
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    isc_start_transaction(st, tr.out(), 1, d_->db.out(), static_cast<unsigned short>(sizeof tpb),
+                          tpb);
+    check(st);
+    isc_dsql_execute_immediate(st, d_->db.out(), tr.out(), static_cast<unsigned short>(text.size()),
+                               text.c_str(), static_cast<unsigned short>(d_->dialect), nullptr);
+    check(st);
+    isc_commit_transaction(st, tr.out());
+    check(st);
+}
+
+} // namespace ledrix

@@ -1,0 +1,75 @@
+// Status checks, name matching and descriptor storage shared by the Firebird wrapper.
+#include "data/FbCharset.h"
+#include "data/FbInternal.h"
+#include "platform/Errors.h"
+
+namespace ledrix::fb {
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return out;
+}
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool failed(const ISC_STATUS* st) {
+    return st[0] == 1 && st[1] != 0;
+}
+
+std::string statusText(const ISC_STATUS* st) {
+    std::string msg;
+    char buf[1024];
+    const ISC_STATUS* p = st;
+    while (fb_interpret(buf, sizeof buf, &p) > 0) {
+        if (!msg.empty())
+            msg += '\n';
+        msg += buf;
+    }
+    if (msg.empty())
+        msg = "Unknown database error";
+    return fbcharset::ensureUtf8(msg);
+}
+
+void raise(const ISC_STATUS* st) {
+    throw EDatabaseError(statusText(st));
+}
+
+void check(const ISC_STATUS* st) {
+    if (failed(st))
+        raise(st);
+}
+
+void Sqlda::resize(int n) {
+    n = std::max(n, 1);
+    const std::size_t bytes = XSQLDA_LENGTH(n);
+    mem_.assign((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), {});
+    get()->version = SQLDA_VERSION1;
+    get()->sqln = static_cast<ISC_SHORT>(n);
+}
+
+} // namespace ledrix::fb

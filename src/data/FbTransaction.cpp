@@ -1,0 +1,146 @@
+#include "data/FbInternal.h"
+#include "platform/Errors.h"
+
+namespace ledrix {
+
+using namespace fb;
+
+FbTransaction::FbTransaction() : d_(std::make_unique<Impl>()) {}
+
+FbTransaction::~FbTransaction() noexcept {
+    if (d_->tr) {
+        d_->closeCursors();
+        d_->tr.reset();
+    }
+    for (FbDsql::Impl* s : d_->statements)
+        s->tr = nullptr;
+    if (d_->db) {
+        unlink(d_->db->d_->transactions, d_.get());
+        if (d_->db->d_->defaultTr == this)
+            d_->db->d_->defaultTr = nullptr;
+    }
+}
+
+std::vector<std::string>& FbTransaction::params() {
+    return d_->params;
+}
+const std::vector<std::string>& FbTransaction::params() const {
+    return d_->params;
+}
+void FbTransaction::setDefaultAction(TransactionAction a) {
+    d_->action = a;
+}
+TransactionAction FbTransaction::defaultAction() const {
+    return d_->action;
+}
+FbConnection* FbTransaction::defaultDatabase() const {
+    return d_->db;
+}
+bool FbTransaction::inTransaction() const {
+    return static_cast<bool>(d_->tr);
+}
+
+void FbTransaction::setDefaultDatabase(FbConnection* db) {
+    if (db == d_->db)
+        return;
+    if (d_->tr)
+        throw EDatabaseError("Cannot change the database of an active transaction");
+    if (d_->db)
+        unlink(d_->db->d_->transactions, d_.get());
+    d_->db = db;
+    if (db)
+        db->d_->transactions.push_back(d_.get());
+}
+
+std::string FbTransaction::Impl::tpb() const {
+    std::string b(1, static_cast<char>(isc_tpb_version3));
+    for (const std::string& p : params) {
+        const std::string w = lower(trim(p));
+        if (w.empty())
+            continue;
+        if (w == "read_committed")
+            b.push_back(isc_tpb_read_committed);
+        else if (w == "rec_version")
+            b.push_back(isc_tpb_rec_version);
+        else if (w == "no_rec_version")
+            b.push_back(isc_tpb_no_rec_version);
+        else if (w == "nowait")
+            b.push_back(isc_tpb_nowait);
+        else if (w == "wait")
+            b.push_back(isc_tpb_wait);
+        else if (w == "read")
+            b.push_back(isc_tpb_read);
+        else if (w == "write")
+            b.push_back(isc_tpb_write);
+        else if (w == "concurrency")
+            b.push_back(isc_tpb_concurrency);
+        else if (w == "consistency")
+            b.push_back(isc_tpb_consistency);
+        else
+            throw EDatabaseError("TPB Constant (" + w + ") is unknown");
+    }
+    return b;
+}
+
+void FbTransaction::Impl::closeCursors() {
+    if (!db)
+        return;
+    for (FbDsql::Impl* s : db->d_->statements) {
+        const FbTransaction* t = s->effectiveTr();
+        if (t && t->d_.get() == this)
+            s->closeCursor();
+    }
+}
+
+void FbTransaction::Impl::end(bool commit, bool retaining) {
+    if (!tr)
+        throw EDatabaseError("Transaction is not active");
+    if (!retaining)
+        closeCursors();
+    ISC_STATUS_ARRAY st;
+    if (commit && retaining)
+        isc_commit_retaining(st, tr.out());
+    else if (commit)
+        isc_commit_transaction(st, tr.out());
+    else if (retaining)
+        isc_rollback_retaining(st, tr.out());
+    else
+        isc_rollback_transaction(st, tr.out());
+    check(st);
+    if (!retaining)
+        *tr.out() = 0;
+}
+
+void FbTransaction::start() {
+    if (d_->tr)
+        throw EDatabaseError("Transaction is already active");
+    if (!d_->db || !d_->db->connected())
+        throw EDatabaseError("Database not open");
+    const std::string tpb = d_->tpb();
+    ISC_STATUS_ARRAY st;
+    TransactionHandle h;
+    isc_start_transaction(st, h.out(), 1, d_->db->d_->db.out(),
+                          static_cast<unsigned short>(tpb.size()), tpb.data());
+    check(st);
+    d_->tr = std::move(h);
+}
+
+void FbTransaction::commit() {
+    d_->end(true, false);
+}
+void FbTransaction::commitRetaining() {
+    d_->end(true, true);
+}
+void FbTransaction::rollback() {
+    d_->end(false, false);
+}
+void FbTransaction::rollbackRetaining() {
+    d_->end(false, true);
+}
+
+void FbTransaction::endTransaction() {
+    const TransactionAction a = d_->action;
+    d_->end(a == TransactionAction::Commit || a == TransactionAction::CommitRetaining, false);
+}
+
+} // namespace ledrix
