@@ -24,6 +24,7 @@ public:
         return std::nullopt;
     }
     void progress(int, int, const std::string&, int) override {}
+    void step(const std::string&, long long, long long) override {}
 };
 
 } // namespace ledrix::bench

@@ -65,14 +65,31 @@ std::optional<std::string> ProgressOperator::inputQuery(const std::string& capti
 void ProgressOperator::progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) {
     dialog_->setMaximum(dbCount);
     dialog_->setValue(dbIndex > 0 ? dbIndex - 1 : 0);
-    const QString format = kind_ == Kind::Reading
-                               ? QStringLiteral("Database %1 di %2: %3\n%4 movimenti elaborati")
-                               : QStringLiteral("File %1 di %2: %3\n%4 record esportati");
+    const QString heading = kind_ == Kind::Reading ? QStringLiteral("Database %1 di %2: %3")
+                                                   : QStringLiteral("File %1 di %2: %3");
+    const QString count = kind_ == Kind::Reading ? QStringLiteral("%1 movimenti elaborati")
+                                                 : QStringLiteral("%1 record esportati");
     // One pass: a "%" in the database's path stays as it is.
-    dialog_->setLabelText(format.arg(QString::number(dbIndex), QString::number(dbCount),
-                                     QString::fromStdString(dbName), QString::number(rowsDone)));
+    heading_ = heading.arg(QString::number(dbIndex), QString::number(dbCount),
+                           QString::fromStdString(dbName));
+    dialog_->setLabelText(heading_ + "\n" + count.arg(rowsDone));
     inner_.progress(dbIndex, dbCount, dbName, rowsDone);
-    if (sinceRepaint_.elapsed() >= kRepaintEveryMs || rowsDone == 0) {
+    repaint(rowsDone == 0);
+}
+
+void ProgressOperator::step(const std::string& name, long long done, long long total) {
+    QString line = QString::fromStdString(name);
+    if (total > 0)
+        line += QStringLiteral(": %1 di %2").arg(done).arg(total);
+    else if (done > 0)
+        line += QStringLiteral(": %1").arg(done);
+    dialog_->setLabelText(heading_.isEmpty() ? line : heading_ + "\n" + line);
+    inner_.step(name, done, total);
+    repaint(done == 0);
+}
+
+void ProgressOperator::repaint(bool now) {
+    if (now || sinceRepaint_.elapsed() >= kRepaintEveryMs) {
         // The window repaints; input waits until the command is over.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         sinceRepaint_.restart();

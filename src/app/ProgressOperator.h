@@ -3,6 +3,7 @@
 #include "platform/Operator.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <memory>
 
@@ -38,13 +39,18 @@ public:
     std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
                                           const std::string& preset) override;
     void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
+    // Under the database (or file) line: the step that runs and how far it is.
+    void step(const std::string& name, long long done, long long total) override;
 
 private:
+    void repaint(bool now);
+
     TDataModule1& dm_;
     Operator& inner_;
     Kind kind_;
     std::unique_ptr<QProgressDialog> dialog_;
     QElapsedTimer sinceRepaint_;
+    QString heading_; // the database or file line of the last progress report
 };
 
 } // namespace ledrix

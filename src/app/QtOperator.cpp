@@ -59,4 +59,8 @@ void QtOperator::progress(int, int, const std::string&, int) {
     // The window's commands put a ProgressOperator in front of this one, which shows it.
 }
 
+void QtOperator::step(const std::string&, long long, long long) {
+    // Shown by the ProgressOperator as well.
+}
+
 } // namespace ledrix

@@ -25,6 +25,7 @@ public:
     // Nothing: the progress dialog belongs to the window command that runs
     // (ProgressOperator).
     void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
+    void step(const std::string& name, long long done, long long total) override;
 
 private:
     QWidget* parentWidget() const;

@@ -125,4 +125,6 @@ std::optional<std::string> BatchOperator::inputQuery(const std::string&, const s
 
 void BatchOperator::progress(int, int, const std::string&, int) {}
 
+void BatchOperator::step(const std::string&, long long, long long) {}
+
 } // namespace ledrix::cli

@@ -36,6 +36,8 @@ public:
     std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
                                           const std::string& preset) override;
     void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
+    // Quiet: standard error carries only what the operator must read.
+    void step(const std::string& name, long long done, long long total) override;
 
 private:
     void avviso(const std::string& text);

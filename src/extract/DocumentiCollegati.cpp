@@ -14,6 +14,8 @@ namespace {
 
 // Keys per block read: one statement with this many (cliente, cartella, numero) conditions.
 constexpr std::size_t kChiaviPerBlocco = 16;
+// Progress is reported every this many keys (a multiple of the block).
+constexpr std::size_t kChiaviPerAvanzamento = 64 * kChiaviPerBlocco;
 
 // Columns of the block read, in this order.
 enum Colonna {
@@ -104,7 +106,8 @@ PagamentoCollegato DocumentiCollegati::leggiPagamento(const FbDsql& q, const int
 }
 
 void DocumentiCollegati::carica(
-    const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi) {
+    const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi,
+    const std::function<void(std::size_t fatti, std::size_t totale)>& avanzamento) {
     std::vector<ChiaveDocumento> daLeggere;
     daLeggere.reserve(chiavi.size());
     for (const auto& [codice, cartella, numero] : chiavi) {
@@ -122,11 +125,15 @@ void DocumentiCollegati::carica(
                   return std::tie(a.cliente, a.cartella, a.numero) <
                          std::tie(b.cliente, b.cartella, b.numero);
               });
+    avanzamento(0, daLeggere.size());
     for (std::size_t i = 0; i < daLeggere.size(); i += kChiaviPerBlocco) {
+        if (i > 0 && i % kChiaviPerAvanzamento == 0)
+            avanzamento(i, daLeggere.size());
         const auto fine = daLeggere.begin() + static_cast<std::ptrdiff_t>(
                                                   std::min(i + kChiaviPerBlocco, daLeggere.size()));
         leggiBlocco({daLeggere.begin() + static_cast<std::ptrdiff_t>(i), fine});
     }
+    avanzamento(daLeggere.size(), daLeggere.size());
 }
 
 void DocumentiCollegati::leggiBlocco(const std::vector<ChiaveDocumento>& blocco) {

@@ -5,6 +5,7 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -56,8 +57,10 @@ public:
     DocumentiCollegati(FbConnection& db, FbTransaction& tr);
 
     // Reads in blocks every document of the given keys (codice cliente as text, NUMERO
-    // cartella, number); keys that cannot be matched in memory are skipped.
-    void carica(const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi);
+    // cartella, number); keys that cannot be matched in memory are skipped. `avanzamento`
+    // hears now and then how many of the keys to read are done.
+    void carica(const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi,
+                const std::function<void(std::size_t fatti, std::size_t totale)>& avanzamento);
 
     std::optional<FatturaCollegata> fattura(const std::string& codiceCliente,
                                             std::int64_t numeroCartella, std::int64_t numero);

@@ -1,6 +1,7 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "extract/EstrazioneDatabase.h"
+#include "extract/Passi.h"
 #include "extract/TestiQuery.h"
 
 namespace ledrix {
@@ -81,6 +82,7 @@ void TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
 }
 
 void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
+    operatore().step(passo::Comuni, 0, 0);
     ConnessioneConfigurazione configurazioneAperta(*this);
     const TabellaComuni comuni = leggiComuni(*this);
 

@@ -3,6 +3,7 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "extract/Movimenti.h"
+#include "extract/Passi.h"
 #include "extract/Ricavi.h"
 #include "extract/TestiQuery.h"
 #include "platform/Convert.h"
@@ -58,10 +59,13 @@ void EstrazioneDatabase::esegui() {
     const int totale = static_cast<int>(dm_.listDB.size());
     dm_.operatore().progress(static_cast<int>(indice_) + 1, totale, db_.databaseName(), 0);
 
+    Operator& op = dm_.operatore();
+    op.step(passo::PagamentiSenzaNumero, 0, 0);
     if (!confermaPagamentiSenzaNumero())
         return;
 
     riempiStaging();
+    op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
     dm_.controllocodicefiscale();
     if (dm_.letturaDocumenti == LetturaDocumenti::InBlocco)
         caricaDocumenti();
@@ -69,8 +73,9 @@ void EstrazioneDatabase::esegui() {
     dm_.IBDataSetExport.Close();
 
     if (dm_.dxMemDataAnagrMancanti.RecordCount() > 0)
-        dm_.operatore().incompleteCustomersDialog(dm_.dxMemDataAnagrMancanti);
+        op.incompleteCustomersDialog(dm_.dxMemDataAnagrMancanti);
 
+    op.step(passo::Ricavi, 0, 0);
     AggiungiRicavi(dm_, dataDa_, dataAl_);
 }
 
@@ -108,6 +113,8 @@ void EstrazioneDatabase::riempiStaging() {
     const TField natoA = s.FieldByName("NATO_A");
     TField provNascita = s.FieldByName("PROV_NASCITA");
 
+    Operator& op = dm_.operatore();
+    op.step(passo::Movimenti, 0, 0);
     int righe = 0;
     for (; !q.eof(); q.next()) {
         PendingRow row(s);
@@ -122,10 +129,10 @@ void EstrazioneDatabase::riempiStaging() {
         }
         row.post();
         if (++righe % kPassoAvanzamento == 0)
-            dm_.operatore().progress(static_cast<int>(indice_) + 1,
-                                     static_cast<int>(dm_.listDB.size()), db_.databaseName(), 0);
+            op.step(passo::Movimenti, righe, 0);
     }
     q.close();
+    op.step(passo::Movimenti, righe, righe);
 }
 
 void EstrazioneDatabase::caricaDocumenti() {
@@ -146,20 +153,28 @@ void EstrazioneDatabase::caricaDocumenti() {
             continue;
         chiavi.emplace_back(codcli.asString(), cartella.asInteger(), n);
     }
-    documenti_.carica(chiavi);
+    Operator& op = dm_.operatore();
+    documenti_.carica(chiavi, [&op](std::size_t fatti, std::size_t totale) {
+        op.step(passo::DocumentiCollegati, static_cast<long long>(fatti),
+                static_cast<long long>(totale));
+    });
 }
 
 void EstrazioneDatabase::smistaMovimenti() {
     TMemTable& s = dm_.IBDataSetExport;
     SmistamentoMovimenti smistamento(dm_, indice_, dataAl_, documenti_);
+    Operator& op = dm_.operatore();
+    const long long totale = s.RecordCount();
+    op.step(passo::Smistamento, 0, totale);
     int righe = 0;
     for (s.First(); !s.Eof(); s.Next()) {
         smistamento.cliente();
         smistamento.movimento();
-        if (++righe % kPassoAvanzamento == 0)
-            dm_.operatore().progress(static_cast<int>(indice_) + 1,
-                                     static_cast<int>(dm_.listDB.size()), db_.databaseName(),
-                                     righe);
+        if (++righe % kPassoAvanzamento == 0) {
+            op.progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
+                        db_.databaseName(), righe);
+            op.step(passo::Smistamento, righe, totale);
+        }
     }
     dm_.operatore().progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
                              db_.databaseName(), righe);

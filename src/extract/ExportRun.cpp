@@ -7,6 +7,7 @@
 #include "export/RigheFattura.h"
 #include "export/RigheIncassi.h"
 #include "export/RigheRicavi.h"
+#include "extract/Passi.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -81,9 +82,12 @@ void TDataModule1::runExport() {
     const auto scrivi = [&](const char* nome, TMemTable& tabella, void (TDataModule1::*esporta)()) {
         const std::string nomeFile = configurazione->SuffissoSalvataggio() + nome;
         ++file;
+        const long long righe = tabella.Active() ? tabella.RecordCount() : 0;
         operatore().progress(file, files, nomeFile, 0);
+        operatore().step(passo::Scrittura + nomeFile, 0, righe);
         (this->*esporta)();
-        operatore().progress(file, files, nomeFile, tabella.Active() ? tabella.RecordCount() : 0);
+        operatore().step(passo::Scrittura + nomeFile, righe, righe);
+        operatore().progress(file, files, nomeFile, static_cast<int>(righe));
     };
     scrivi(kFileClienti, dxMemDataAnagr, &TDataModule1::EsportaClienti);
     scrivi(kFileFatture, dxMemDataFatture, &TDataModule1::EsportaFatture);

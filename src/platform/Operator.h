@@ -44,6 +44,13 @@ public:
     // `dbName`, `rowsDone` movements handled so far in it. The export run reports the same
     // way the file it writes (`dbIndex` of `dbCount` files) and the rows written to it.
     virtual void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) = 0;
+
+    // The step of a long operation that runs now, by the name the operator reads ("Lettura
+    // movimenti", "Lettura documenti collegati" ...), with `done` of `total` units of it
+    // (movements, documents, lines); `total` is 0 while it is not known. Called when a step
+    // starts and now and then while it runs, always from the thread that runs the operation,
+    // so that a window can repaint and never look frozen.
+    virtual void step(const std::string& name, long long done, long long total) = 0;
 };
 
 } // namespace ledrix

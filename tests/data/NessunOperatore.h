@@ -25,6 +25,7 @@ public:
         throw std::logic_error(caption);
     }
     void progress(int, int, const std::string&, int) override {}
+    void step(const std::string&, long long, long long) override {}
 };
 
 } // namespace ledrix::test

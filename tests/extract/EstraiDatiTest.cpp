@@ -215,6 +215,33 @@ TEST_F(UnDatabase, UnaSecondaEstrazioneRiparteDaTabelleVuote) {
     EXPECT_EQ(e.dm->dxMemDataAnagrMancanti.RecordCount(), 1);
 }
 
+TEST_F(UnDatabase, OgniPassoSiAnnunciaAllOperatore) {
+    Estrazione e(dir, {pratica}, kIniAssociazioni);
+    e.dm->EstraiDati(1, D(2024, 1, 1), D(2025, 1, 31));
+    EXPECT_EQ(e.op.stepNames(),
+              (std::vector<std::string>{"Lettura comuni", "Controllo pagamenti senza numero",
+                                        "Lettura movimenti", "Controllo codice fiscale",
+                                        "Lettura documenti collegati", "Smistamento movimenti",
+                                        "Ricavi giornalieri"}));
+    // The reading steps end with all they did: the 10 movements of the range, every key of
+    // the linked documents.
+    auto ultimo = [&](const std::string& nome) {
+        const ScriptedOperator::Step* u = nullptr;
+        for (const auto& s : e.op.stepCalls)
+            if (s.name == nome)
+                u = &s;
+        return u;
+    };
+    ASSERT_NE(ultimo("Lettura movimenti"), nullptr);
+    EXPECT_EQ(ultimo("Lettura movimenti")->done, 10);
+    EXPECT_EQ(ultimo("Lettura movimenti")->total, 10);
+    ASSERT_NE(ultimo("Lettura documenti collegati"), nullptr);
+    EXPECT_EQ(ultimo("Lettura documenti collegati")->done,
+              ultimo("Lettura documenti collegati")->total);
+    EXPECT_GT(ultimo("Lettura documenti collegati")->total, 0);
+    EXPECT_EQ(ultimo("Smistamento movimenti")->total, 10);
+}
+
 TEST(EstraiDati, SenzaDatabasePazientiSoloIlMessaggio) {
     TempDir dir;
     Estrazione e(dir, {});

@@ -84,7 +84,9 @@ protected:
     }
 
     std::string leggi(const char* nome) const { return slurp(cartella_ / nome); }
-    std::vector<std::string> nomiNellaCartella() const { return test::nomiNellaCartella(cartella_); }
+    std::vector<std::string> nomiNellaCartella() const {
+        return test::nomiNellaCartella(cartella_);
+    }
 
     fs::path dir_;
     fs::path cartella_;
@@ -133,6 +135,23 @@ TEST_F(ExportRunTest, TheFiveFilesOfTheWorkedExamples) {
     std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
     std::sort(attesi.begin(), attesi.end());
     EXPECT_EQ(nomiNellaCartella(), attesi);
+}
+
+TEST_F(ExportRunTest, EachFileIsAStepWithItsRows) {
+    riempiConGliEsempi();
+    aggiungiRiga(dm_->dxMemDataDepositi, con(esempioDeposito(), {{"data", giorno(2024, 3, 6)}}));
+    dm_->runExport();
+    std::vector<std::string> attesi;
+    for (const char* f : kFiles)
+        attesi.push_back(std::string("Scrittura ") + f);
+    EXPECT_EQ(op_.stepNames(), attesi);
+    // Each file starts at 0 and ends with all the rows of its table.
+    ASSERT_EQ(op_.stepCalls.size(), 10u);
+    EXPECT_EQ(op_.stepCalls[4].name, "Scrittura RAODO_Deposito.txt");
+    EXPECT_EQ(op_.stepCalls[4].done, 0);
+    EXPECT_EQ(op_.stepCalls[4].total, 2);
+    EXPECT_EQ(op_.stepCalls[5].done, 2);
+    EXPECT_EQ(op_.stepCalls[5].total, 2);
 }
 
 TEST_F(ExportRunTest, EmptyTablesGiveEmptyFilesInANewFolder) {

@@ -138,4 +138,16 @@ void ScriptedOperator::progress(int dbIndex, int dbCount, const std::string& dbN
     progressCalls.push_back({dbIndex, dbCount, dbName, rowsDone});
 }
 
+void ScriptedOperator::step(const std::string& name, long long done, long long total) {
+    stepCalls.push_back({name, done, total});
+}
+
+std::vector<std::string> ScriptedOperator::stepNames() const {
+    std::vector<std::string> names;
+    for (const Step& s : stepCalls)
+        if (names.empty() || names.back() != s.name)
+            names.push_back(s.name);
+    return names;
+}
+
 } // namespace ledrix::test

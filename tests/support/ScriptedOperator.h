@@ -55,6 +55,11 @@ public:
         int rowsDone;
     };
 
+    struct Step {
+        std::string name;
+        long long done, total;
+    };
+
     void queueYesNo(bool yes) { yesNo_.push_back(yes); }
     void queueConflict(ConflictAnswer a) { conflicts_.push_back(std::move(a)); }
     void queueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
@@ -66,6 +71,10 @@ public:
 
     std::vector<Call> calls;
     std::vector<Progress> progressCalls;
+    std::vector<Step> stepCalls;
+    // Names of the steps in the order they started (a name repeated only when another step
+    // came in between).
+    std::vector<std::string> stepNames() const;
 
     std::vector<const Call*> callsOf(Kind k) const;
     int count(Kind k) const { return static_cast<int>(callsOf(k).size()); }
@@ -80,6 +89,7 @@ public:
     std::optional<std::string> inputQuery(const std::string& caption, const std::string& prompt,
                                           const std::string& preset) override;
     void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
+    void step(const std::string& name, long long done, long long total) override;
 
 private:
     std::deque<bool> yesNo_;
