@@ -188,6 +188,37 @@ TEST(QtOperator, IncompleteCustomersDialogShowsTheListUntilOk) {
     EXPECT_EQ(rows, 1);
 }
 
+TEST(ProgressOperator, ShowsTheStepUnderTheDatabaseAndHandsItOn) {
+    test::TempDir dir;
+    test::writeConfigIni(dir.file("config.ini"), "");
+    test::ScriptedOperator inner;
+    TDataModule1 dm(dir.file("config.ini"), inner);
+    ProgressOperator progress(dm, nullptr, "Genera");
+    struct Caso {
+        const char* name;
+        long long done, total;
+        const char* line;
+    };
+    const Caso casi[] = {
+        {"Lettura movimenti", 0, 0, "Lettura movimenti"},
+        {"Lettura movimenti", 3000, 0, "Lettura movimenti: 3000"},
+        {"Lettura documenti collegati", 1024, 4096, "Lettura documenti collegati: 1024 di 4096"}};
+    dm.operatore().progress(1, 2, "/dati/a.fdb", 0);
+    for (const Caso& c : casi) {
+        dm.operatore().step(c.name, c.done, c.total);
+        EXPECT_EQ(progress.dialog()->labelText(),
+                  QString("Database 1 di 2: /dati/a.fdb\n") + c.line);
+    }
+    ASSERT_EQ(inner.stepCalls.size(), 3u);
+    EXPECT_EQ(inner.stepCalls[2].name, "Lettura documenti collegati");
+    EXPECT_EQ(inner.stepCalls[2].done, 1024);
+    EXPECT_EQ(inner.stepCalls[2].total, 4096);
+    // The next database starts again from its own line.
+    dm.operatore().progress(2, 2, "/dati/b.fdb", 0);
+    EXPECT_EQ(progress.dialog()->labelText(),
+              "Database 2 di 2: /dati/b.fdb\n0 movimenti elaborati");
+}
+
 } // namespace
 } // namespace ledrix
 
