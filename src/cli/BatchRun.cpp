@@ -3,6 +3,7 @@
 #include "cli/BatchOperator.h"
 #include "config/PeriodPreset.h"
 #include "data/TDataModule1.h"
+#include "export/FileEsportazione.h"
 
 #include <algorithm>
 #include <fstream>
@@ -36,14 +37,10 @@ void stampaFile(std::ostream& out, const fs::path& p) {
 }
 
 // The export files in the order the export run writes them.
-std::vector<fs::path> fileEsportazione(const TConfigurazione& cfg) {
+std::vector<fs::path> percorsiEsportazione(const TConfigurazione& cfg) {
     std::vector<fs::path> files;
-    for (const char* nome : {"ODO_Clienti.txt", "ODO_Fatture.txt", "ODO_Deposito.txt",
-                             "ODO_Incassi.txt", "ODO_Ricavi.txt"}) {
-        if (!cfg.FRicavisuFatture || std::string_view(nome) != "ODO_Ricavi.txt")
-            files.push_back(
-                percorsoDa(cfg.CartellaEsportazione() + cfg.SuffissoSalvataggio() + nome));
-    }
+    for (const char* nome : fileEsportazione(cfg))
+        files.push_back(percorsoDa(percorsoFileEsportazione(cfg, nome)));
     return files;
 }
 
@@ -83,7 +80,7 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
     err << "Periodo dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n';
     dm.EstraiDati(0, dal, al);
 
-    const std::vector<fs::path> files = fileEsportazione(*dm.configurazione);
+    const std::vector<fs::path> files = percorsiEsportazione(*dm.configurazione);
     for (const fs::path& f : files)
         if (!fs::is_regular_file(f, ec))
             throw EFileError("File non scritto: " + testoPercorso(f));

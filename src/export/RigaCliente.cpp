@@ -3,28 +3,16 @@
 #include "config/TConfigurazione.h"
 #include "data/MemTable.h"
 #include "export/Tracciato.h"
+#include "platform/Utf8.h"
 
-#include <cstddef>
 #include <string_view>
 
 namespace ledrix {
 
-namespace {
-
-std::size_t caratteri(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
-} // namespace
-
 bool clienteConPartitaIva(const std::string& cf, const std::string& cfQuintor) {
-    if (caratteri(cf) == 11)
+    if (Utf8Length(cf) == 11)
         return true;
-    return !cfQuintor.empty() && caratteri(cfQuintor) == 11;
+    return !cfQuintor.empty() && Utf8Length(cfQuintor) == 11;
 }
 
 std::string RigaCliente(TMemTable& anagrafica, const TConfigurazione& cfg) {

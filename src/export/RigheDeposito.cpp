@@ -24,92 +24,65 @@ void RigheDeposito(TMemTable& depositi, const TConfigurazione& cfg, int& progres
     const std::string partita = filialePartita(data, false, cfg);
     const std::string& tipo = tipoMovimento(totale, cfg);
 
-    // Fields 1 to 10 of every line.
-    auto inizio = [&](const std::string& tipoMov, const std::string& conto,
-                      const std::string& cliente, const std::string& descr) {
-        RigaTracciato r;
-        r.zeri(7, progressivo)
-            .testo(3, cfg.FTipoRecordFattura)
-            .testo(3, tipoMov)
-            .testo(10, conto)
-            .testo(10, cliente)
-            .data(data)
-            .zeri(2, cfg.FFiliale)
-            .data(data)
-            .zeri(7, numero)
-            .testo(70, descr);
-        return r;
+    // Receipt lines describe the patient, collection lines the movement.
+    const DocumentoMovimento perRicevuta{progressivo, data, cfg.FFiliale, numero, paziente};
+    const DocumentoMovimento perIncasso{progressivo, data, cfg.FFiliale, numero, descrizione};
+    // One line: fields 1 to 10, the amount and the open-item reference.
+    auto riga = [&](const DocumentoMovimento& documento, const std::string& tipoMov,
+                    std::string_view conto, std::string_view cliente, Currency ammontare,
+                    std::string_view suffisso, const RiferimentoPartita& rif) {
+        return rigaMovimento(cfg, documento, tipoMov, conto, cliente)
+            .importo(ammontare, suffisso)
+            .partita(rif);
     };
     const std::string& ricevuta = cfg.FTipoMovimentoRicevutaDeposito;
     const std::string& incasso = cfg.FTipoMovimentoIncassoDeposito;
+    // The open item of the deposit, and the reference of a line that closes none.
+    const RiferimentoPartita aperta{.riga = "001",
+                                    .esercizio = esercizio,
+                                    .numero = numero,
+                                    .tipoMovimento = tipo,
+                                    .filiale = partita};
+    const RiferimentoPartita nessuna{
+        .riga = "000", .esercizio = "0000", .numero = 0, .filiale = partita};
 
     // R1: receipt, customer.
-    righe.push_back(inizio(ricevuta, {}, codiceCliente, paziente)
-                        .importo(totale, segno(totale, "D", "A"))
-                        .zeri(7, numero)
-                        .spazi(3)
-                        .testo(3, "001")
-                        .testo(4, esercizio)
-                        .zeri(7, numero)
-                        .testo(3, tipo)
-                        .testo(2, partita)
-                        .spazi(10)
-                        .periodo(data)
-                        .take());
+    RiferimentoPartita r1 = aperta;
+    r1.riferimento = numero;
+    righe.push_back(
+        riga(perRicevuta, ricevuta, {}, codiceCliente, totale, segno(totale, "D", "A"), r1)
+            .spazi(10)
+            .periodo(data)
+            .take());
     // R2: receipt, stamp duty.
     if (bollo != Currency()) {
-        righe.push_back(inizio(ricevuta, cfg.FPDCBollo, {}, paziente)
-                            .importo(bollo, segno(bollo, "A", "D"))
-                            .zeri(7, numero)
-                            .spazi(3)
-                            .spazi(3)
-                            .spazi(4)
-                            .testo(7, "0000000")
-                            .spazi(3)
-                            .testo(2, partita)
-                            .testo(10, cfg.FCCoinFatBollo)
-                            .periodo(data)
-                            .take());
+        const RiferimentoPartita r2{.riferimento = numero, .numero = 0, .filiale = partita};
+        righe.push_back(
+            riga(perRicevuta, ricevuta, cfg.FPDCBollo, {}, bollo, segno(bollo, "A", "D"), r2)
+                .testo(10, cfg.FCCoinFatBollo)
+                .periodo(data)
+                .take());
     }
     // R3: receipt, deposit account.
-    righe.push_back(inizio(ricevuta, cfg.FPDCDeposito, {}, paziente)
-                        .importo(importo, segno(importo, "A", "D"))
-                        .zeri(7, numero)
-                        .spazi(3)
-                        .testo(3, "000")
-                        .testo(4, "0000")
-                        .testo(7, "0000000")
-                        .spazi(3)
-                        .testo(2, partita)
-                        .spazi(10)
-                        .periodo(data)
-                        .take());
+    RiferimentoPartita r3 = nessuna;
+    r3.riferimento = numero;
+    righe.push_back(
+        riga(perRicevuta, ricevuta, cfg.FPDCDeposito, {}, importo, segno(importo, "A", "D"), r3)
+            .spazi(10)
+            .periodo(data)
+            .take());
     // C4: collection, customer.
-    righe.push_back(inizio(incasso, {}, codiceCliente, descrizione)
-                        .importo(totale, segno(totale, "A", "D"))
-                        .spazi(7)
-                        .spazi(3)
-                        .testo(3, "001")
-                        .testo(4, esercizio)
-                        .zeri(7, numero)
-                        .testo(3, tipo)
-                        .testo(2, partita)
-                        .spazi(10)
-                        .periodo(data)
-                        .take());
+    righe.push_back(
+        riga(perIncasso, incasso, {}, codiceCliente, totale, segno(totale, "A", "D"), aperta)
+            .spazi(10)
+            .periodo(data)
+            .take());
     // C5: collection, payment account.
-    righe.push_back(inizio(incasso, tipopagledrix, {}, descrizione)
-                        .importo(totale, segno(totale, "D", "A"))
-                        .spazi(7)
-                        .spazi(3)
-                        .testo(3, "000")
-                        .testo(4, "0000")
-                        .testo(7, "0000000")
-                        .spazi(3)
-                        .testo(2, partita)
-                        .spazi(10)
-                        .periodo(data)
-                        .take());
+    righe.push_back(
+        riga(perIncasso, incasso, tipopagledrix, {}, totale, segno(totale, "D", "A"), nessuna)
+            .spazi(10)
+            .periodo(data)
+            .take());
 }
 
 } // namespace ledrix

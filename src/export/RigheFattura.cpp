@@ -19,53 +19,38 @@ void RigheFattura(TMemTable& fatture, const TConfigurazione& cfg, Righe& righe) 
     const bool conBollo = bollo != Currency();
     const std::string& fil = filiale(ente, cfg);
 
-    // Fields 1 to 10 of the three movement kinds.
-    auto movimento = [&](const std::string& tipo, const std::string& conto,
-                         const std::string& codiceCliente) {
-        RigaTracciato r;
-        r.zeri(7, numero)
-            .testo(3, cfg.FTipoRecordFattura)
-            .testo(3, tipo)
-            .testo(10, conto)
-            .testo(10, codiceCliente)
-            .data(data)
-            .zeri(2, fil)
-            .data(data)
-            .zeri(7, numero)
-            .testo(70, descrizione);
-        return r;
+    const DocumentoMovimento documento{numero, data, fil, numero, descrizione};
+    auto movimento = [&](const std::string& tipo, std::string_view conto,
+                         std::string_view codiceCliente) {
+        return rigaMovimento(cfg, documento, tipo, conto, codiceCliente);
     };
 
     // Customer movement: the debit of the invoice total and the open-item reference.
-    {
-        RigaTracciato r = movimento(tipoMovimento(totale, cfg), {}, cfg.FRecordAn + codcli);
-        r.importo(totale, segno(totale, "D", "A"))
-            .zeri(7, numero)
-            .spazi(3)
-            .testo(3, "001")
-            .testo(4, esercizio)
-            .zeri(7, numero)
-            .testo(3, tipoMovimento(totale, cfg))
-            .testo(2, filialePartita(data, ente, cfg));
-        righe.push_back(r.take());
-    }
+    const std::string cliente = cfg.FRecordAn + codcli;
+    righe.push_back(movimento(tipoMovimento(totale, cfg), {}, cliente)
+                        .importo(totale, segno(totale, "D", "A"))
+                        .partita({.riferimento = numero,
+                                  .riga = "001",
+                                  .esercizio = esercizio,
+                                  .numero = numero,
+                                  .tipoMovimento = tipoMovimento(totale, cfg),
+                                  .filiale = filialePartita(data, ente, cfg)})
+                        .take());
     if (conBollo) {
-        RigaTracciato r = movimento(tipoMovimento(importo, cfg), cfg.FPDCBollo, {});
-        r.importo(bollo, segno(bollo, "A", "D"))
-            .spazi(29)
-            .testo(10, cfg.FCCoinFatBollo)
-            .periodo(data);
-        righe.push_back(r.take());
+        righe.push_back(movimento(tipoMovimento(importo, cfg), cfg.FPDCBollo, {})
+                            .importo(bollo, segno(bollo, "A", "D"))
+                            .partita({})
+                            .testo(10, cfg.FCCoinFatBollo)
+                            .periodo(data)
+                            .take());
     }
-    {
-        const std::string& conto = cfg.FRicavisuFatture ? cfg.FPDCRicavi : cfg.FPDCFatture;
-        RigaTracciato r = movimento(tipoMovimento(importo, cfg), conto, {});
-        r.importo(importo, segno(importo, "A", "D"))
-            .spazi(29)
-            .testo(10, cfg.FRicavisuFatture ? cfg.FCCoinRicTot : std::string())
-            .periodo(data);
-        righe.push_back(r.take());
-    }
+    const std::string& conto = cfg.FRicavisuFatture ? cfg.FPDCRicavi : cfg.FPDCFatture;
+    righe.push_back(movimento(tipoMovimento(importo, cfg), conto, {})
+                        .importo(importo, segno(importo, "A", "D"))
+                        .partita({})
+                        .testo(10, cfg.FRicavisuFatture ? cfg.FCCoinRicTot : std::string())
+                        .periodo(data)
+                        .take());
 
     auto rigaIva = [&](const std::string& sigla, Currency imponibile) {
         const std::string_view s = segno(imponibile, "+", "-");

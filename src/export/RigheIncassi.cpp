@@ -22,34 +22,22 @@ void RigheIncassi(TMemTable& pagamenti, const TConfigurazione& cfg, int& progres
     // A code beginning with a capital C names a customer account, not a ledger account.
     const bool codiceCliente = !tipopagledrix.empty() && tipopagledrix.front() == 'C';
 
-    auto inizio = [&](const std::string& conto, const std::string& cliente) {
-        RigaTracciato r;
-        r.zeri(7, progressivo)
-            .testo(3, cfg.FTipoRecordFattura)
-            .testo(3, cfg.FTipoMovimentoIncassi)
-            .testo(10, conto)
-            .testo(10, cliente)
-            .data(data)
-            .zeri(2, fil)
-            .data(data)
-            .zeri(7, numero)
-            .testo(70, descrizione);
-        return r;
+    const DocumentoMovimento documento{progressivo, data, fil, numero, descrizione};
+    auto inizio = [&](std::string_view conto, std::string_view cliente) {
+        return rigaMovimento(cfg, documento, cfg.FTipoMovimentoIncassi, conto, cliente);
     };
 
-    righe.push_back(inizio({}, cfg.FRecordAn + codcli)
+    const std::string cliente = cfg.FRecordAn + codcli;
+    righe.push_back(inizio({}, cliente)
                         .importo(totale, segno(totale, "A", "D"))
-                        .spazi(7)
-                        .spazi(3)
-                        .spazi(3)
-                        .testo(4, esercizio)
-                        .zeri(7, numero)
-                        .testo(3, tipoMovimento(totale, cfg))
-                        .testo(2, filialePartita(data, ente, cfg))
+                        .partita({.esercizio = esercizio,
+                                  .numero = numero,
+                                  .tipoMovimento = tipoMovimento(totale, cfg),
+                                  .filiale = filialePartita(data, ente, cfg)})
                         .take());
 
     RigaTracciato conto = codiceCliente ? inizio({}, tipopagledrix) : inizio(tipopagledrix, {});
-    conto.importo(totale, segno(totale, "D", "A")).spazi(29).testo(10, coin);
+    conto.importo(totale, segno(totale, "D", "A")).partita({}).testo(10, coin);
     if (!coin.empty())
         conto.periodo(data);
     righe.push_back(conto.take());

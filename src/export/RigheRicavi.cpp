@@ -11,30 +11,15 @@ void RigheRicavi(TMemTable& ricavi, const TConfigurazione& cfg, int progressivo,
     const Currency totale = ricavi.FieldByName("TotIncassi").asCurrency();
     const int giorno = data.dayOfYear();
 
-    auto riga = [&](const std::string& conto, std::string_view descrizione,
-                    std::string_view suffisso, const std::string& coin) {
-        RigaTracciato r;
-        r.zeri(7, giorno)
-            .testo(3, cfg.FTipoRecordFattura)
-            .testo(3, cfg.FTipoMovimentoRicavi)
-            .testo(10, conto)
-            .spazi(10)
-            .data(data)
-            .zeri(2, cfg.FFiliale)
-            .data(data)
-            .zeri(7, progressivo)
-            .testo(70, descrizione)
-            .importo(totale, suffisso)
-            .testo(7, "0000000")
-            .spazi(3)
-            .spazi(3)
-            .testo(4, "0000")
-            .spazi(7)
-            .spazi(3)
-            .spazi(2)
-            .testo(10, coin)
-            .periodo(data);
-        righe.push_back(r.take());
+    auto riga = [&](std::string_view conto, std::string_view descrizione, std::string_view suffisso,
+                    std::string_view coin) {
+        const DocumentoMovimento documento{giorno, data, cfg.FFiliale, progressivo, descrizione};
+        righe.push_back(rigaMovimento(cfg, documento, cfg.FTipoMovimentoRicavi, conto, {})
+                            .importo(totale, suffisso)
+                            .partita({.riferimento = 0, .esercizio = "0000"})
+                            .testo(10, coin)
+                            .periodo(data)
+                            .take());
     };
     riga(cfg.FPDCFatture, "TOTALI", segno(totale, "D", "A"), {});
     riga(cfg.FPDCRicavi, "Studi medici odontoiatria", segno(totale, "A", "D"), cfg.FCCoinRicTot);

@@ -2,6 +2,7 @@
 
 #include "config/TConfigurazione.h"
 #include "export/Formatters.h"
+#include "platform/Utf8.h"
 
 namespace ledrix {
 
@@ -13,24 +14,14 @@ constexpr int kDecimali = 2;
 std::string senzaCaratteriDiControllo(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t inizio = i;
+        const char32_t c = Utf8Next(text, i);
+        const bool controllo = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+        if (controllo)
             out += ' ';
-        } else if (c == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            out += ' '; // U+0080..U+009F
-            ++i;
-        } else if (c == 0xE2 && i + 2 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-            out += ' '; // U+2028, U+2029
-            i += 2;
-        } else {
-            out += static_cast<char>(c);
-        }
+        else
+            out.append(text.substr(inizio, i - inizio)); // invalid bytes kept as they are
     }
     return out;
 }
@@ -68,6 +59,39 @@ RigaTracciato& RigaTracciato::periodo(TDateTime date) {
 RigaTracciato& RigaTracciato::importo(Currency amount, std::string_view suffix) {
     text_ += FormattaImporto(amount, kCifreIntere, kDecimali, suffix);
     return *this;
+}
+
+RigaTracciato& RigaTracciato::partita(const RiferimentoPartita& p) {
+    auto numero = [this](const std::optional<std::int64_t>& n) {
+        if (n)
+            zeri(7, *n);
+        else
+            spazi(7);
+    };
+    numero(p.riferimento);
+    spazi(3);
+    testo(3, p.riga);
+    testo(4, p.esercizio);
+    numero(p.numero);
+    testo(3, p.tipoMovimento);
+    return testo(2, p.filiale);
+}
+
+RigaTracciato rigaMovimento(const TConfigurazione& cfg, const DocumentoMovimento& documento,
+                            std::string_view tipoMovimento, std::string_view conto,
+                            std::string_view cliente) {
+    RigaTracciato r;
+    r.zeri(7, documento.riga)
+        .testo(3, cfg.FTipoRecordFattura)
+        .testo(3, tipoMovimento)
+        .testo(10, conto)
+        .testo(10, cliente)
+        .data(documento.data)
+        .zeri(2, documento.filiale)
+        .data(documento.data)
+        .zeri(7, documento.numero)
+        .testo(70, documento.descrizione);
+    return r;
 }
 
 const std::string& tipoMovimento(Currency amount, const TConfigurazione& cfg) {

@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,25 @@ class TConfigurazione;
 // Control characters (C0, DEL, C1, line and paragraph separators) each become one space, so
 // that a text never breaks the fixed-width line it is written into.
 std::string senzaCaratteriDiControllo(std::string_view text);
+
+// The document a movement line belongs to: fields 1 and 6 to 10 of the line.
+struct DocumentoMovimento {
+    std::int64_t riga = 0; // the line's own number (document or progressive)
+    TDateTime data{};      // registration and document date
+    std::string_view filiale{};
+    std::int64_t numero = 0;
+    std::string_view descrizione{};
+};
+
+// The open-item reference after the amount (29 characters); an absent part is blanks.
+struct RiferimentoPartita {
+    std::optional<std::int64_t> riferimento{}; // 7 digits
+    std::string_view riga{};                   // 3
+    std::string_view esercizio{};              // 4
+    std::optional<std::int64_t> numero{};      // 7 digits
+    std::string_view tipoMovimento{};          // 3
+    std::string_view filiale{};                // 2
+};
 
 // One fixed-width line of an export file, built field by field from left to right. Every
 // field is formatted on its own, so a long value is cut and never spills into the next one.
@@ -31,6 +51,7 @@ public:
     RigaTracciato& periodo(TDateTime date);
     // Magnitude in 13 integer and 2 decimal digits, then the one-character suffix.
     RigaTracciato& importo(Currency amount, std::string_view suffix);
+    RigaTracciato& partita(const RiferimentoPartita& riferimento);
 
     const std::string& str() const { return text_; }
     std::string take() { return std::move(text_); }
@@ -38,6 +59,12 @@ public:
 private:
     std::string text_;
 };
+
+// Fields 1 to 10 of a movement line: number, record type (FTipoRecordFattura for every
+// kind), movement type, ledger account, customer account, then the document's fields.
+RigaTracciato rigaMovimento(const TConfigurazione& cfg, const DocumentoMovimento& documento,
+                            std::string_view tipoMovimento, std::string_view conto,
+                            std::string_view cliente);
 
 // The sign rule of every amount field: zero counts as positive.
 inline bool positivo(Currency amount) {

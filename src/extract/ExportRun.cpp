@@ -2,6 +2,7 @@
 // working tables in their current order.
 #include "data/TDataModule1.h"
 
+#include "export/FileEsportazione.h"
 #include "export/RigaCliente.h"
 #include "export/RigheDeposito.h"
 #include "export/RigheFattura.h"
@@ -14,20 +15,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace ledrix {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The five files, after the export folder and the prefix `SuffissoSalvataggio`.
-constexpr const char* kFileClienti = "ODO_Clienti.txt";
-constexpr const char* kFileFatture = "ODO_Fatture.txt";
-constexpr const char* kFileDeposito = "ODO_Deposito.txt";
-constexpr const char* kFileIncassi = "ODO_Incassi.txt";
-constexpr const char* kFileRicavi = "ODO_Ricavi.txt";
 
 fs::path percorsoDa(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -56,8 +52,7 @@ void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile)
         bytes += Utf8ToWin1252(riga);
         bytes += "\r\n";
     }
-    writeFileAtomic(percorsoDa(cfg.CartellaEsportazione() + cfg.SuffissoSalvataggio() + nomeFile),
-                    bytes);
+    writeFileAtomic(percorsoDa(percorsoFileEsportazione(cfg, nomeFile)), bytes);
 }
 
 } // namespace
@@ -75,8 +70,8 @@ void TDataModule1::runExport() {
     }
 
     // With revenue taken from the invoices there is no revenue file, and an old one stays.
-    const bool ricavi = !configurazione->FRicavisuFatture;
-    const int files = ricavi ? 5 : 4;
+    const std::vector<const char*> nomi = fileEsportazione(*configurazione);
+    const int files = static_cast<int>(nomi.size());
     int file = 0;
     // The operator learns which file is being written and, once it is, how many rows it took.
     const auto scrivi = [&](const char* nome, TMemTable& tabella, void (TDataModule1::*esporta)()) {
@@ -89,12 +84,19 @@ void TDataModule1::runExport() {
         operatore().step(passo::Scrittura + nomeFile, righe, righe);
         operatore().progress(file, files, nomeFile, static_cast<int>(righe));
     };
-    scrivi(kFileClienti, dxMemDataAnagr, &TDataModule1::EsportaClienti);
-    scrivi(kFileFatture, dxMemDataFatture, &TDataModule1::EsportaFatture);
-    scrivi(kFileDeposito, dxMemDataDepositi, &TDataModule1::EsportaDepositi);
-    scrivi(kFileIncassi, dxMemDataPagamenti, &TDataModule1::EsportaIncassi);
-    if (ricavi)
-        scrivi(kFileRicavi, dxMemDataRicavi, &TDataModule1::EsportaRicavi);
+    for (const char* nome : nomi) {
+        const std::string_view n = nome;
+        if (n == kFileClienti)
+            scrivi(nome, dxMemDataAnagr, &TDataModule1::EsportaClienti);
+        else if (n == kFileFatture)
+            scrivi(nome, dxMemDataFatture, &TDataModule1::EsportaFatture);
+        else if (n == kFileDeposito)
+            scrivi(nome, dxMemDataDepositi, &TDataModule1::EsportaDepositi);
+        else if (n == kFileIncassi)
+            scrivi(nome, dxMemDataPagamenti, &TDataModule1::EsportaIncassi);
+        else
+            scrivi(nome, dxMemDataRicavi, &TDataModule1::EsportaRicavi);
+    }
 }
 
 void TDataModule1::EsportaClienti() {
