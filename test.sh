@@ -6,6 +6,8 @@ scripts/install-deps.sh
 scripts/start-firebird-server.sh
 export LEDRIX_FB_SERVER=127.0.0.1
 export LEDRIX_FB_PASSWORD=masterkey
+# A server test that finds no server fails here instead of being skipped.
+export LEDRIX_FB_SERVER_REQUIRED=1
 # Embedded engine of the test processes keeps its locks apart from the server's.
 export FIREBIRD_LOCK="$PWD/build/fblock"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -218,6 +218,32 @@ TEST_F(ConflictWriteBack, OkWritesThePendingEditAndTheCompletion) {
     EXPECT_EQ(staged("COGNOME"), Value(std::string("Rossi")));
 }
 
+// Each field that OK writes back, typed with a value of its own, lands in its own field of
+// the movement: list field, movement field, text typed, value expected.
+TEST_F(ConflictWriteBack, OkWritesEveryFieldIntoItsOwn) {
+    const struct {
+        const char* lista;
+        const char* movimento;
+        QString testo;
+        Value atteso;
+    } campi[] = {
+        {"CF", "CF", "BNCLRA85M41F205X", std::string("BNCLRA85M41F205X")},
+        {"CF_AN", "CF_AN", "VRDGPP70C12L219K", std::string("VRDGPP70C12L219K")},
+        {"CODCLI", "CODCLI", "77", std::int64_t{77}},
+        {"CITTA", "CITTA", "Forlì", std::string("Forlì")},
+        {"CAP", "CAP", "47121", std::string("47121")},
+        {"INDIRIZZO", "INDIRIZZO", "Via Emilia 5", std::string("Via Emilia 5")},
+        {"PRVINCIA", "PROVINCIA", "FC", std::string("FC")},
+    };
+    check([&](TCodFiscDlg& d) {
+        for (const auto& c : campi)
+            typeInto(d, c.lista, c.testo);
+        d.OKBtn->click();
+    });
+    for (const auto& c : campi)
+        EXPECT_EQ(staged(c.movimento), c.atteso) << c.lista << " -> " << c.movimento;
+}
+
 TEST_F(ConflictWriteBack, CancelLeavesTheMovementAsItWas) {
     check([&](TCodFiscDlg& d) {
         d.ButtonRisolvi->click();

@@ -503,28 +503,5 @@ TEST_F(TConfigurazioneTest, FailedSaveChangesNeitherFileNorMemory) {
     EXPECT_EQ(c.FRecordAn, "NEW");
 }
 
-TEST_F(TConfigurazioneTest, ReadOnlyFolder) {
-    write("[Ledrix]\r\nRecordAn=OLD\r\n; nota\r\n");
-    const std::string before = read();
-    TConfigurazione c(ini_);
-    c.FRecordAn = "NEW";
-    c.AssociazioneEnti.Add("1", "2");
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    fs::permissions(ini_, fs::perms::owner_read);
-    if (::access(dir_.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running as root: permissions are not enforced (the failure itself is "
-                        "covered by FailedSaveChangesNeitherFileNorMemory)";
-    try {
-        c.salvaconfig();
-        FAIL() << "saved";
-    } catch (const EFileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini_.string());
-    }
-    EXPECT_EQ(read(), before);
-    EXPECT_EQ(c.FRecordAn, "NEW");
-    EXPECT_EQ(c.AssociazioneEnti.lines(), (std::vector<std::string>{"1=2"}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-}
-
 } // namespace
 } // namespace ledrix

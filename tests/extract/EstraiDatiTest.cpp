@@ -18,7 +18,7 @@ const char* const kIniAssociazioni = "[Associazione Pagamenti]\n"
                                      "[Associazione Enti]\n"
                                      "01234567890=77\n";
 
-// One practice database with the movements whose rules the description singles out; the
+// One practice database with the movements that follow rules of their own; the
 // range ends in 2025 while the documents are of 2024.
 class UnDatabase : public ::testing::Test {
 protected:

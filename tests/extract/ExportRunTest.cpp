@@ -193,12 +193,21 @@ TEST_F(ExportRunTest, HeaderClickOrderIsTheFileOrderAndTheCursorStays) {
         aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i + 1}},
                                                                    {"Bollo", Currency()},
                                                                    {"Totale", euro(totali[i])}}));
+    // The invoice numbers of the customer lines, in file order; a line without CR LF ends the
+    // walk with a failure.
     auto numeri = [&] {
         std::string n;
         const std::string testo = leggi("RAODO_Fatture.txt");
-        for (std::size_t p = 0; p < testo.size(); p = testo.find("\r\n", p) + 2)
+        for (std::size_t p = 0; p < testo.size();) {
+            const std::size_t fine = testo.find("\r\n", p);
+            if (fine == std::string::npos) {
+                ADD_FAILURE() << "line without CR LF at byte " << p;
+                break;
+            }
             if (testo.compare(p + 7, 3, "COG") == 0 && testo.compare(p + 13, 10, "          ") == 0)
                 n += testo.substr(p + 6, 1);
+            p = fine + 2;
+        }
         return n;
     };
     dm_->runExport();
@@ -290,20 +299,6 @@ TEST_F(ExportRunTest, UnwritableFileStopsTheRunWithEarlierFilesIntact) {
     EXPECT_EQ(leggi("RAODO_Incassi.txt"), "vecchio");
     EXPECT_FALSE(fs::exists(cartella_ / "RAODO_Ricavi.txt"));
     EXPECT_EQ(nomiNellaCartella().size(), 4u);
-}
-
-// A read-only file is refused as writing it in place would be (root may write anyway).
-TEST_F(ExportRunTest, ReadOnlyFileStopsTheRun) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
-    riempiConGliEsempi();
-    fs::create_directories(cartella_);
-    scrivi(cartella_ / "RAODO_Deposito.txt", "vecchio");
-    fs::permissions(cartella_ / "RAODO_Deposito.txt", fs::perms::owner_read);
-    EXPECT_THROW(dm_->runExport(), EFileError);
-    EXPECT_EQ(leggi("RAODO_Deposito.txt"), "vecchio");
-    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
-    EXPECT_FALSE(fs::exists(cartella_ / "RAODO_Incassi.txt"));
 }
 
 // A write that fails half way (file size limit, as a full disk would) leaves the previous

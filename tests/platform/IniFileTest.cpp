@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/Errors.h"
+#include "support/SenzaPrivilegi.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,11 @@ const char* const kSample = "; written by hand\r\n"
                             "[ other ]\n"
                             "k=v\n"
                             "[LEDRIX]\r\n"
-                            "Extra=ignored\r\n";
+                            "Extra=ignored\r\n"
+                            // Windows-1252: as the profile functions of Windows, accented
+                            // capitals match their small letters.
+                            "[Societ\xE0]\r\n"
+                            "CITT\xC0=Forl\xEC\r\n";
 
 TEST(IniFile, ReadingFollowsTheProfileRules) {
     const IniFile ini(kSample);
@@ -48,6 +53,7 @@ TEST(IniFile, ReadingFollowsTheProfileRules) {
         {"Ledrix", "Extra", "<def>"},
         {"Other", "K", "v"},
         {"Missing", "k", "<def>"},
+        {"SOCIETÀ", "città", "Forlì"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ini.ReadString(c.section, c.key, "<def>"), c.value) << c.section << "/" << c.key;
@@ -59,7 +65,8 @@ TEST(IniFile, ReadingFollowsTheProfileRules) {
     const auto values = ini.ReadSectionValues("Ledrix");
     ASSERT_EQ(values.size(), 6u);
     EXPECT_EQ(values[5], (std::pair<std::string, std::string>{"recordan", "second"}));
-    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Ledrix", "other", "LEDRIX"}));
+    EXPECT_EQ(ini.ReadSections(),
+              (std::vector<std::string>{"Ledrix", "other", "LEDRIX", "Società"}));
 }
 
 TEST(IniFile, TypedValues) {
@@ -116,6 +123,8 @@ TEST(IniFile, WritingChangesOnlyWhatItMust) {
                            "k2=w\r\n"
                            "[LEDRIX]\r\n"
                            "Extra=ignored\r\n"
+                           "[Societ\xE0]\r\n"
+                           "CITT\xC0=Forl\xEC\r\n"
                            "\r\n"
                            "[Generale]\r\n"
                            "Cartella=Citt\xE0\r\n"
@@ -213,18 +222,26 @@ TEST_F(IniFileOnDisk, FailedSaveNamesTheFileAndChangesNothing) {
     EXPECT_EQ(slurp(notAFolder), "x");
 }
 
+// The save runs as an unprivileged user, for whom the folder's permissions hold.
 TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
     const fs::path file = dir_ / "config.ini";
     { std::ofstream(file, std::ios::binary) << "[S]\r\nk=old\r\n"; }
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(dir_.c_str(), W_OK) == 0)
-        GTEST_SKIP()
-            << "running as root: folder permissions are not enforced "
-               "(the failure itself is covered by FailedSaveNamesTheFileAndChangesNothing)";
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
     IniFile ini = IniFile::load(file);
     ini.WriteString("S", "k", "new");
-    EXPECT_THROW(ini.save(file), EFileError);
+    const int esito = test::senzaPrivilegi([&] {
+        try {
+            ini.save(file);
+            return 1;
+        } catch (const EFileError&) {
+            return 0;
+        }
+    });
+    EXPECT_EQ(esito, 0) << "1: saved";
     EXPECT_EQ(slurp(file), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {

@@ -1,6 +1,7 @@
 #include "support/FixtureDb.h"
 
 #include "data/FbCharset.h"
+#include "demo/DemoSchema.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -172,12 +173,14 @@ void runSql(const std::string& name, std::string_view script, const FbLogin& log
 
 std::string createPracticeDb(const std::string& name, std::string_view extraSql,
                              const FbLogin& login) {
-    createDatabase(name, fixtureText("practice.sql") + "\n" + std::string(extraSql), login);
+    createDatabase(name, std::string(demo::schemaPratica()) + "\n" + std::string(extraSql), login);
     return name;
 }
 
 std::string createConfigDb(const std::string& name, const FbLogin& login) {
-    createDatabase(name, fixtureText("config.sql") + "\n" + fixtureText("config-data.sql"), login);
+    createDatabase(
+        name, std::string(demo::schemaConfigurazione()) + "\n" + fixtureText("config-data.sql"),
+        login);
     return name;
 }
 
@@ -220,6 +223,11 @@ void execSql(FixtureConnection& db, std::string_view sql) {
 bool serverAvailable() {
     const char* s = std::getenv("LEDRIX_FB_SERVER");
     return s && *s;
+}
+
+bool serverRequired() {
+    const char* s = std::getenv("LEDRIX_FB_SERVER_REQUIRED");
+    return s && *s && std::string_view(s) != "0";
 }
 
 std::string serverHost() {

@@ -17,9 +17,9 @@
 // (default "masterkey"). A test that needs the server starts with LEDRIX_REQUIRE_SERVER().
 //
 // Every connection made here uses lc_ctype ISO8859_1 and dialect 1, as the program does for
-// practice databases. Script files live in tests/fixtures (LEDRIX_FIXTURES_DIR):
-// practice.sql (CONTAB, ANAGRAFICA, CLINICA), config.sql (COMUNI), config-data.sql (a few
-// municipalities). A practice database without the optional CONTAB columns SESSO,
+// practice databases. The schemas are the program's own (src/demo/schema, built in):
+// practice.sql (CONTAB, ANAGRAFICA, CLINICA), config.sql (COMUNI); the data script
+// config-data.sql (a few municipalities) lives in tests/fixtures (LEDRIX_FIXTURES_DIR). A practice database without the optional CONTAB columns SESSO,
 // DATA_DI_NASCITA, NATO_A, PIVA: pass "ALTER TABLE CONTAB DROP SESSO; ..." as extra SQL.
 
 #include "data/Firebird.h"
@@ -103,13 +103,19 @@ void execSql(FixtureConnection& db, std::string_view sql);
 
 // Whether env LEDRIX_FB_SERVER names a server for the tests, and its host name.
 bool serverAvailable();
+// Whether env LEDRIX_FB_SERVER_REQUIRED is set (the test command sets it): then a test that
+// needs the server fails without one instead of being skipped.
+bool serverRequired();
 std::string serverHost();
 // host + ":" + dir/file: a database name served by the test server.
 std::string serverDbName(const TempDir& dir, std::string_view file);
 #define LEDRIX_REQUIRE_SERVER()                                                                    \
     do {                                                                                           \
-        if (!::ledrix::test::serverAvailable())                                                    \
+        if (!::ledrix::test::serverAvailable()) {                                                  \
+            if (::ledrix::test::serverRequired())                                                  \
+                FAIL() << "LEDRIX_FB_SERVER is not set but LEDRIX_FB_SERVER_REQUIRED is";          \
             GTEST_SKIP() << "LEDRIX_FB_SERVER is not set";                                         \
+        }                                                                                          \
     } while (0)
 
 // Writes `utf8Text` as config.ini: Windows-1252 bytes, every line ended by CR LF.
