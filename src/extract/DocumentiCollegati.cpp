@@ -125,6 +125,8 @@ void DocumentiCollegati::carica(
                   return std::tie(a.cliente, a.cartella, a.numero) <
                          std::tie(b.cliente, b.cartella, b.numero);
               });
+    if (daLeggere.empty())
+        return;
     avanzamento(0, daLeggere.size());
     for (std::size_t i = 0; i < daLeggere.size(); i += kChiaviPerBlocco) {
         if (i > 0 && i % kChiaviPerAvanzamento == 0)
@@ -134,6 +136,12 @@ void DocumentiCollegati::carica(
         leggiBlocco({daLeggere.begin() + static_cast<std::ptrdiff_t>(i), fine});
     }
     avanzamento(daLeggere.size(), daLeggere.size());
+}
+
+void DocumentiCollegati::accogli(DocumentiCollegati& altra) {
+    for (auto& [k, d] : altra.letti_)
+        letti_.try_emplace(k, std::move(d));
+    altra.letti_.clear();
 }
 
 void DocumentiCollegati::leggiBlocco(const std::vector<ChiaveDocumento>& blocco) {

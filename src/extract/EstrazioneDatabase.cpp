@@ -9,6 +9,9 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
 #include <vector>
 
 namespace ledrix {
@@ -17,6 +20,20 @@ namespace {
 
 // Progress is reported every this many movements.
 constexpr int kPassoAvanzamento = 1000;
+
+// Staging fields that neither the sorting, the open items nor the fiscal-code check and its
+// lists read: a third of the columns, not copied.
+bool nonLetta(const std::string& colonna) {
+    static constexpr std::array<std::string_view, 21> kNonLette{
+        "DOTTORE",       "CONTO",       "DESCRMOV",
+        "PAGATO",        "INSCADENZA",  "CONIVA",
+        "CONRA",         "SUFFISSO",    "INTESTAZIONE",
+        "PARENTELA",     "DESCRPAG",    "COMPFAT",
+        "TIPOFAT",       "CASSA_BANCA", "BANCA_DI_GIRO",
+        "IMPORTOCONV",   "APICE",       "STUDISETT",
+        "IMPORTO_ARROT", "SPESOMETRO",  "SALDATA_STESSO_ANNO"};
+    return std::find(kNonLette.begin(), kNonLette.end(), colonna) != kNonLette.end();
+}
 
 } // namespace
 
@@ -67,7 +84,7 @@ void EstrazioneDatabase::esegui() {
     riempiStaging();
     op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
     dm_.controllocodicefiscale();
-    if (dm_.letturaDocumenti == LetturaDocumenti::InBlocco)
+    if (dm_.letturaDocumenti != LetturaDocumenti::PerDocumento)
         caricaDocumenti();
     smistaMovimenti();
     dm_.IBDataSetExport.Close();
@@ -103,15 +120,23 @@ void EstrazioneDatabase::riempiStaging() {
     q.setParamDate("Data2", dataAl_);
     q.open();
 
-    // Result column -> staging field, resolved once; columns without a field are dropped.
+    // Result column -> staging field, resolved once; columns without a field, and those that
+    // nothing of the extraction reads, are dropped.
     std::vector<std::pair<int, int>> colonne;
     for (int c = 0; c < q.fieldCount(); ++c) {
         const int f = s.fieldIndex(q.fieldName(c));
-        if (f > 0)
+        if (f > 0 && !nonLetta(q.fieldName(c)))
             colonne.emplace_back(c, f);
     }
     const TField natoA = s.FieldByName("NATO_A");
     TField provNascita = s.FieldByName("PROV_NASCITA");
+
+    // The linked documents of the rows as they arrive; the keys that the fiscal-code check
+    // changes are read afterwards.
+    if (dm_.letturaDocumenti == LetturaDocumenti::InParallelo)
+        parallela_ = std::make_unique<LetturaParallela>(db_, tr_);
+    const int colTipo = q.fieldIndex("TIPO"), colNumero = q.fieldIndex("NUMERO"),
+              colCodcli = q.fieldIndex("CODCLI"), colCartella = q.fieldIndex("NUMERO_CARTELLA");
 
     Operator& op = dm_.operatore();
     op.step(passo::Movimenti, 0, 0);
@@ -128,6 +153,12 @@ void EstrazioneDatabase::riempiStaging() {
                 provNascita.setString(it->second);
         }
         row.post();
+        if (parallela_ && !q.isNull(colTipo)) {
+            const std::int64_t t = q.asInteger(colTipo);
+            std::int32_t n = 0;
+            if ((t == 0 || t == 1) && TryStrToInt(q.asString(colNumero), n))
+                parallela_->aggiungi({q.asString(colCodcli), q.asInteger(colCartella), n});
+        }
         if (++righe % kPassoAvanzamento == 0)
             op.step(passo::Movimenti, righe, 0);
     }
@@ -154,10 +185,17 @@ void EstrazioneDatabase::caricaDocumenti() {
         chiavi.emplace_back(codcli.asString(), cartella.asInteger(), n);
     }
     Operator& op = dm_.operatore();
-    documenti_.carica(chiavi, [&op](std::size_t fatti, std::size_t totale) {
+    const auto avanzamento = [&op](std::size_t fatti, std::size_t totale) {
         op.step(passo::DocumentiCollegati, static_cast<long long>(fatti),
                 static_cast<long long>(totale));
-    });
+    };
+    avanzamento(0, 0);
+    if (parallela_) {
+        parallela_->attendi(avanzamento);
+        documenti_.accogli(parallela_->documenti());
+        parallela_.reset();
+    }
+    documenti_.carica(chiavi, avanzamento);
 }
 
 void EstrazioneDatabase::smistaMovimenti() {

@@ -3,9 +3,11 @@
 #include "data/Firebird.h"
 #include "data/MemTable.h"
 #include "extract/DocumentiCollegati.h"
+#include "extract/LetturaParallela.h"
 #include "platform/DateTime.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -47,6 +49,8 @@ private:
     FbConnection& db_;
     FbTransaction& tr_;
     DocumentiCollegati documenti_;
+    // The linked documents read while the movements stream (LetturaDocumenti::InParallelo).
+    std::unique_ptr<LetturaParallela> parallela_;
 };
 
 } // namespace ledrix
