@@ -69,7 +69,9 @@ std::shared_ptr<FolderLock::Held> lockFile(const fs::path& folder) {
         if (held->handle != INVALID_HANDLE_VALUE)
             break;
         const DWORD err = GetLastError();
-        if (err != ERROR_ACCESS_DENIED || attempt == 3)
+        if (err == ERROR_ACCESS_DENIED && attempt == 3)
+            return held; // a folder closed to us: see tryLock
+        if (err != ERROR_ACCESS_DENIED)
             fail(folder, std::error_code(static_cast<int>(err), std::system_category()));
         Sleep(50);
     }
@@ -114,8 +116,13 @@ std::shared_ptr<FolderLock::Held> lockFile(const fs::path& folder) {
         held->fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         // A lock file left by a killed run of another user may be read only for us: a read
         // descriptor locks as well.
-        if (held->fd < 0 && errno == EACCES)
+        if (held->fd < 0 && errno == EACCES) {
             held->fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (held->fd < 0 && errno == ENOENT)
+                errno = EACCES; // none there, and none can be made
+        }
+        if (held->fd < 0 && (errno == EACCES || errno == EROFS))
+            return held; // a folder closed to us: see tryLock
         if (held->fd < 0)
             fail(folder, std::error_code(errno, std::generic_category()));
         if (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
@@ -167,6 +174,15 @@ std::optional<FolderLock> FolderLock::tryLock(const fs::path& folder) {
     std::shared_ptr<Held> h = lockFile(folder);
     if (!h)
         return std::nullopt;
+#ifdef _WIN32
+    const bool senzaFile = h->handle == INVALID_HANDLE_VALUE;
+#else
+    const bool senzaFile = h->fd < 0;
+#endif
+    // Where this process may create no file it cannot mix files with another run either:
+    // the lock is not needed, and the first file written reports the refusal.
+    if (senzaFile)
+        return FolderLock(std::move(h));
     held[key] = h;
     return FolderLock(std::move(h));
 }

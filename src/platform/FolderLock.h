@@ -15,8 +15,10 @@ class FolderLock {
 public:
     static constexpr const char* kFileName = ".ledrix-export.lock";
 
-    // The lock of `folder`, which must exist; nullopt when another process holds it. Throws
-    // EFileError with the system's reason when the lock file cannot be made or locked.
+    // The lock of `folder`, which must exist; nullopt when another process holds it. In a
+    // folder where this process may create no file the lock is not needed (nothing of this
+    // process can be written there) and is given without a lock file. Throws EFileError with
+    // the system's reason when the lock file cannot be made or locked for another reason.
     static std::optional<FolderLock> tryLock(const std::filesystem::path& folder);
 
     FolderLock(FolderLock&&) noexcept = default;
