@@ -1,12 +1,14 @@
 #include "app/CommandLine.h"
 
-#include <cstring>
+#include "cli/RunCommandLine.h"
+
+#include <string>
+#include <vector>
 
 namespace ledrix {
 
 bool isCommandLine(int argc, char** argv) {
-    return argc > 1 &&
-           (std::strcmp(argv[1], "--batch") == 0 || std::strcmp(argv[1], "--crea-demo") == 0);
+    return cli::isCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
 } // namespace ledrix

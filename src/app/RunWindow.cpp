@@ -3,20 +3,27 @@
 #include "app/LedrixApplication.h"
 #include "app/QtOperator.h"
 #include "app/TFormMain.h"
+#include "cli/Options.h"
 #include "config/TConfigurazione.h"
 #include "data/TDataModule1.h"
 #include "widgets/UiPrompts.h"
 
-#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ledrix {
 
 std::filesystem::path configPathFromArguments(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--config") == 0)
-            return argv[i + 1];
+    try {
+        const cli::RigaDiComando r =
+            cli::leggiComando(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+        if (r.config)
+            return *r.config;
+    } catch (const cli::UsageError&) {
+        // main() sends such arguments to the command line before a window is made.
+    }
     return TConfigurazione::defaultIniPath();
 }
 

@@ -4,6 +4,7 @@
 #include "app/ExcelExport.h"
 #include "app/MainGridLayout.h"
 #include "app/ProgressOperator.h"
+#include "config/ControlloImpostazioni.h"
 #include "config/PeriodPreset.h"
 #include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
@@ -172,7 +173,13 @@ void TFormMain::Button1Click() {
         return;
     const TDateTime dal = fromQDate(DateTimePickerDal->date());
     const TDateTime al = fromQDate(DateTimePickerAl->date());
-    const QString error = runCommand([&] { dm_.EstraiDati(1, dal, al); }, QStringLiteral("Genera"));
+    // Settings that would export somewhere wrong are refused before anything is read.
+    const QString error = runCommand(
+        [&] {
+            ControllaImpostazioni(*dm_.configurazione, false);
+            dm_.EstraiDati(1, dal, al);
+        },
+        QStringLiteral("Genera"));
     setFollowUpEnabled(error.isEmpty());
     // Unlike a silent failure, the operator learns why nothing came.
     if (!error.isEmpty())
@@ -195,8 +202,12 @@ void TFormMain::Button3Click() {
         return;
     const TDateTime dal = fromQDate(DateTimePickerDal->date());
     const TDateTime al = fromQDate(DateTimePickerAl->date());
-    QString error =
-        runCommand([&] { dm_.EstraiDati(2, dal, al); }, QStringLiteral("Esporta"), true);
+    QString error = runCommand(
+        [&] {
+            ControllaImpostazioni(*dm_.configurazione, false);
+            dm_.EstraiDati(2, dal, al);
+        },
+        QStringLiteral("Esporta"), true);
     if (error.isEmpty())
         error = runCommand([this] { dm_.operatore().showMessage("Esportazione Terminata"); });
     if (!error.isEmpty())

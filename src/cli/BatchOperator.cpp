@@ -4,29 +4,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <system_error>
 
 namespace ledrix::cli {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string leggiFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string testoPercorso(const fs::path& p) {
-    const std::u8string s = p.u8string();
-    return {s.begin(), s.end()};
-}
-
-} // namespace
 
 BatchOperator::BatchOperator(const BatchOptions& options, std::ostream& err)
     : options_(options), err_(err) {}
@@ -35,42 +18,32 @@ void BatchOperator::avviso(const std::string& text) {
     err_ << "Attenzione: " << text << '\n';
 }
 
-void BatchOperator::ricorda(const fs::path& file) {
-    if (std::find(fileListe_.begin(), fileListe_.end(), file) == fileListe_.end())
-        fileListe_.push_back(file);
+std::string BatchOperator::testoPercorso(const char* nome) const {
+    const std::u8string s = (cartella_ / nome).u8string();
+    return {s.begin(), s.end()};
 }
 
-// Saves `table` in the list text format as `nome` in the export folder. With `accoda` the
-// rows are added to the file this run already wrote (one header), so the lists of several
-// practice databases end up in one file.
-fs::path BatchOperator::salvaLista(const TMemTable& table, const char* nome, bool accoda) {
-    std::error_code ec;
-    fs::create_directories(cartella_, ec);
-    const fs::path target = cartella_ / nome;
-    const fs::path parte = cartella_ / (std::string(".") + nome + ".parte");
-    try {
-        table.SaveToTextFile(parte);
-        std::string bytes = leggiFile(parte);
-        fs::remove(parte, ec);
-        if (accoda) {
-            const auto fineIntestazione = bytes.find("\r\n");
-            const std::string righe =
-                fineIntestazione == std::string::npos ? "" : bytes.substr(fineIntestazione + 2);
-            bytes = leggiFile(target) + righe;
+void BatchOperator::scriviListe() {
+    const std::pair<const char*, const std::string*> liste[] = {{kFileConflitti, &conflitti_},
+                                                                {kFileIncompleti, &incompleti_}};
+    for (const auto& [nome, testo] : liste) {
+        const fs::path file = cartella_ / nome;
+        if (testo->empty()) {
+            std::error_code ec;
+            fs::remove(file, ec);
+            continue;
         }
-        writeFileAtomic(target, bytes);
-    } catch (...) {
-        fs::remove(parte, ec);
-        throw;
+        writeFileAtomic(file, *testo);
+        fileListe_.push_back(file);
     }
-    ricorda(target);
-    return target;
 }
 
 bool BatchOperator::askYesNo(const std::string& text) {
     const bool si = options_.continuaPagamentiNonAssociati;
     err_ << text << ' ' << (si ? "Sì" : "No") << " (--pagamenti-non-associati "
          << (si ? "continua" : "salta") << ")\n";
+    if (!si)
+        ++saltati_;
     return si;
 }
 
@@ -81,17 +54,22 @@ void BatchOperator::showMessage(const std::string& text) {
 bool BatchOperator::conflictDialog(
     TMemTable& conflicts, const std::string& cfStandard,
     const std::function<void(bool check, const std::string& cf)>& resolve) {
-    // The list is saved as found, before any completion: it tells what to correct at source.
-    const bool accoda = std::find(fileListe_.begin(), fileListe_.end(),
-                                  cartella_ / kFileConflitti) != fileListe_.end();
-    const fs::path file = salvaLista(conflicts, kFileConflitti, accoda);
+    // The list is kept as found, before any completion: it tells what to correct at source.
+    // The lists of several practice databases end up in one file under one header.
+    const std::string testo = conflicts.SaveToText();
+    if (conflitti_.empty()) {
+        conflitti_ = testo;
+    } else if (const auto fineIntestazione = testo.find("\r\n");
+               fineIntestazione != std::string::npos) {
+        conflitti_ += testo.substr(fineIntestazione + 2);
+    }
     righeConflitti_ += conflicts.RecordCount();
-    std::string testo = std::to_string(conflicts.RecordCount()) +
-                        " movimenti con codice fiscale incompleto, elenco in " +
-                        testoPercorso(file);
+    std::string avvisoConflitti = std::to_string(conflicts.RecordCount()) +
+                                  " movimenti con codice fiscale incompleto, elenco in " +
+                                  testoPercorso(kFileConflitti);
     if (righeConflitti_ != conflicts.RecordCount())
-        testo += " (in tutto " + std::to_string(righeConflitti_) + ")";
-    avviso(testo);
+        avvisoConflitti += " (in tutto " + std::to_string(righeConflitti_) + ")";
+    avviso(avvisoConflitti);
     if (!options_.risolviConflitti) {
         avviso("conflitti non risolti (--conflitti ignora)");
         return false;
@@ -105,10 +83,10 @@ bool BatchOperator::conflictDialog(
 void BatchOperator::incompleteCustomersDialog(TMemTable& customers) {
     if (customers.RecordCount() == 0)
         return;
-    // The table holds every incomplete customer of the run so far: the file is rewritten.
-    const fs::path file = salvaLista(customers, kFileIncompleti, false);
+    // The table holds every incomplete customer of the run so far: the text is replaced.
+    incompleti_ = customers.SaveToText();
     avviso(std::to_string(customers.RecordCount()) + " anagrafiche incomplete, elenco in " +
-           testoPercorso(file));
+           testoPercorso(kFileIncompleti));
 }
 
 void BatchOperator::beep(const std::string& reason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Options.h"
+#include "extract/CartellaInUso.h"
 #include "platform/Operator.h"
 
 #include <filesystem>
@@ -13,17 +14,23 @@ namespace ledrix::cli {
 
 // The operator of an unattended run: answers come from the options, and what the window
 // would show goes to standard error as a warning. The two lists that the dialogs would
-// show are saved in the export folder.
+// show are kept and saved in the export folder once the export is written.
 class BatchOperator : public Operator {
 public:
-    static constexpr const char* kFileConflitti = "ControlloCodiceFiscale.txt";
-    static constexpr const char* kFileIncompleti = "AnagraficheIncomplete.txt";
+    static constexpr const char* kFileConflitti = kFileListaConflitti;
+    static constexpr const char* kFileIncompleti = kFileListaIncompleti;
 
     BatchOperator(const BatchOptions& options, std::ostream& err);
 
-    // Where the list files go: the export folder of this run (it may not exist yet).
+    // Where the list files go: the export folder of this run.
     void setCartellaListe(std::filesystem::path cartella) { cartella_ = std::move(cartella); }
-    // List files written so far, in order of first writing.
+    // Practice databases left out by the answer "salta".
+    int databaseSaltati() const { return saltati_; }
+    // Writes the lists of this run into the export folder and removes the lists of an
+    // earlier run that this run did not make, which would tell of conflicts that may be gone.
+    // Called after the export files: a run that fails keeps the earlier lists as they are.
+    void scriviListe();
+    // List files written, conflicts first.
     const std::vector<std::filesystem::path>& fileListe() const { return fileListe_; }
 
     bool askYesNo(const std::string& text) override;
@@ -41,8 +48,7 @@ public:
 
 private:
     void avviso(const std::string& text);
-    std::filesystem::path salvaLista(const TMemTable& table, const char* nome, bool accoda);
-    void ricorda(const std::filesystem::path& file);
+    std::string testoPercorso(const char* nome) const;
 
     BatchOptions options_;
     std::ostream& err_;
@@ -50,6 +56,9 @@ private:
     std::vector<std::filesystem::path> fileListe_;
     std::set<std::string> beepDetti_;
     int righeConflitti_ = 0;
+    int saltati_ = 0;
+    // The list texts as they will be saved; empty while the list is.
+    std::string conflitti_, incompleti_;
 };
 
 } // namespace ledrix::cli

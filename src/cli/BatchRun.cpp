@@ -1,9 +1,11 @@
 #include "cli/BatchRun.h"
 
 #include "cli/BatchOperator.h"
+#include "config/ControlloImpostazioni.h"
 #include "config/PeriodPreset.h"
 #include "data/TDataModule1.h"
 #include "export/FileEsportazione.h"
+#include "extract/CartellaInUso.h"
 
 #include <algorithm>
 #include <fstream>
@@ -44,6 +46,14 @@ std::vector<fs::path> percorsiEsportazione(const TConfigurazione& cfg) {
     return files;
 }
 
+bool tuttiVuoti(const std::vector<fs::path>& files) {
+    std::error_code ec;
+    for (const fs::path& f : files)
+        if (fs::file_size(f, ec) != 0 || ec)
+            return false;
+    return true;
+}
+
 int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi) {
     const fs::path config = options.config ? *options.config : TConfigurazione::defaultIniPath();
     std::error_code ec;
@@ -54,6 +64,14 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
 
     BatchOperator op(options, err);
     TDataModule1 dm(config, op);
+    if (options.cartella)
+        dm.configurazione->setCartellaEsportazione(*options.cartella);
+    try {
+        ControllaImpostazioni(*dm.configurazione, !options.dal || !options.al);
+    } catch (const EImpostazioneNonValida& e) {
+        err << e.what() << '\n';
+        return 2;
+    }
     // A scheduled job that exported nothing must not look successful.
     if (dm.listDB.empty()) {
         err << "Nessun database pazienti impostato\n";
@@ -69,21 +87,29 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         return 2;
     }
 
-    if (options.cartella)
-        dm.configurazione->setCartellaEsportazione(*options.cartella);
-    const fs::path cartella = percorsoDa(dm.configurazione->CartellaEsportazione());
-    op.setCartellaListe(cartella);
-    // Lists of an earlier run in the same folder would tell of conflicts that may be gone.
-    fs::remove(cartella / BatchOperator::kFileConflitti, ec);
-    fs::remove(cartella / BatchOperator::kFileIncompleti, ec);
+    // The folder is this run's from the start: a second run into it stops at once.
+    const CartellaInUso cartella(dm.configurazione->CartellaEsportazione());
+    op.setCartellaListe(cartella.percorso());
 
     err << "Periodo dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n';
-    dm.EstraiDati(0, dal, al);
+    dm.EstraiDati(1, dal, al);
+    // Empty files over the previous export would pass for a night without movements.
+    if (op.databaseSaltati() == static_cast<int>(dm.listDB.size())) {
+        err << "Nessun database esportato: ogni archivio è stato saltato "
+               "(--pagamenti-non-associati salta). I file della cartella restano quelli "
+               "dell'esportazione precedente; per esportare ugualmente usare "
+               "--pagamenti-non-associati continua.\n";
+        return 1;
+    }
+    dm.EstraiDati(2, dal, al);
 
     const std::vector<fs::path> files = percorsiEsportazione(*dm.configurazione);
     for (const fs::path& f : files)
         if (!fs::is_regular_file(f, ec))
             throw EFileError("File non scritto: " + testoPercorso(f));
+    op.scriviListe();
+    if (tuttiVuoti(files))
+        err << "Nessun movimento nel periodo: i file di esportazione sono vuoti\n";
     for (const fs::path& f : files)
         stampaFile(out, f);
     for (const fs::path& f : op.fileListe())

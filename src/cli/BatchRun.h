@@ -8,9 +8,13 @@
 namespace ledrix::cli {
 
 // Extraction and export of every configured practice database without a window (EstraiDati
-// with Azione 0). On success prints one line per file written ("path: N righe") on `out`
-// and returns 0; on any error prints its text on `err` and returns 1; a range whose first
-// day follows its last returns 2. `oggi` is the day the default period is computed from.
+// with Azione 1, then 2), holding the export folder for the whole run. On success prints one
+// line per file written ("path: N righe") on `out` and returns 0 ("Nessun movimento nel
+// periodo" on `err` when every file is empty). Returns 1 on any error, with its text on
+// `err`, and when every database was left out ("Nessun database esportato"): nothing is then
+// written and the previous files stay. Returns 2 for settings that would export somewhere
+// wrong and for a range whose first day follows its last. `oggi` is the day the default
+// period is computed from.
 int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi);
 
 } // namespace ledrix::cli

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <functional>
+#include <limits>
 
 namespace ledrix::cli {
 
@@ -28,13 +29,18 @@ std::optional<TDateTime> makeDate(int y, int m, int d) {
     return TDateTime::fromDate(y, m, d);
 }
 
-template <class T> T parseNumber(std::string_view option, std::string_view text, T min) {
+template <class T> T parseNumber(std::string_view option, std::string_view text, T min, T max) {
     T v{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || v < min)
+    if (ec != std::errc{} || end != text.data() + text.size() || v < min || v > max)
         throw UsageError("valore non valido per " + std::string(option) + ": \"" +
-                         std::string(text) + "\"");
+                         std::string(text) + "\" (da " + std::to_string(min) + " a " +
+                         std::to_string(max) + ")");
     return v;
+}
+
+bool eOpzione(const std::string& a, std::string_view name) {
+    return a.rfind(name, 0) == 0 && (a.size() == name.size() || a[name.size()] == '=');
 }
 
 // Walks "--name value" and "--name=value" pairs; every option of these commands takes a value.
@@ -122,24 +128,74 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args) {
         throw UsageError("--crea-demo vuole la cartella in cui creare i dati dimostrativi");
     DemoOptions o;
     o.cartella = args[0];
-    forEachOption({args.begin() + 1, args.end()},
-                  [&](const std::string& name, const std::string& value) {
-                      if (name == "--movimenti")
-                          o.movimenti = parseNumber<std::int64_t>(name, value, 0);
-                      else if (name == "--seme")
-                          o.seme = parseNumber<std::uint64_t>(name, value, 0);
-                      else if (name == "--mesi")
-                          o.mesi = parseNumber<int>(name, value, 1);
-                      else if (name == "--anni")
-                          o.mesi = 12 * parseNumber<int>(name, value, 1);
-                      else if (name == "--pazienti")
-                          o.pazienti = parseNumber<std::int64_t>(name, value, 1);
-                      else
-                          throw UsageError("opzione sconosciuta: " + name);
-                  });
-    if (o.mesi > 12 * 100)
-        throw UsageError("al massimo 100 anni di storia");
+    forEachOption(
+        {args.begin() + 1, args.end()}, [&](const std::string& name, const std::string& value) {
+            if (name == "--movimenti")
+                o.movimenti = parseNumber<std::int64_t>(name, value, 0, kMaxMovimentiDemo);
+            else if (name == "--seme")
+                o.seme = parseNumber<std::uint64_t>(name, value, 0,
+                                                    std::numeric_limits<std::uint64_t>::max());
+            else if (name == "--mesi")
+                o.mesi = parseNumber<int>(name, value, 1, 12 * kMaxAnniDemo);
+            else if (name == "--anni")
+                o.mesi = 12 * parseNumber<int>(name, value, 1, kMaxAnniDemo);
+            else if (name == "--pazienti")
+                o.pazienti = parseNumber<std::int64_t>(name, value, 1, kMaxPazientiDemo);
+            else
+                throw UsageError("opzione sconosciuta: " + name);
+        });
     return o;
+}
+
+RigaDiComando leggiComando(const std::vector<std::string>& args) {
+    RigaDiComando r;
+    std::vector<std::string> demo; // the folder of --crea-demo goes first
+    const auto comando = [&](Comando c) {
+        if (r.comando != Comando::Finestra && r.comando != c)
+            throw UsageError("--batch e --crea-demo non vanno insieme");
+        r.comando = c;
+    };
+    bool aiuto = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            aiuto = true;
+        } else if (a == "--batch") {
+            comando(Comando::Batch);
+        } else if (eOpzione(a, "--crea-demo")) {
+            comando(Comando::Demo);
+            if (!demo.empty())
+                throw UsageError("--crea-demo indicato due volte");
+            std::string cartella;
+            if (a != "--crea-demo")
+                cartella = a.substr(a.find('=') + 1);
+            else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                cartella = args[++i];
+            if (cartella.empty())
+                throw UsageError("--crea-demo vuole la cartella in cui creare i dati dimostrativi");
+            demo.push_back(cartella);
+        } else {
+            r.opzioni.push_back(a);
+        }
+    }
+    if (aiuto) {
+        r.comando = Comando::Aiuto;
+        return r;
+    }
+    if (r.comando == Comando::Demo)
+        r.opzioni.insert(r.opzioni.begin(), demo.begin(), demo.end());
+    if (r.comando != Comando::Finestra)
+        return r;
+    // The window takes --config alone; anything else is a mistake, never a window.
+    forEachOption(r.opzioni, [&](const std::string& name, const std::string& value) {
+        if (name != "--config")
+            throw UsageError("opzione sconosciuta: " + name);
+        if (value.empty())
+            throw UsageError("percorso vuoto per --config");
+        r.config = value;
+    });
+    r.opzioni.clear();
+    return r;
 }
 
 std::string usageText() {
@@ -154,8 +210,10 @@ std::string usageText() {
            "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa\n"
            "  ledrix-export --crea-demo CARTELLA [--movimenti N] [--seme S]\n"
            "                [--mesi M | --anni A] [--pazienti P]\n"
+           "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"
            "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
-           "Uscita: 0 riuscito, 1 errore, 2 opzioni non valide.\n";
+           "Le opzioni possono stare in qualsiasi ordine.\n"
+           "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide.\n";
 }
 
 } // namespace ledrix::cli

@@ -39,6 +39,23 @@ struct DemoOptions {
     std::int64_t pazienti = 0; // 0: chosen from the number of movements
 };
 
+// Limits of the demo options: beyond them the data would not fit its fields and dates.
+inline constexpr std::int64_t kMaxMovimentiDemo = 10'000'000;
+inline constexpr std::int64_t kMaxPazientiDemo = 1'000'000;
+inline constexpr int kMaxAnniDemo = 100;
+
+// What the command line asks for. The command may stand anywhere among the options.
+enum class Comando { Finestra, Batch, Demo, Aiuto };
+struct RigaDiComando {
+    Comando comando = Comando::Finestra;
+    // The options of the command in the order given; for --crea-demo the folder comes first.
+    std::vector<std::string> opzioni;
+    // The window's only option, --config FILE.
+    std::optional<std::filesystem::path> config;
+};
+// Throws UsageError: an option that no command has, two commands, a value missing.
+RigaDiComando leggiComando(const std::vector<std::string>& args);
+
 // The arguments after "--batch" / "--crea-demo". Throw UsageError with the reason.
 BatchOptions parseBatchOptions(const std::vector<std::string>& args);
 DemoOptions parseDemoOptions(const std::vector<std::string>& args);

@@ -15,13 +15,6 @@ std::string testo(const std::filesystem::path& p) {
     return {s.begin(), s.end()};
 }
 
-bool chiedeAiuto(const std::vector<std::string>& args) {
-    for (const std::string& a : args)
-        if (a == "--help" || a == "-h")
-            return true;
-    return false;
-}
-
 int creaDemo(const DemoOptions& o, std::ostream& out, std::ostream& err) {
     try {
         demo::ParametriDemo par;
@@ -48,23 +41,29 @@ int creaDemo(const DemoOptions& o, std::ostream& out, std::ostream& err) {
 } // namespace
 
 bool isCommandLine(const std::vector<std::string>& args) {
-    return !args.empty() && (args[0] == "--batch" || args[0] == "--crea-demo");
+    try {
+        return leggiComando(args).comando != Comando::Finestra;
+    } catch (const UsageError&) {
+        return true; // the command line says what is wrong
+    }
 }
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (!isCommandLine(args)) {
+    try {
+        const RigaDiComando riga = leggiComando(args);
+        switch (riga.comando) {
+        case Comando::Aiuto:
+            out << usageText();
+            return 0;
+        case Comando::Batch:
+            return eseguiBatch(parseBatchOptions(riga.opzioni), out, err, TDateTime::today());
+        case Comando::Demo:
+            return creaDemo(parseDemoOptions(riga.opzioni), out, err);
+        case Comando::Finestra:
+            break;
+        }
         err << usageText();
         return 2;
-    }
-    if (chiedeAiuto(args)) {
-        out << usageText();
-        return 0;
-    }
-    const std::vector<std::string> resto(args.begin() + 1, args.end());
-    try {
-        if (args[0] == "--batch")
-            return eseguiBatch(parseBatchOptions(resto), out, err, TDateTime::today());
-        return creaDemo(parseDemoOptions(resto), out, err);
     } catch (const UsageError& e) {
         err << "ledrix-export: " << e.what() << '\n' << usageText();
         return 2;

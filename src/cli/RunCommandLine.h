@@ -6,12 +6,15 @@
 
 namespace ledrix::cli {
 
-// The front end without a window: `args` are the arguments after the program name and
-// start with "--batch" or "--crea-demo". Returns the exit code: 0 success, 1 error,
-// 2 bad options (after printing the usage text on `err`).
+// The front end without a window: `args` are the arguments after the program name, with
+// "--batch" or "--crea-demo" anywhere among them (or "--help"). Returns the exit code:
+// 0 success, 1 error, 2 bad options or settings (options: after printing the usage text on
+// `err`).
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Whether the arguments ask for the command line rather than the window.
+// Whether the arguments ask for the command line rather than the window. Arguments that the
+// window does not take (anything but --config FILE) are the command line's, which reports
+// them.
 bool isCommandLine(const std::vector<std::string>& args);
 
 } // namespace ledrix::cli

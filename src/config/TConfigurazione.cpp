@@ -2,6 +2,7 @@
 
 #include "platform/DateCodes.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -150,6 +151,13 @@ std::filesystem::path executableFolder() {
     return std::filesystem::current_path();
 }
 
+std::size_t sezioniDiNome(const IniFile& ini, std::string_view section) {
+    std::size_t n = 0;
+    for (const std::string& s : ini.ReadSections())
+        n += SameText(s, section) ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 TConfigurazione::TConfigurazione(std::filesystem::path iniPath) : iniPath_(std::move(iniPath)) {
@@ -215,7 +223,27 @@ void TConfigurazione::salvaconfig() {
     // Re-read the file so that keys written by hand or by other programs since the start
     // survive, apply every write in memory, then replace the file in one step.
     IniFile ini = IniFile::loadForUpdate(iniPath_);
+    const std::string prima = ini.bytes();
+    scriviImpostazioni(ini);
+    // Settings that the file already holds are not written again: a run that changes nothing
+    // never touches the file (which may be read-only, or another user's).
+    if (ini.bytes() == prima)
+        return;
+    ini.save(iniPath_);
+}
 
+void TConfigurazione::salvaconfigSeCambiata() {
+    // Compared as the save would write them, so that a key missing from the file and its
+    // default count as equal.
+    const TConfigurazione nelFile(iniPath_);
+    IniFile daFile, daMemoria;
+    nelFile.scriviImpostazioni(daFile);
+    scriviImpostazioni(daMemoria);
+    if (daFile.bytes() != daMemoria.bytes())
+        salvaconfig();
+}
+
+void TConfigurazione::scriviImpostazioni(IniFile& ini) const {
     for (const TextSetting& s : kTexts) {
         ini.WriteString(s.section, s.key, this->*s.field);
         if (std::string_view(s.key) == kBoolAfter)
@@ -230,15 +258,23 @@ void TConfigurazione::salvaconfig() {
 
     for (const ListSection& l : kLists) {
         const TNameValueList& list = this->*l.list;
-        ini.EraseSection(l.section);
+        IniFile scritta;
         for (std::size_t i = 0; i < list.Count(); ++i) {
             // A line without "=" carries neither name nor value: nothing to keep.
+            if (list.hasSeparator(i))
+                scritta.WriteString(l.section, list.Name(i), list.Value(i));
+        }
+        // A section that already holds these lines, once, stays as it stands (with its place
+        // in the file and its comments).
+        if (ini.ReadSectionValues(l.section) == scritta.ReadSectionValues(l.section) &&
+            sezioniDiNome(ini, l.section) == (scritta.SectionExists(l.section) ? 1u : 0u))
+            continue;
+        ini.EraseSection(l.section);
+        for (std::size_t i = 0; i < list.Count(); ++i) {
             if (list.hasSeparator(i))
                 ini.WriteString(l.section, list.Name(i), list.Value(i));
         }
     }
-
-    ini.save(iniPath_);
 }
 
 void TConfigurazione::setCartellaSalvataggio(const std::string& value) {
@@ -259,10 +295,12 @@ void TConfigurazione::setCartellaEsportazione(const std::string& value) {
     if (value == FCartellaEsportazione)
         return;
     FCartellaEsportazione = value + separatore();
+    cartellaScelta_ = true;
 }
 
 void TConfigurazione::ricalcolaCartellaEsportazione() {
     FCartellaEsportazione = FCartellaSalvataggio + separatore();
+    cartellaScelta_ = false;
     if (FCreaSottocartelle)
         FCartellaEsportazione += DataGGMMAA(TDateTime::today()) + separatore();
 }

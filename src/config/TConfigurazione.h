@@ -9,6 +9,8 @@
 
 namespace ledrix {
 
+class IniFile;
+
 // Every setting of the program, backed by config.ini. Loaded once at construction; saved
 // only by salvaconfig(). The export folder is derived from the save folder, the subfolder
 // flag and the date of its last recompute, and always ends with the native separator
@@ -31,9 +33,13 @@ public:
 
     const std::filesystem::path& iniPath() const { return iniPath_; }
 
-    // Writes every setting and the three lists to config.ini, replacing the file atomically.
-    // Throws EFileError "Unable to write to <full path>"; the file is then as before.
+    // Writes every setting and the three lists to config.ini, replacing the file atomically;
+    // when that gives the file's own text, the file is not touched. Throws EFileError
+    // "Unable to write to <full path>"; the file is then as before.
     void salvaconfig();
+    // salvaconfig() only when the settings in memory differ from those the file gives: for
+    // the steps that save settings they do not change (a protected config.ini stays as it is).
+    void salvaconfigSeCambiata();
 
     // --- properties ---
     const std::string& CartellaSalvataggio() const { return FCartellaSalvataggio; }
@@ -47,6 +53,9 @@ public:
     // As picking a folder does: a different value becomes the export folder followed by the
     // separator (even when it already ends with one); an equal one does nothing.
     void setCartellaEsportazione(const std::string& value);
+    // True while the export folder is one picked for this run rather than the one derived
+    // from the save folder.
+    bool cartellaEsportazioneScelta() const { return cartellaScelta_; }
 
     // --- public fields, read and written directly ---
     bool FRicavisuFatture = false;
@@ -75,6 +84,8 @@ public:
 
 private:
     void leggiconfig();
+    // Every setting and the three lists, written into `ini` as salvaconfig writes them.
+    void scriviImpostazioni(IniFile& ini) const;
     void ricalcolaCartellaEsportazione();
 
     std::filesystem::path iniPath_;
@@ -82,6 +93,7 @@ private:
     std::string FCartellaEsportazione;
     bool FCreaSottocartelle = false;
     std::string FSuffissoSalvataggio;
+    bool cartellaScelta_ = false;
 };
 
 } // namespace ledrix

@@ -145,7 +145,9 @@ public:
     void HeaderClick(std::string_view field, bool indicatorAscending);
 
     // List text format: field names (RecId left out) then one line per row, TAB separated,
-    // edit texts, CR LF after every line, Windows-1252.
+    // edit texts with their TABs and line breaks as blanks, CR LF after every line,
+    // Windows-1252. SaveToText gives the bytes that SaveToTextFile writes.
+    std::string SaveToText() const;
     void SaveToTextFile(const std::filesystem::path& path) const;
 
     // Positional access for views and exports; setValueAt edits and posts the row.

@@ -2,12 +2,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/Utf8.h"
 
 #include <string>
 
 namespace ledrix {
 
-void TMemTable::SaveToTextFile(const std::filesystem::path& path) const {
+std::string TMemTable::SaveToText() const {
     std::string text;
     const int nf = fieldCount();
     for (int f = 1; f < nf; ++f) {
@@ -21,11 +22,16 @@ void TMemTable::SaveToTextFile(const std::filesystem::path& path) const {
         for (int f = 1; f < nf; ++f) {
             if (f > 1)
                 text += '\t';
-            text += editTextAt(r, f);
+            // A TAB or line break inside a value would break the row.
+            text += senzaCaratteriDiControllo(editTextAt(r, f));
         }
         text += "\r\n";
     }
-    writeFileAtomic(path, Utf8ToWin1252(text));
+    return Utf8ToWin1252(text);
+}
+
+void TMemTable::SaveToTextFile(const std::filesystem::path& path) const {
+    writeFileAtomic(path, SaveToText());
 }
 
 } // namespace ledrix

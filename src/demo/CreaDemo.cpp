@@ -250,7 +250,8 @@ DemoCreata CreaDemo(const fs::path& cartella, const ParametriDemo& parametri) {
     try {
         creaConfigurazione(d.configurazione);
         d.riepilogo = creaPratica(d.pratica, parametri);
-        writeFileAtomic(d.configIni, configIni(d));
+        // It holds the database password: for its owner only.
+        writeFileAtomic(d.configIni, configIni(d), true);
     } catch (...) {
         fs::remove(d.pratica, ec);
         fs::remove(d.configurazione, ec);

@@ -2,6 +2,8 @@
 
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
+// senzaCaratteriDiControllo, which the list files share.
+#include "platform/Utf8.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,10 +13,6 @@
 namespace ledrix {
 
 class TConfigurazione;
-
-// Control characters (C0, DEL, C1, line and paragraph separators) each become one space, so
-// that a text never breaks the fixed-width line it is written into.
-std::string senzaCaratteriDiControllo(std::string_view text);
 
 // The document a movement line belongs to: fields 1 and 6 to 10 of the line.
 struct DocumentoMovimento {

@@ -8,6 +8,7 @@
 #include "export/RigheFattura.h"
 #include "export/RigheIncassi.h"
 #include "export/RigheRicavi.h"
+#include "extract/CartellaInUso.h"
 #include "extract/Passi.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -58,16 +59,9 @@ void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile)
 } // namespace
 
 void TDataModule1::runExport() {
-    const std::string cartella = configurazione->CartellaEsportazione();
-    std::error_code ec;
-    if (!cartella.empty())
-        fs::create_directories(percorsoDa(cartella), ec);
-    if (cartella.empty() || !fs::is_directory(percorsoDa(cartella), ec)) {
-        std::string messaggio = "Cartella non raggiungibile: " + cartella;
-        if (ec)
-            messaggio += " (" + ec.message() + ")";
-        throw EFileError(messaggio);
-    }
+    // Made when missing, locked against another run into it for the whole export, and rid of
+    // what a killed run left there.
+    const CartellaInUso cartella(configurazione->CartellaEsportazione());
 
     // With revenue taken from the invoices there is no revenue file, and an old one stays.
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);

@@ -138,8 +138,10 @@ void TDataModule1::controllocodicefiscale() {
     if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
         lista.Post();
 
-    // A failed save ends the check before anything is written back.
-    configurazione->salvaconfig();
+    // A failed save ends the check before anything is written back. The dialog changes no
+    // setting: the file is written only when the settings in memory differ from it (changed
+    // in "Configura" and not saved since), so a protected config.ini never stops the run.
+    configurazione->salvaconfigSeCambiata();
 
     // Movements by key, first row of a key wins (as a locate would find it).
     const TField movCliente = mov.FieldByName("CODICE_CLIENTE"),

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -32,7 +33,15 @@ std::string displayName(const std::filesystem::path& p) {
 
 #ifdef _WIN32
 
-void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
+std::string atomicTempTarget(std::string_view name) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix)
+        return {};
+    return std::string(name.substr(0, name.size() - kSuffix.size()));
+}
+
+void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes,
+                     bool /*soloProprietario*/) {
     std::filesystem::path temp = target;
     temp += L".tmp";
     {
@@ -95,14 +104,28 @@ mode_t newFileMode() {
 
 } // namespace
 
-void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
+// mkstemp's names: "." + target + "." + six letters or digits.
+std::string atomicTempTarget(std::string_view name) {
+    constexpr std::size_t kRandom = 6;
+    if (name.size() < 1 + 1 + 1 + kRandom || name.front() != '.' ||
+        name[name.size() - kRandom - 1] != '.')
+        return {};
+    for (const char c : name.substr(name.size() - kRandom))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return {};
+    return std::string(name.substr(1, name.size() - kRandom - 2));
+}
+
+void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes,
+                     bool soloProprietario) {
     const std::string targetPath = target.string();
 
     // A file that exists but may not be written is an error, as it would be when writing it
     // in place; the rename below would otherwise replace it.
-    mode_t mode = newFileMode();
+    mode_t mode = soloProprietario ? S_IRUSR | S_IWUSR : newFileMode();
     struct stat st {};
-    if (::stat(targetPath.c_str(), &st) == 0) {
+    const bool exists = ::stat(targetPath.c_str(), &st) == 0;
+    if (exists) {
         if (S_ISDIR(st.st_mode))
             fail(target, EISDIR);
         if (::access(targetPath.c_str(), W_OK) != 0)
@@ -130,6 +153,14 @@ void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes
         }
         p += n;
         left -= static_cast<std::size_t>(n);
+    }
+    // A file of another user (a run as root over a user's config.ini) stays that user's: the
+    // user's own runs must still be able to write it. Without the right to give the file away
+    // the group alone is kept when it can be.
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0 &&
+        ::fchown(temp.fd(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither: the file becomes this user's, with its mode.
     }
     if (::fchmod(temp.fd(), mode) != 0)
         fail(target, errno);

@@ -4,7 +4,9 @@
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Motivo.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -45,12 +47,16 @@ unsigned char fold(unsigned char c) {
     }
 }
 
-bool sameName(std::string_view a, std::string_view b) {
+// Names in a UTF-8 file fold their ASCII letters only: the bytes of other letters belong
+// to multi-byte sequences.
+bool sameName(std::string_view a, std::string_view b, bool utf8) {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (utf8 ? (x < 0x80 ? fold(x) : x) != (y < 0x80 ? fold(y) : y) : fold(x) != fold(y))
             return false;
+    }
     return true;
 }
 
@@ -85,15 +91,6 @@ std::string unquoteAndCut(std::string_view v) {
     return std::string(v.substr(0, IniFile::kMaxValueLength));
 }
 
-// A line break inside a written name or value would make lines of its own.
-std::string singleLine(std::string_view utf8) {
-    std::string s = Utf8ToWin1252(utf8);
-    for (char& c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return s;
-}
-
 std::string fullPath(const std::filesystem::path& path) {
     std::error_code ec;
     const auto abs = std::filesystem::absolute(path, ec);
@@ -104,35 +101,54 @@ std::string fullPath(const std::filesystem::path& path) {
     throw EFileError("Unable to write to " + fullPath(path));
 }
 
-bool readFile(const std::filesystem::path& path, std::string& out) {
+// The whole file; false with the system's error when it cannot be opened or read.
+bool readFile(const std::filesystem::path& path, std::string& out, std::error_code& ec) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
+        ec = std::error_code(errno != 0 ? errno : EACCES, std::generic_category());
         return false;
+    }
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (in.bad()) {
+        ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+        return false;
+    }
+    return true;
 }
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 } // namespace
 
 IniFile::IniFile(std::string_view bytes) {
+    if (bytes.substr(0, kBom.size()) == kBom) {
+        utf8_ = true;
+        bytes.remove_prefix(kBom.size());
+    }
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const std::size_t nl = bytes.find('\n', pos);
-        if (nl == std::string_view::npos) {
+        const std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
             lines_.push_back({std::string(bytes.substr(pos)), ""});
             break;
         }
-        const bool crlf = nl > pos && bytes[nl - 1] == '\r';
-        lines_.push_back(
-            {std::string(bytes.substr(pos, nl - pos - (crlf ? 1 : 0))), crlf ? "\r\n" : "\n"});
-        pos = nl + 1;
+        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        const std::string_view eol = crlf ? "\r\n" : bytes.substr(end, 1);
+        lines_.push_back({std::string(bytes.substr(pos, end - pos)), std::string(eol)});
+        pos = end + eol.size();
     }
 }
 
 IniFile IniFile::load(const std::filesystem::path& path) {
-    std::string data;
-    if (!readFile(path, data))
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec)
         return IniFile();
+    if (!ec && std::filesystem::is_directory(path, ec))
+        ec = std::make_error_code(std::errc::is_a_directory);
+    std::string data;
+    if (ec || !readFile(path, data, ec))
+        throw EFileError("Impossibile leggere " + fullPath(path) + ": " + motivoErrore(ec));
     return IniFile(data);
 }
 
@@ -141,13 +157,30 @@ IniFile IniFile::loadForUpdate(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, ec))
         return IniFile();
     std::string data;
-    if (!readFile(path, data))
+    if (!readFile(path, data, ec))
         cannotWrite(path);
     return IniFile(data);
 }
 
+std::string IniFile::fromFile(std::string_view text) const {
+    return utf8_ ? std::string(text) : Win1252ToUtf8(text);
+}
+
+std::string IniFile::toFile(std::string_view utf8) const {
+    return utf8_ ? std::string(utf8) : Utf8ToWin1252(utf8);
+}
+
+// A line break inside a written name or value would make lines of its own.
+std::string IniFile::singleLine(std::string_view utf8) const {
+    std::string s = toFile(utf8);
+    for (char& c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
 std::string IniFile::bytes() const {
-    std::string out;
+    std::string out(utf8_ ? kBom : std::string_view());
     for (const Line& l : lines_)
         out += l.text + l.eol;
     return out;
@@ -172,7 +205,7 @@ void IniFile::save(const std::filesystem::path& path) const {
 bool IniFile::findSection(const std::string& name, Range& r) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         std::string_view h;
-        if (headerName(lines_[i].text, h) && sameName(h, name)) {
+        if (headerName(lines_[i].text, h) && sameName(h, name, utf8_)) {
             r.header = i;
             r.begin = i + 1;
             r.end = r.begin;
@@ -188,7 +221,7 @@ bool IniFile::findSection(const std::string& name, Range& r) const {
 std::size_t IniFile::findKey(const Range& r, const std::string& key) const {
     for (std::size_t i = r.begin; i < r.end; ++i) {
         std::string_view k, v;
-        if (keyLine(lines_[i].text, k, v) && sameName(k, key))
+        if (keyLine(lines_[i].text, k, v) && sameName(k, key, utf8_))
             return i;
     }
     return npos;
@@ -196,25 +229,25 @@ std::size_t IniFile::findKey(const Range& r, const std::string& key) const {
 
 bool IniFile::SectionExists(std::string_view section) const {
     Range r{};
-    return findSection(Utf8ToWin1252(section), r);
+    return findSection(toFile(section), r);
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
     Range r{};
-    return findSection(Utf8ToWin1252(section), r) && findKey(r, Utf8ToWin1252(key)) != npos;
+    return findSection(toFile(section), r) && findKey(r, toFile(key)) != npos;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
     Range r{};
-    if (!findSection(Utf8ToWin1252(section), r))
+    if (!findSection(toFile(section), r))
         return std::string(def);
-    const std::size_t i = findKey(r, Utf8ToWin1252(key));
+    const std::size_t i = findKey(r, toFile(key));
     if (i == npos)
         return std::string(def);
     std::string_view k, v;
     keyLine(lines_[i].text, k, v);
-    return Win1252ToUtf8(unquoteAndCut(v));
+    return fromFile(unquoteAndCut(v));
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
@@ -246,12 +279,12 @@ std::vector<std::pair<std::string, std::string>>
 IniFile::ReadSectionValues(std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> out;
     Range r{};
-    if (!findSection(Utf8ToWin1252(section), r))
+    if (!findSection(toFile(section), r))
         return out;
     for (std::size_t i = r.begin; i < r.end; ++i) {
         std::string_view k, v;
         if (keyLine(lines_[i].text, k, v))
-            out.emplace_back(Win1252ToUtf8(k), Win1252ToUtf8(unquoteAndCut(v)));
+            out.emplace_back(fromFile(k), fromFile(unquoteAndCut(v)));
     }
     return out;
 }
@@ -261,7 +294,7 @@ std::vector<std::string> IniFile::ReadSections() const {
     for (const Line& l : lines_) {
         std::string_view h;
         if (headerName(l.text, h))
-            out.push_back(Win1252ToUtf8(h));
+            out.push_back(fromFile(h));
     }
     return out;
 }
@@ -284,10 +317,12 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     }
     const std::size_t i = findKey(r, k);
     if (i != npos) {
-        // The key keeps the spelling it has in the file.
+        // The key keeps the spelling it has in the file; a line that already reads as the
+        // value keeps its blanks and quotes.
         std::string_view oldKey, oldValue;
         keyLine(lines_[i].text, oldKey, oldValue);
-        lines_[i].text = std::string(oldKey) + "=" + v;
+        if (unquoteAndCut(oldValue) != v)
+            lines_[i].text = std::string(oldKey) + "=" + v;
         return;
     }
     // After the last non-blank line of the section, before the blank lines that part it
@@ -313,7 +348,7 @@ void IniFile::WriteDate(std::string_view section, std::string_view key, TDateTim
 }
 
 void IniFile::EraseSection(std::string_view section) {
-    const std::string s = Utf8ToWin1252(section);
+    const std::string s = toFile(section);
     Range r{};
     while (findSection(s, r))
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(r.header),
@@ -322,9 +357,9 @@ void IniFile::EraseSection(std::string_view section) {
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     Range r{};
-    if (!findSection(Utf8ToWin1252(section), r))
+    if (!findSection(toFile(section), r))
         return;
-    const std::size_t i = findKey(r, Utf8ToWin1252(key));
+    const std::size_t i = findKey(r, toFile(key));
     if (i != npos)
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
 }

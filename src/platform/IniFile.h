@@ -13,14 +13,17 @@ namespace ledrix {
 
 // An INI file with the behaviour of the Windows profile files, held in memory as the lines
 // of the file (Windows-1252 bytes with their own line ends). Names and values cross the
-// interface as UTF-8.
+// interface as UTF-8. A file that starts with the UTF-8 byte-order mark (Notepad writes one)
+// is UTF-8 text: it is read and written as such, and keeps its mark. Lines end at CR LF, LF
+// or a lone CR.
 //
 // Sections and keys compare ignoring letter case. Reading drops blanks around key and value,
 // removes one pair of enclosing quotes (' or ") and cuts a value at 2047 characters; lines
 // that are neither "[Section]" nor "key=value" (a ";" line is a comment) are ignored. Writing
 // replaces the first occurrence of a key in place, adds a missing key at the end of its
 // section and a missing section at the end of the file; erasing a section removes its header
-// and lines. Every other line keeps its bytes.
+// and lines. Writing the value that a key line already holds leaves the line as it is. Every
+// other line keeps its bytes.
 class IniFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
@@ -29,7 +32,9 @@ public:
     // Parses the bytes of a file.
     explicit IniFile(std::string_view bytes);
 
-    // The file at `path`; a missing or unreadable file gives an empty one.
+    // The file at `path`; a missing file gives an empty one. A file that exists and cannot
+    // be read throws EFileError "Impossibile leggere <file>: <reason>": settings silently
+    // replaced by their defaults would export somewhere else.
     static IniFile load(const std::filesystem::path& path);
     // As load(), but a file that exists and cannot be read throws EFileError
     // "Unable to write to <full path>": it must not be replaced by a file without its lines.
@@ -83,7 +88,13 @@ private:
     // Index of the first key line `key` within the range, or npos.
     std::size_t findKey(const Range& r, const std::string& key) const;
 
+    // Text of the file from and to UTF-8.
+    std::string fromFile(std::string_view text) const;
+    std::string toFile(std::string_view utf8) const;
+    std::string singleLine(std::string_view utf8) const;
+
     std::vector<Line> lines_;
+    bool utf8_ = false; // the file started with the byte-order mark
 };
 
 } // namespace ledrix

@@ -185,4 +185,19 @@ std::string Trim(std::string_view s) {
     return TrimLeft(TrimRight(s));
 }
 
+std::string senzaCaratteriDiControllo(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t inizio = i;
+        const char32_t c = Utf8Next(text, i);
+        const bool controllo = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+        if (controllo)
+            out += ' ';
+        else
+            out.append(text.substr(inizio, i - inizio)); // invalid bytes kept as they are
+    }
+    return out;
+}
+
 } // namespace ledrix

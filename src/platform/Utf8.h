@@ -33,4 +33,8 @@ std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
+// Control characters (C0, DEL, C1, line and paragraph separators) each become one space, so
+// that a text never breaks the line or the TAB-separated row it is written into.
+std::string senzaCaratteriDiControllo(std::string_view text);
+
 } // namespace ledrix

@@ -101,13 +101,20 @@ TEST_F(CommandLine, ExitCodes) {
         {{"--batch", "--dal", "2024-03-01", "--al", "2024-02-01"}, 2, "Uso:"},
         {{"--crea-demo"}, 2, "Uso:"},
         {{"--crea-demo", dir.file("d"), "--movimenti", "tanti"}, 2, "Uso:"},
+        // Options in any order; anything else is the usage, never a window.
+        {{"--config", ok, "--dal", "2024-02-01", "--batch", "--al", "29/02/2024"}, 0, "Periodo"},
+        {{"--config", ok, "--dal", "2024-02-01"}, 2, "opzione sconosciuta: --dal\nUso:"},
+        {{"--bacth", "--config", ok}, 2, "opzione sconosciuta: --bacth\nUso:"},
+        {{"--crea-demo", dir.file("d"), "--anni", "1000000000"}, 2, "(da 1 a 100)\nUso:"},
+        {{"--pazienti", "0", "--crea-demo", dir.file("d")}, 2, "--pazienti"},
     };
     for (const Caso& c : casi) {
         const Esito e = esegui(dir, c.args);
-        EXPECT_EQ(e.codice, c.codice) << c.args[1] << "\n" << e.err;
-        EXPECT_NE(e.err.find(c.err), std::string::npos) << c.args[1] << "\n" << e.err;
+        const std::string tutti = ::testing::PrintToString(c.args);
+        EXPECT_EQ(e.codice, c.codice) << tutti << "\n" << e.err;
+        EXPECT_NE(e.err.find(c.err), std::string::npos) << tutti << "\n" << e.err;
         if (c.codice != 0) {
-            EXPECT_EQ(e.out, "") << c.args[1];
+            EXPECT_EQ(e.out, "") << tutti;
         }
     }
     const Esito aiuto = esegui(dir, {"--batch", "--help"});
@@ -160,6 +167,10 @@ TEST_F(CommandLine, TheDemoExportsFilesOfEveryKind) {
     // Both questions of the run were answered, and said so.
     EXPECT_NE(batch.err.find("Continuare comunque? Sì"), std::string::npos) << batch.err;
     EXPECT_NE(batch.err.find("conflitti non risolti"), std::string::npos) << batch.err;
+
+    // Its config.ini holds the password: for its owner alone.
+    EXPECT_EQ(fs::status(demo / "config.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     const Esito ancora = esegui(dir, {"--crea-demo", demo.string()});
     EXPECT_EQ(ancora.codice, 1);

@@ -103,6 +103,39 @@ TEST_F(FormMainRun, UnreachableDatabaseDisablesTheCommandsAndSaysWhy) {
     EXPECT_TRUE(window->Button1->isEnabled()); // the window stays usable
 }
 
+// Settings that would export somewhere wrong stop "Esporta" and "Genera" with a message box
+// before anything is read or written.
+TEST_F(FormMainRun, SettingsThatWouldExportElsewhereAreRefused) {
+    window->Button1->click();
+    ASSERT_TRUE(window->Button3->isEnabled());
+    const std::string ini = run->configIni.string();
+    run->dm->configurazione->setSuffissoSalvataggio("../fuori");
+    window->Button3->click();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(QString::fromStdString(
+        "Impostazione non valida in " + ini + ": [Generale] SuffissoSalvataggio=\"../fuori\"")))
+        << prompts.errors[0].toStdString();
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(run->op.count(ScriptedOperator::Kind::Message), 0) << "no \"Esportazione Terminata\"";
+
+    run->dm->configurazione->setSuffissoSalvataggio("RA");
+    run->dm->configurazione->setCartellaSalvataggio("");
+    const auto letture = run->op.progressCalls.size();
+    window->Button1->click();
+    ASSERT_EQ(prompts.errors.size(), 2);
+    EXPECT_TRUE(prompts.errors[1].contains("[Generale] CartellaSalvataggio è vuota"))
+        << prompts.errors[1].toStdString();
+    EXPECT_EQ(run->op.progressCalls.size(), letture) << "a database was read";
+    EXPECT_FALSE(window->Button3->isEnabled());
+
+    // A folder picked for the run is where the files go: nothing to refuse.
+    run->dm->configurazione->setCartellaEsportazione((dir.path() / "scelta").string());
+    window->Button1->click();
+    window->Button3->click();
+    EXPECT_EQ(prompts.errors.size(), 2);
+    EXPECT_TRUE(fs::exists(dir.path() / "scelta" / "RAODO_Fatture.txt"));
+}
+
 TEST_F(FormMainRun, HeaderClicksOrderTheTableAndTheExport) {
     window->Button1->click();
     GridView* v = fatture();

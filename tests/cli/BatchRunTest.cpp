@@ -1,9 +1,13 @@
 #include "cli/BatchRun.h"
 #include "cli/BatchOperator.h"
 #include "cli/Options.h"
+#include "support/AltroProcesso.h"
+#include "support/ExportFixtures.h"
 #include "support/PraticaScenario.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -126,6 +130,14 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
     o.continuaPagamentiNonAssociati = r.continua;
     o.risolviConflitti = r.risolvi;
     const Esito e = s.batch(o);
+    if (!r.continua) {
+        // The only database is left out: nothing is exported, and the run says so.
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_NE(e.err.find("Nessun database esportato"), std::string::npos) << e.err;
+        EXPECT_EQ(e.out, "");
+        EXPECT_FALSE(fs::exists(s.out));
+        return;
+    }
     ASSERT_EQ(e.codice, 0) << e.err;
 
     const fs::path rif = s.dir.path() / "finestra";
@@ -167,12 +179,6 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
                   std::string::npos);
         EXPECT_NE(leggi(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
                   std::string::npos);
-    } else {
-        // The database is left out: empty files and no lists.
-        for (const char* f : kFileEsportazione)
-            EXPECT_EQ(leggi(s.out / f), "") << f;
-        EXPECT_FALSE(fs::exists(s.out / "ControlloCodiceFiscale.txt"));
-        EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
     }
     EXPECT_EQ(righe(e.out), attese) << e.out;
 }
@@ -315,17 +321,196 @@ TEST(BatchRun, AFirstDayAfterTheLastIsABadOption) {
     EXPECT_NE(e.err.find("Uso:"), std::string::npos);
 }
 
-TEST(BatchRun, ListsOfAnEarlierRunDoNotSurvive) {
+// The folder of an earlier night: its export files and both lists.
+void esportazionePrecedente(const fs::path& out) {
+    fs::create_directories(out);
+    for (const char* f : kFileEsportazione)
+        std::ofstream(out / f) << "precedente";
+    std::ofstream(out / "ControlloCodiceFiscale.txt") << "precedente";
+    std::ofstream(out / "AnagraficheIncomplete.txt") << "precedente";
+}
+
+void restaPrecedente(const fs::path& out) {
+    for (const char* f : kFileEsportazione)
+        EXPECT_EQ(leggi(out / f), "precedente") << f;
+    EXPECT_EQ(leggi(out / "ControlloCodiceFiscale.txt"), "precedente");
+    EXPECT_EQ(leggi(out / "AnagraficheIncomplete.txt"), "precedente");
+    EXPECT_EQ(nomiNellaCartella(out).size(), 7u);
+}
+
+// Every database left out: the earlier export stays whole, and the run is a failure.
+TEST(BatchRun, NoDatabaseExportedKeepsTheEarlierFiles) {
     Studio s;
-    fs::create_directories(s.out);
-    std::ofstream(s.out / "ControlloCodiceFiscale.txt") << "vecchio";
-    std::ofstream(s.out / "AnagraficheIncomplete.txt") << "vecchio";
+    esportazionePrecedente(s.out);
     BatchOptions o;
     o.continuaPagamentiNonAssociati = false;
-    ASSERT_EQ(s.batch(o).codice, 0);
+    const Esito e = s.batch(o);
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_NE(e.err.find("Nessun database esportato"), std::string::npos) << e.err;
+    EXPECT_EQ(e.out, "");
+    restaPrecedente(s.out);
+}
+
+// A night without movements is normal: empty files, exit 0, and a word on standard error. The
+// lists of the earlier run would tell of conflicts that are gone.
+TEST(BatchRun, APeriodWithoutMovementsWritesEmptyFilesAndSaysSo) {
+    Studio s;
+    esportazionePrecedente(s.out);
+    BatchOptions o;
+    o.dal = D(2023, 6, 1);
+    o.al = D(2023, 6, 30);
+    const Esito e = s.batch(o);
+    ASSERT_EQ(e.codice, 0) << e.err;
+    EXPECT_NE(e.err.find("Nessun movimento nel periodo"), std::string::npos) << e.err;
+    for (const char* f : kFileEsportazione)
+        EXPECT_EQ(leggi(s.out / f), "") << f;
     EXPECT_FALSE(fs::exists(s.out / "ControlloCodiceFiscale.txt"));
     EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
+    EXPECT_EQ(righe(e.out).size(), 5u) << e.out;
+
+    const Esito conMovimenti = s.batch({});
+    ASSERT_EQ(conMovimenti.codice, 0) << conMovimenti.err;
+    EXPECT_EQ(conMovimenti.err.find("Nessun movimento"), std::string::npos) << conMovimenti.err;
 }
+
+// A run that fails half-way leaves the folder as the earlier run left it, lists included.
+TEST(BatchRun, AFailedRunKeepsTheEarlierLists) {
+    Studio s;
+    Pratica seconda(s.dir, "q.fdb");
+    seconda.commit();
+    s.scriviConfig(6, "A=" + s.pratica + "\nB=" + seconda.nome() + "\n");
+    esportazionePrecedente(s.out);
+    // The second database fails after the first has produced both lists.
+    seconda.sql("DROP TABLE CONTAB");
+    seconda.commit();
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, 1) << e.err;
+    EXPECT_EQ(e.out, "");
+    restaPrecedente(s.out);
+}
+
+// Another run into the same folder: this one stops at once and writes nothing.
+TEST(BatchRun, AnotherRunIntoTheFolderStopsThisOne) {
+    Studio s;
+    esportazionePrecedente(s.out);
+    AltroProcesso altro(s.out);
+    ASSERT_TRUE(altro.preso);
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.err, "Un'altra esportazione è in corso in " + s.out.string() +
+                         "/: attendere che finisca, poi ripetere l'esportazione.\n");
+    EXPECT_EQ(e.out, "");
+    altro.termina();
+    restaPrecedente(s.out);
+    EXPECT_EQ(s.batch({}).codice, 0);
+}
+
+// The lists of a run with the same folder are those of this run alone.
+TEST(BatchRun, ListsOfAnEarlierRunAreReplaced) {
+    Studio s;
+    esportazionePrecedente(s.out);
+    ASSERT_EQ(s.batch({}).codice, 0);
+    EXPECT_NE(leggi(s.out / "ControlloCodiceFiscale.txt"), "precedente");
+    EXPECT_NE(leggi(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
+              std::string::npos);
+}
+
+// Notepad's byte-order mark and old Mac line ends: the settings are read, not lost.
+TEST(BatchRun, ConfigIniWithAByteOrderMarkOrCrLineEnds) {
+    for (const bool bom : {true, false}) {
+        Studio s;
+        std::string testo = leggi(s.configIni);
+        if (bom) {
+            testo = "\xEF\xBB\xBF" + testo;
+        } else {
+            for (auto at = testo.find("\r\n"); at != std::string::npos; at = testo.find("\r\n", at))
+                testo.erase(at + 1, 1);
+        }
+        std::ofstream(s.configIni, std::ios::binary | std::ios::trunc) << testo;
+        const Esito e = s.batch({});
+        ASSERT_EQ(e.codice, 0) << e.err;
+        EXPECT_NE(e.err.find("Periodo dal 01/02/2024 al 29/02/2024"), std::string::npos) << e.err;
+        EXPECT_GT(leggi(s.out / "RAODO_Fatture.txt").size(), 0u);
+    }
+}
+
+// The fiscal-code step changes no setting: config.ini is not written (a protected one would
+// otherwise stop every nightly run).
+TEST(BatchRun, ResolvingTheConflictsLeavesConfigIniAlone) {
+    Studio s;
+    const std::string prima = leggi(s.configIni);
+    const auto permessi = fs::status(s.configIni).permissions();
+    struct stat st {};
+    ASSERT_EQ(::stat(s.configIni.c_str(), &st), 0);
+    BatchOptions o;
+    o.risolviConflitti = true;
+    const Esito e = s.batch(o);
+    ASSERT_EQ(e.codice, 0) << e.err;
+    EXPECT_NE(e.err.find("conflitti risolti"), std::string::npos);
+    struct stat dopo {};
+    ASSERT_EQ(::stat(s.configIni.c_str(), &dopo), 0);
+    EXPECT_EQ(dopo.st_ino, st.st_ino) << "config.ini was replaced";
+    EXPECT_EQ(leggi(s.configIni), prima);
+    EXPECT_EQ(fs::status(s.configIni).permissions(), permessi);
+}
+
+struct Rifiuto {
+    const char* nome;
+    const char* generale; // [Generale] lines that replace the study's
+    const char* file;     // extra [File] lines
+    bool date;            // with --dal and --al
+    const char* errore;   // a part of the message; "" when the run goes on
+};
+
+void PrintTo(const Rifiuto& r, std::ostream* os) {
+    *os << r.nome;
+}
+
+class BatchSettings : public ::testing::TestWithParam<Rifiuto> {};
+
+// Settings that would send the export somewhere wrong: exit 2, nothing read or written.
+TEST_P(BatchSettings, RefusedBeforeAnythingIsWritten) {
+    const Rifiuto r = GetParam();
+    Studio s;
+    std::string generale = r.generale;
+    if (const auto at = generale.find("%OUT%"); at != std::string::npos)
+        generale.replace(at, 5, s.out.string());
+    writeConfigIni(s.configIni, "[Generale]\nCreaSottocartelle=0\n" + generale +
+                                    "\n[Associazione Pagamenti]\n00=D00010\n[Database]\nconfig=" +
+                                    s.configDb + "\n[File]\nA=" + s.pratica + "\n" + r.file);
+    BatchOptions o;
+    if (r.date) {
+        o.dal = D(2024, 2, 1);
+        o.al = D(2024, 2, 29);
+    }
+    const Esito e = s.batch(o);
+    if (!*r.errore) {
+        EXPECT_EQ(e.codice, 0) << e.err;
+        return;
+    }
+    EXPECT_EQ(e.codice, 2);
+    EXPECT_EQ(e.err.rfind("Impostazione non valida in " + s.configIni.string() + ": ", 0), 0u)
+        << e.err;
+    EXPECT_NE(e.err.find(r.errore), std::string::npos) << e.err;
+    EXPECT_EQ(e.out, "");
+    EXPECT_EQ(nomiNellaCartella(s.dir.path()),
+              (std::vector<std::string>{"config.fdb", "config.ini", "p.fdb"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, BatchSettings,
+    ::testing::Values(Rifiuto{"CartellaVuota", "CartellaSalvataggio=", "", true,
+                              "[Generale] CartellaSalvataggio è vuota"},
+                      Rifiuto{"SuffissoFuori",
+                              "CartellaSalvataggio=%OUT%\nSuffissoSalvataggio=../radice/", "", true,
+                              "[Generale] SuffissoSalvataggio=\"../radice/\""},
+                      Rifiuto{"RigaFileVuota", "CartellaSalvataggio=%OUT%", "Sede2=\n", true,
+                              "la riga \"Sede2\" di [File]"},
+                      Rifiuto{"PeriodoSenzaDate", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=9",
+                              "", false, "[Generale] PeriodoSalvataggio=9"},
+                      Rifiuto{"PeriodoConLeDate", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=9",
+                              "", true, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(BatchRun, ConflictListsOfTwoDatabasesShareOneFile) {
     Studio s;

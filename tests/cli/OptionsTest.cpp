@@ -83,15 +83,78 @@ TEST(CommandLineOptions, DemoOptions) {
     EXPECT_EQ(big.pazienti, 50000);
     EXPECT_EQ(parseDemoOptions({"/d", "--mesi", "25"}).mesi, 25);
 
-    for (const auto& args : std::vector<std::vector<std::string>>{{},
-                                                                  {"--movimenti", "5"},
-                                                                  {"d", "--movimenti", "-1"},
-                                                                  {"d", "--movimenti", "1e5"},
-                                                                  {"d", "--seme"},
-                                                                  {"d", "--anni", "0"},
-                                                                  {"d", "--pazienti", "0"},
-                                                                  {"d", "--x", "1"}})
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--movimenti", "5"},
+                                               {"d", "--movimenti", "-1"},
+                                               {"d", "--movimenti", "1e5"},
+                                               {"d", "--seme"},
+                                               {"d", "--anni", "0"},
+                                               {"d", "--anni", "101"},
+                                               {"d", "--anni", "357913942"},
+                                               {"d", "--mesi", "1201"},
+                                               {"d", "--movimenti", "10000001"},
+                                               {"d", "--pazienti", "1000001"},
+                                               {"d", "--pazienti", "99999999999999999999"},
+                                               {"d", "--pazienti", "0"},
+                                               {"d", "--x", "1"}})
         EXPECT_THROW(parseDemoOptions(args), UsageError);
+}
+
+TEST(CommandLineOptions, DemoLimitsAreAccepted) {
+    const DemoOptions d = parseDemoOptions(
+        {"d", "--anni", "100", "--movimenti", "10000000", "--pazienti", "1000000"});
+    EXPECT_EQ(d.mesi, 1200);
+    EXPECT_EQ(d.movimenti, 10000000);
+    EXPECT_EQ(d.pazienti, 1000000);
+    try {
+        parseDemoOptions({"d", "--anni", "1000000000"});
+        ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "valore non valido per --anni: \"1000000000\" (da 1 a 100)");
+    }
+}
+
+// The command may stand anywhere; the window takes --config alone.
+TEST(CommandLineOptions, TheCommandInAnyPlace) {
+    struct Caso {
+        std::vector<std::string> args;
+        Comando comando;
+        std::vector<std::string> opzioni;
+        const char* config;
+    };
+    const Caso casi[] = {
+        {{}, Comando::Finestra, {}, ""},
+        {{"--config", "/x.ini"}, Comando::Finestra, {}, "/x.ini"},
+        {{"--config=/x.ini"}, Comando::Finestra, {}, "/x.ini"},
+        {{"--config", "/x.ini", "--batch"}, Comando::Batch, {"--config", "/x.ini"}, ""},
+        {{"--dal", "2024-01-01", "--batch", "--al=2024-01-31"},
+         Comando::Batch,
+         {"--dal", "2024-01-01", "--al=2024-01-31"},
+         ""},
+        {{"--movimenti", "5", "--crea-demo", "/d"}, Comando::Demo, {"/d", "--movimenti", "5"}, ""},
+        {{"--crea-demo=/d", "--seme", "2"}, Comando::Demo, {"/d", "--seme", "2"}, ""},
+        {{"--config", "/x.ini", "--help"}, Comando::Aiuto, {"--config", "/x.ini"}, ""},
+        {{"-h"}, Comando::Aiuto, {}, ""},
+    };
+    for (const Caso& c : casi) {
+        const RigaDiComando r = leggiComando(c.args);
+        EXPECT_EQ(r.comando, c.comando) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.opzioni, c.opzioni) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.config ? r.config->string() : "", c.config) << ::testing::PrintToString(c.args);
+    }
+    // Never a window by surprise: options that the window does not take are mistakes.
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--bacth"},
+                                               {"--config", "/x.ini", "--dal", "2024-01-01"},
+                                               {"batch"},
+                                               {"--config"},
+                                               {"--batch", "--crea-demo", "/d"},
+                                               {"--crea-demo"},
+                                               {"--crea-demo", "--movimenti", "5"},
+                                               {"--crea-demo", "/d", "--crea-demo", "/e"}})
+        EXPECT_THROW(leggiComando(args), UsageError) << ::testing::PrintToString(args);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +92,102 @@ TEST_P(SalvataggioRifiutato, ErroreEFileInvariato) {
 
 INSTANTIATE_TEST_SUITE_P(Casi, SalvataggioRifiutato, ::testing::ValuesIn(kCasi),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+class FileDiUnAltro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ledrix-config-altro-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::permissions(dir_, fs::perms::all);
+        ini_ = dir_ / "config.ini";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static struct stat statDi(const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st;
+    }
+    fs::path dir_;
+    fs::path ini_;
+};
+
+// The fiscal-code step saves settings that it did not change: a protected config.ini, with
+// its comments, blanks and lists where the hand put them, is neither written nor refused.
+TEST_F(FileDiUnAltro, UnSalvataggioCheNonCambiaNullaNonScrive) {
+    TConfigurazione iniziale(ini_);
+    iniziale.AssociazioneEnti.Add("01234567890", "77");
+    iniziale.AssociazionePagamenti.Add("00", "D00010");
+    iniziale.salvaconfig();
+    // By hand: a comment, blanks around "=", quotes, and a list moved before [Generale].
+    std::string testo = leggi(ini_);
+    const auto lista = testo.find("[Associazione Pagamenti]");
+    const std::string righeLista = testo.substr(lista, testo.find("\r\n\r\n", lista) + 4 - lista);
+    testo.erase(lista, righeLista.size());
+    testo.insert(testo.find("[Generale]"),
+                 "[Associazione Pagamenti]\r\n; contanti\r\n00 = D00010\r\n\r\n");
+    const auto recordAn = testo.find("RecordAn=RA");
+    testo.replace(recordAn, 11, "  RecordAn = \"RA\"");
+    std::ofstream(ini_, std::ios::binary | std::ios::trunc) << testo;
+    fs::permissions(ini_, kLettura);
+    const ino_t inode = statDi(ini_).st_ino;
+
+    EXPECT_EQ(test::senzaPrivilegi([&] {
+                  TConfigurazione c(ini_);
+                  c.salvaconfig();
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(leggi(ini_), testo);
+    EXPECT_EQ(statDi(ini_).st_ino, inode);
+}
+
+// A run as root over a user's private config.ini leaves it the user's: the user's own run
+// can still save it.
+TEST_F(FileDiUnAltro, IlSalvataggioTieneProprietarioGruppoEPermessi) {
+    std::ofstream(ini_, std::ios::binary) << "[Ledrix]\r\nRecordAn=VECCHIO\r\n";
+    ASSERT_EQ(::chown(ini_.c_str(), 65534, 65534), 0);
+    fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write);
+    {
+        TConfigurazione c(ini_);
+        c.FRecordAn = "DI ROOT";
+        c.salvaconfig();
+    }
+    const struct stat st = statDi(ini_);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(test::senzaPrivilegi([&] {
+                  TConfigurazione c(ini_);
+                  c.FRecordAn = "DELL'UTENTE";
+                  c.salvaconfig();
+                  return 0;
+              }),
+              0);
+    EXPECT_NE(leggi(ini_).find("RecordAn=DELL'UTENTE\r\n"), std::string::npos);
+}
+
+// Defaults in place of the settings of a file that is there would export somewhere else.
+TEST_F(FileDiUnAltro, UnConfigIniIlleggibileEUnErrore) {
+    std::ofstream(ini_, std::ios::binary) << "[Generale]\r\nCartellaSalvataggio=/srv\r\n";
+    fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string atteso = "Impossibile leggere " + ini_.string() + ": permesso negato";
+    EXPECT_EQ(test::senzaPrivilegi([&] {
+                  try {
+                      TConfigurazione c(ini_);
+                  } catch (const EFileError& e) {
+                      return e.what() == atteso ? 0 : 2;
+                  }
+                  return 1;
+              }),
+              0)
+        << "1: read as defaults, 2: another text than \"" << atteso << "\"";
+}
 
 } // namespace
 } // namespace ledrix

@@ -3,6 +3,8 @@
 #include "platform/DateCodes.h"
 #include "platform/Errors.h"
 
+#include "support/SenzaPrivilegi.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

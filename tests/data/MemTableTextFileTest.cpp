@@ -110,3 +110,20 @@ TEST_F(MemTableTextFile, UnwritablePathIsAnError) {
     TMemTable t(tableDxMemDataAnagrMancanti());
     EXPECT_THROW(t.SaveToTextFile(dir_ / "manca" / "x.txt"), EFileError);
 }
+
+// A TAB or a line break inside a name would split its row or start a new one: every value
+// stays on its own row and column, as the export files keep their lines.
+TEST_F(MemTableTextFile, TabsAndLineBreaksInValuesBecomeBlanks) {
+    TMemTable t(tableDxMemDataAnagrMancanti());
+    t.Append();
+    t.FieldByName("Cognome").setString("De\tRossi");
+    t.FieldByName("Nome").setString("Anna\r\nMaria");
+    t.FieldByName("indirizzo").setString("Via Roma 1\nscala B");
+    t.FieldByName("citta").setString("Forlì\x7F");
+    t.Post();
+    t.SaveToTextFile(dir_ / "a.txt");
+    EXPECT_EQ(read(dir_ / "a.txt"),
+              "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n"
+              "De Rossi\tAnna  Maria\t\tVia Roma 1 scala B\t\tForl\xEC \t\r\n");
+    EXPECT_EQ(t.SaveToText(), read(dir_ / "a.txt"));
+}

@@ -2,6 +2,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 
+#include "support/AltroProcesso.h"
 #include "support/EsempiTracciati.h"
 #include "support/ExportFixtures.h"
 #include "support/ScriptedOperator.h"
@@ -334,6 +335,61 @@ TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
     EXPECT_EQ(leggi("RAODO_Fatture.txt"), "vecchio");
     EXPECT_EQ(nomiNellaCartella(),
               (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Fatture.txt"}));
+}
+
+// What a killed run left (its own hidden temporary files, under any prefix) goes at the start
+// of the next export into the folder; files of anyone else stay as they are.
+TEST_F(ExportRunTest, TheNextExportRemovesTheLeftoversOfAKilledRun) {
+    fs::create_directories(cartella_);
+    const char* const rimasti[] = {".RAODO_Fatture.txt.a1B2c3", ".XXODO_Clienti.txt.Zz9Zz9",
+                                   ".ControlloCodiceFiscale.txt.q8R7s6",
+                                   ".AnagraficheIncomplete.txt.parte"};
+    const char* const altrui[] = {".RAODO_Fatture.txt.abc",    ".nota.txt.a1B2c3",
+                                  "RAODO_Fatture.txt.a1B2c3",  ".ODO_Ricavi.txt.a1b2c3.bak",
+                                  ".RAODO_Incassi.txt.a1B2c-", "appunti.txt"};
+    scrivi(cartella_ / rimasti[0], std::string(2 * 1024 * 1024, 'x'));
+    for (const char* f : rimasti)
+        if (!fs::exists(cartella_ / f))
+            scrivi(cartella_ / f, "parziale");
+    for (const char* f : altrui)
+        scrivi(cartella_ / f, "di qualcun altro");
+    fs::create_directory(cartella_ / ".RAODO_Deposito.txt.d1r2e3"); // a folder is nobody's temp
+    riempiConGliEsempi();
+    dm_->runExport();
+
+    std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
+    attesi.insert(attesi.end(), std::begin(altrui), std::end(altrui));
+    attesi.push_back(".RAODO_Deposito.txt.d1r2e3");
+    std::sort(attesi.begin(), attesi.end());
+    EXPECT_EQ(nomiNellaCartella(), attesi);
+    for (const char* f : altrui)
+        EXPECT_EQ(leggi(f), "di qualcun altro") << f;
+}
+
+// Two runs into one folder never mix their files: the second stops before writing anything.
+TEST_F(ExportRunTest, AnotherRunIntoTheFolderStopsThisOne) {
+    fs::create_directories(cartella_);
+    scrivi(cartella_ / "RAODO_Clienti.txt", "dell'altra esportazione");
+    riempiConGliEsempi();
+    AltroProcesso altro(cartella_);
+    ASSERT_TRUE(altro.preso);
+    try {
+        dm_->runExport();
+        ADD_FAILURE() << "exported";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Un'altra esportazione è in corso in " +
+                                                  dm_->configurazione->CartellaEsportazione(),
+                                              0),
+                  0u)
+            << e.what();
+    }
+    EXPECT_EQ(nomiNellaCartella(),
+              (std::vector<std::string>{".ledrix-export.lock", "RAODO_Clienti.txt"}));
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), "dell'altra esportazione");
+    altro.termina();
+    dm_->runExport();
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
+    EXPECT_EQ(nomiNellaCartella().size(), 5u) << "the lock file goes with the lock";
 }
 
 } // namespace

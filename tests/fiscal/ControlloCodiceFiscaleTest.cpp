@@ -151,8 +151,23 @@ TEST_F(Controllo, OkRiscriveCapMaNonCognome) {
     EXPECT_EQ(an.text(verdi, "Cognome"), "Verdi");
     // Listed movements nobody completed: CODCLI written back as 0.
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "6"), "codice_cliente"), "0");
-    // OK saves the settings.
-    EXPECT_NE(leggiFile(e.configIni).find("[Ledrix]"), std::string::npos);
+}
+
+// OK saves the settings only when they differ from the file: the dialog changes none, and a
+// protected config.ini must not stop the run.
+TEST_F(Controllo, OkSalvaSoloImpostazioniCambiate) {
+    Estrazione e(dir, {pratica}, kIniEnti);
+    const auto iniPrima = leggiFile(e.configIni);
+    e.op.queueConflict(ConflictAnswer{true, {}, std::nullopt});
+    estrai(e);
+    EXPECT_EQ(leggiFile(e.configIni), iniPrima);
+
+    // A setting changed in memory and not saved since (as "Configura" could leave it) is.
+    e.dm->configurazione->FRecordAn = "XY";
+    e.op.queueConflict(ConflictAnswer{true, {}, std::nullopt});
+    estrai(e);
+    EXPECT_NE(leggiFile(e.configIni).find("[Ledrix]\r\nRecordAn=XY\r\n"), std::string::npos)
+        << leggiFile(e.configIni);
 }
 
 TEST_F(Controllo, RisolviConflittiDalDialogo) {

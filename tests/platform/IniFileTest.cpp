@@ -170,6 +170,57 @@ TEST(IniFile, UnrepresentableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(ini.ReadString("S", "k", ""), "?ód? €");
 }
 
+// Notepad's byte-order mark and old Mac line ends: the settings are still there, and the
+// file keeps its own form when it is written again.
+TEST(IniFile, ByteOrderMarkAndEveryKindOfLineEnd) {
+    struct {
+        const char* name;
+        std::string bytes;
+        const char* cartella;
+    } cases[] = {
+        {"CR LF", "[Generale]\r\nCartella=/srv/x\r\n[File]\r\nA=a.fdb\r\n", "/srv/x"},
+        {"BOM", "\xEF\xBB\xBF[Generale]\r\nCartella=/srv/x\r\n[File]\r\nA=a.fdb\r\n", "/srv/x"},
+        {"CR only", "[Generale]\rCartella=/srv/x\r[File]\rA=a.fdb\r", "/srv/x"},
+        {"LF only", "[Generale]\nCartella=/srv/x\n[File]\nA=a.fdb", "/srv/x"},
+        {"mixed", "\xEF\xBB\xBF[Generale]\rCartella=/srv/x\n\r\n[File]\r\rA=a.fdb", "/srv/x"},
+        // A BOM file is UTF-8: its letters come through as they are.
+        {"BOM UTF-8",
+         "\xEF\xBB\xBF[generale]\r\ncartella=/srv/Attivit\xC3\xA0 \xE2\x82\xAC\r\n"
+         "[File]\r\nA=a.fdb\r\n",
+         "/srv/Attività €"},
+        {"Windows-1252", "[Generale]\r\nCartella=/srv/Attivit\xE0 \x80\r\n[File]\r\nA=a.fdb\r\n",
+         "/srv/Attività €"},
+    };
+    for (const auto& c : cases) {
+        IniFile ini(c.bytes);
+        EXPECT_EQ(ini.ReadString("Generale", "Cartella", "<def>"), c.cartella) << c.name;
+        EXPECT_EQ(ini.ReadSectionValues("File"),
+                  (std::vector<std::pair<std::string, std::string>>{{"A", "a.fdb"}}))
+            << c.name;
+        EXPECT_EQ(
+            ini.ReadSections(),
+            (std::vector<std::string>{
+                c.bytes.find("[generale]") != std::string::npos ? "generale" : "Generale", "File"}))
+            << c.name;
+        EXPECT_EQ(ini.bytes(), c.bytes) << c.name;
+    }
+
+    IniFile bom("\xEF\xBB\xBF[S]\rk=1\r");
+    bom.WriteString("S", "k", "Città");
+    bom.WriteString("S", "j", "2");
+    EXPECT_EQ(bom.bytes(), "\xEF\xBB\xBF[S]\rk=Citt\xC3\xA0\rj=2\r\n");
+}
+
+TEST(IniFile, WritingTheValueALineAlreadyHoldsKeepsTheLine) {
+    IniFile ini("[S]\r\n  Key = value \r\nq=\"x\"\r\nn=1\r\n");
+    ini.WriteString("s", "KEY", "value");
+    ini.WriteString("S", "q", "x");
+    ini.WriteInteger("S", "n", 1);
+    EXPECT_EQ(ini.bytes(), "[S]\r\n  Key = value \r\nq=\"x\"\r\nn=1\r\n");
+    ini.WriteString("S", "key", "other");
+    EXPECT_EQ(ini.bytes(), "[S]\r\nKey=other\r\nq=\"x\"\r\nn=1\r\n");
+}
+
 class IniFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -242,6 +293,33 @@ TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(esito, 0) << "1: saved";
     EXPECT_EQ(slurp(file), "[S]\r\nk=old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileOnDisk, AFileThatCannotBeReadIsAnErrorNotAnEmptyFile) {
+    const fs::path file = dir_ / "config.ini";
+    { std::ofstream(file, std::ios::binary) << "[Generale]\r\nCartellaSalvataggio=/srv\r\n"; }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir_, fs::perms::all);
+    EXPECT_EQ(test::senzaPrivilegi([&] {
+                  try {
+                      IniFile::load(file);
+                  } catch (const EFileError& e) {
+                      return std::string(e.what()) ==
+                                     "Impossibile leggere " + file.string() + ": permesso negato"
+                                 ? 0
+                                 : 2;
+                  }
+                  return 1;
+              }),
+              0);
+    EXPECT_EQ(IniFile::load(dir_ / "manca.ini").bytes(), "");
+    try {
+        IniFile::load(dir_);
+        ADD_FAILURE() << "a folder read as a file";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Impossibile leggere " + dir_.string() + ": è una cartella, non un file");
+    }
 }
 
 TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {

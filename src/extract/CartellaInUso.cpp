@@ -1,0 +1,106 @@
+#include "extract/CartellaInUso.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Motivo.h"
+
+#include <string_view>
+#include <system_error>
+
+namespace ledrix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file that the program writes into an export folder, after the prefix.
+constexpr const char* kFileProgramma[] = {
+    "ODO_Clienti.txt", "ODO_Fatture.txt",   "ODO_Deposito.txt",  "ODO_Incassi.txt",
+    "ODO_Ricavi.txt",  kFileListaConflitti, kFileListaIncompleti};
+
+bool finisceCon(std::string_view s, std::string_view fine) {
+    return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
+}
+
+bool temporaneoDelProgramma(const std::string& nome) {
+    const std::string bersaglio = atomicTempTarget(nome);
+    for (const char* f : kFileProgramma) {
+        if (!bersaglio.empty() && finisceCon(bersaglio, f))
+            return true;
+        // Earlier versions built the lists in a ".<name>.parte" file first.
+        if (nome == "." + std::string(f) + ".parte")
+            return true;
+    }
+    return false;
+}
+
+fs::path percorsoDa(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+} // namespace
+
+CartellaInUso::CartellaInUso(const std::string& cartella) : percorso_(percorsoDa(cartella)) {
+    if (cartella.empty())
+        throw EFileError("Cartella non raggiungibile: la cartella di esportazione è vuota");
+    std::error_code ec;
+    for (fs::path p = percorso_.lexically_normal(); !p.empty() && !fs::exists(p, ec) && !ec;
+         p = p.parent_path()) {
+        if (!p.has_relative_path() || p == p.parent_path())
+            break;
+        if (p.filename().empty()) // the closing separator
+            continue;
+        fatte_.push_back(p);
+    }
+    ec.clear();
+    fs::create_directories(percorso_, ec);
+    std::error_code ecDir;
+    if (!fs::is_directory(percorso_, ecDir)) {
+        std::string messaggio = "Cartella non raggiungibile: " + cartella;
+        if (ec)
+            messaggio += " (" + motivoErrore(ec) + ")";
+        rilascia();
+        throw EFileError(messaggio);
+    }
+    try {
+        blocco_ = FolderLock::tryLock(percorso_);
+    } catch (...) {
+        rilascia();
+        throw;
+    }
+    if (!blocco_) {
+        rilascia();
+        throw Error("Un'altra esportazione è in corso in " + cartella +
+                    ": attendere che finisca, poi ripetere l'esportazione.");
+    }
+    RimuoviTemporaneiRimasti(percorso_);
+}
+
+CartellaInUso::~CartellaInUso() {
+    rilascia();
+}
+
+void CartellaInUso::rilascia() {
+    blocco_.reset();
+    std::error_code ec;
+    for (const fs::path& p : fatte_)
+        if (!fs::remove(p, ec)) // a folder that holds anything stays
+            break;
+    fatte_.clear();
+}
+
+void RimuoviTemporaneiRimasti(const fs::path& cartella) {
+    std::error_code ec;
+    for (fs::directory_iterator it(cartella, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::u8string u8 = p.filename().u8string();
+        if (temporaneoDelProgramma(std::string(u8.begin(), u8.end())) &&
+            it->symlink_status(ec).type() == fs::file_type::regular) {
+            std::error_code ignorato;
+            fs::remove(p, ignorato);
+        }
+        ec.clear();
+    }
+}
+
+} // namespace ledrix
