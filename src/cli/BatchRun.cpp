@@ -2,6 +2,7 @@
 
 #include "cli/BatchOperator.h"
 #include "config/PeriodPreset.h"
+#include "data/Sorveglianza.h"
 #include "data/TDataModule1.h"
 #include "export/FileEsportazione.h"
 
@@ -54,6 +55,8 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
 
     BatchOperator op(options, err);
     TDataModule1 dm(config, op);
+    if (options.attesa)
+        impostaAttesaMassima(*options.attesa);
     // A scheduled job that exported nothing must not look successful.
     if (dm.listDB.empty()) {
         err << "Nessun database pazienti impostato\n";

@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/MotivoErrore.h"
 
 #include <filesystem>
 #include <string>
@@ -59,13 +60,16 @@ void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile)
 
 void TDataModule1::runExport() {
     const std::string cartella = configurazione->CartellaEsportazione();
-    std::error_code ec;
+    // The reason is the creation's: asking afterwards whether the folder exists would
+    // replace "permission denied" by "no such file".
+    std::error_code creazione;
     if (!cartella.empty())
-        fs::create_directories(percorsoDa(cartella), ec);
-    if (cartella.empty() || !fs::is_directory(percorsoDa(cartella), ec)) {
+        fs::create_directories(percorsoDa(cartella), creazione);
+    std::error_code verifica;
+    if (cartella.empty() || !fs::is_directory(percorsoDa(cartella), verifica)) {
         std::string messaggio = "Cartella non raggiungibile: " + cartella;
-        if (ec)
-            messaggio += " (" + ec.message() + ")";
+        if (const std::error_code ec = creazione ? creazione : verifica)
+            messaggio += " (" + motivoErrore(ec) + ")";
         throw EFileError(messaggio);
     }
 
