@@ -50,6 +50,15 @@ public:
 
     std::atomic<int> limite{kAttesaMassimaPredefinita};
 
+    bool interrotto(std::uintptr_t db) {
+        const std::lock_guard lock(m_);
+        return std::find(interrotti_.begin(), interrotti_.end(), db) != interrotti_.end();
+    }
+    void dimentica(std::uintptr_t db) {
+        const std::lock_guard lock(m_);
+        std::erase(interrotti_, db);
+    }
+
 private:
     void sorveglia() {
         std::unique_lock lock(m_);
@@ -72,6 +81,9 @@ private:
                 ISC_STATUS_ARRAY st;
                 auto h = static_cast<isc_db_handle>(p->db);
                 if (p->passo == 0 && ora - p->inizio >= oltre) {
+                    if (std::find(interrotti_.begin(), interrotti_.end(), p->db) ==
+                        interrotti_.end())
+                        interrotti_.push_back(p->db);
                     fb_cancel_operation(st, &h, fb_cancel_raise);
                     p->passo = 1;
                     p->ultimoPasso = ora;
@@ -88,6 +100,9 @@ private:
     std::thread t_;
     bool fine_ = false;
     std::vector<std::shared_ptr<ChiamataSorvegliata::Posto>> posti_;
+    // Attachments the watchdog acted on: a slow call that still returned may have left the
+    // link closed under the next one.
+    std::vector<std::uintptr_t> interrotti_;
 };
 
 Sorvegliante& sorvegliante() {
@@ -118,6 +133,14 @@ void impostaAttesaMassima(int secondi) {
 
 int attesaMassima() {
     return sorvegliante().limite.load();
+}
+
+bool attaccoInterrotto(std::uintptr_t db) {
+    return db != 0 && sorvegliante().interrotto(db);
+}
+
+void attaccoNuovo(std::uintptr_t db) {
+    sorvegliante().dimentica(db);
 }
 
 ChiamataSorvegliata::ChiamataSorvegliata(std::uintptr_t db) {

@@ -28,6 +28,11 @@ inline constexpr int kAttesaMassimaPredefinita = 300;
 void impostaAttesaMassima(int secondi);
 int attesaMassima();
 
+// Whether the watchdog interrupted a call on the attachment `db`; attaccoNuovo() forgets it
+// when a new attachment gets the same handle.
+bool attaccoInterrotto(std::uintptr_t db);
+void attaccoNuovo(std::uintptr_t db);
+
 // Registers one client call on the attachment `db` (an isc_db_handle value) for as long as
 // it lives. One call per thread is watched at a time; a call made while another of the same
 // thread is registered is left to that one.

@@ -79,12 +79,11 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
     p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
     p.movimento(10, 1, "1", D(2024, 3, 5), E(100));
     // Enough receipts that the movements arrive in several fetches.
-    p.sql("execute block as declare i integer = 0; begin while (i < 3000) do begin "
-          "insert into CONTAB (CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID, TIPO, NUMERO, DATA, "
-          "IMPORTO, CF, COGNOME, NOME, DESCRIZIONE) values (10, 1, 1000 + i, 0, '1', "
-          "'2024-03-06', 1, 'RSSMRA80A01H501U', 'Rossi', 'Mario', "
-          "'una descrizione abbastanza lunga da riempire i pacchetti della rete'); "
-          "i = i + 1; end end");
+    p.sql("insert into CONTAB (CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID, TIPO, NUMERO, DATA, "
+          "IMPORTO, CF, COGNOME, NOME, DESCRIZIONE) select first 3000 10, 1, 1000 + "
+          "row_number() over (), 0, '1', '2024-03-06', 1, 'RSSMRA80A01H501U', 'Rossi', 'Mario', "
+          "'una descrizione lunga che riempie i pacchetti della rete' from "
+          "rdb$relations a, rdb$relations b");
     p.commit();
     fs::permissions(p.nome(), fs::perms::owner_read | fs::perms::owner_write |
                                   fs::perms::group_read | fs::perms::group_write |
@@ -115,12 +114,14 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
         FAIL() << "no error";
     } catch (const EDatabaseError& err) {
         const std::string testo = err.what();
-        EXPECT_EQ(testo.rfind("Database «DB1» (" + nome +
-                                  "): nessuna risposta dal database per 1 secondi, operazione "
-                                  "interrotta: controllare il server e la rete, poi riprovare",
-                              0),
-                  0u)
-            << testo;
+        // Before the connection the connect timeout answers, as for a server that is off.
+        const std::string causa =
+            GetParam() == 0
+                ? "il server del database non è raggiungibile: controllare che il server "
+                  "Firebird sia avviato"
+                : "nessuna risposta dal database per 1 secondi, operazione interrotta: "
+                  "controllare il server e la rete, poi riprovare";
+        EXPECT_EQ(testo.rfind("Database «DB1» (" + nome + "): " + causa, 0), 0u) << testo;
     }
     EXPECT_EQ(nomiNellaCartella(out), std::vector<std::string>{"ODO_Clienti.txt"});
     std::ifstream in(out / "ODO_Clienti.txt", std::ios::binary);
