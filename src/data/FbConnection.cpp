@@ -1,8 +1,8 @@
 #include "data/FbCharset.h"
 #include "data/FbInternal.h"
 #include "data/Sorveglianza.h"
-#include "platform/NomiFile.h"
 #include "platform/Errors.h"
+#include "platform/NomiFile.h"
 
 #include <cstdlib>
 

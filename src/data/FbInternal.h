@@ -5,8 +5,8 @@
 // addresses stay put, not to the public objects.
 
 #include "data/FbHandles.h"
-#include "data/Sorveglianza.h"
 #include "data/Firebird.h"
+#include "data/Sorveglianza.h"
 
 #include <ibase.h>
 

@@ -59,17 +59,17 @@ private:
 
 TabellaComuni leggiComuni(TDataModule1& dm) {
     return conLuogo(dm.luogoConfigurazione(), [&dm] {
-    FbQuery& q = dm.IBDataSetComuni;
-    q.setDatabase(&dm.IBDatabaseConfig);
-    q.setTransaction(&dm.IBTransactionConfig);
-    q.setSQL(sql::Comuni);
-    q.open();
-    TabellaComuni comuni;
-    const int colComune = q.fieldIndex("COMUNE");
-    const int colProvincia = q.fieldIndex("PROVINCIA");
-    for (; !q.eof(); q.next())
-        comuni.emplace(q.asString(colComune), q.asString(colProvincia));
-    return comuni;
+        FbQuery& q = dm.IBDataSetComuni;
+        q.setDatabase(&dm.IBDatabaseConfig);
+        q.setTransaction(&dm.IBTransactionConfig);
+        q.setSQL(sql::Comuni);
+        q.open();
+        TabellaComuni comuni;
+        const int colComune = q.fieldIndex("COMUNE");
+        const int colProvincia = q.fieldIndex("PROVINCIA");
+        for (; !q.eof(); q.next())
+            comuni.emplace(q.asString(colComune), q.asString(colProvincia));
+        return comuni;
     });
 }
 

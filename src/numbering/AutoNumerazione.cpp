@@ -60,29 +60,30 @@ void TDataModule1::AutoNumerazione() {
     for (std::size_t i = 0; i < listDB.size(); ++i)
         if (listDB[i].get() == letto)
             indiceDb = static_cast<int>(i);
-    const std::string luogoLetto = indiceDb >= 0 ? luogoPratica(static_cast<std::size_t>(indiceDb))
-                                                 : "Database dei pazienti";
+    const std::string luogoLetto =
+        indiceDb >= 0 ? luogoPratica(static_cast<std::size_t>(indiceDb)) : "Database dei pazienti";
     conLuogo("Database dei pazienti (" + IBDatabasePaz.databaseName() + ")", [this] {
         IBDatabasePaz.connect();
         IBTransactionPaz.start();
     });
 
     // 2. The movements of the period, read once while the query stays open on that database.
-    if (!IBDataSetExportDB.active() || numerazioneDb_ != letto) conLuogo(luogoLetto, [&] {
-        numerazioneChiavi_.clear();
-        numerazioneDb_ = nullptr;
-        IBDataSetExportDB.open();
-        const int cc = IBDataSetExportDB.fieldIndex("CODICE_CLIENTE");
-        const int nc = IBDataSetExportDB.fieldIndex("NUMERO_CARTELLA");
-        const int id = IBDataSetExportDB.fieldIndex("AUTOID");
-        if (cc < 0 || nc < 0 || id < 0)
-            throw EDatabaseError("Field 'CODICE_CLIENTE;NUMERO_CARTELLA;AUTOID' not found");
-        for (; !IBDataSetExportDB.eof(); IBDataSetExportDB.next())
-            numerazioneChiavi_.insert({intero(IBDataSetExportDB.value(cc)),
-                                       intero(IBDataSetExportDB.value(nc)),
-                                       intero(IBDataSetExportDB.value(id))});
-        numerazioneDb_ = letto;
-    });
+    if (!IBDataSetExportDB.active() || numerazioneDb_ != letto)
+        conLuogo(luogoLetto, [&] {
+            numerazioneChiavi_.clear();
+            numerazioneDb_ = nullptr;
+            IBDataSetExportDB.open();
+            const int cc = IBDataSetExportDB.fieldIndex("CODICE_CLIENTE");
+            const int nc = IBDataSetExportDB.fieldIndex("NUMERO_CARTELLA");
+            const int id = IBDataSetExportDB.fieldIndex("AUTOID");
+            if (cc < 0 || nc < 0 || id < 0)
+                throw EDatabaseError("Field 'CODICE_CLIENTE;NUMERO_CARTELLA;AUTOID' not found");
+            for (; !IBDataSetExportDB.eof(); IBDataSetExportDB.next())
+                numerazioneChiavi_.insert({intero(IBDataSetExportDB.value(cc)),
+                                           intero(IBDataSetExportDB.value(nc)),
+                                           intero(IBDataSetExportDB.value(id))});
+            numerazioneDb_ = letto;
+        });
 
     // 3. The starting number; an empty answer or a cancelled prompt changes nothing.
     const std::optional<std::string> risposta =
@@ -112,25 +113,26 @@ void TDataModule1::AutoNumerazione() {
     std::int64_t n = primo;
     std::string movimento = "nella numerazione";
     try {
-    for (int r = 0; r < dep.RecordCount(); ++r, ++n) {
-        const std::optional<std::int64_t> db = intero(dep.valueAt(r, fDb));
-        if (indiceDb < 0 || db != indiceDb)
-            continue;
-        const ChiaveNumerazione chiave{intero(dep.valueAt(r, fCcli)), intero(dep.valueAt(r, fCart)),
-                                       intero(dep.valueAt(r, fAutoid))};
-        if (!numerazioneChiavi_.contains(chiave))
-            continue;
-        aggiorna.setParamText("NUMERO", std::to_string(n));
-        impostaChiave(aggiorna, "OLD_AUTOID", std::get<2>(chiave));
-        impostaChiave(aggiorna, "OLD_CODICE_CLIENTE", std::get<0>(chiave));
-        impostaChiave(aggiorna, "OLD_NUMERO_CARTELLA", std::get<1>(chiave));
-        movimento = "sul movimento CODICE_CLIENTE " + testoChiave(std::get<0>(chiave)) +
-                    ", NUMERO_CARTELLA " + testoChiave(std::get<1>(chiave)) + ", AUTOID " +
-                    testoChiave(std::get<2>(chiave)) + " (numero " + std::to_string(n) + ")";
-        aggiorna.execute();
-    }
-    movimento = "nella conferma dei numeri";
-    tr->commitRetaining();
+        for (int r = 0; r < dep.RecordCount(); ++r, ++n) {
+            const std::optional<std::int64_t> db = intero(dep.valueAt(r, fDb));
+            if (indiceDb < 0 || db != indiceDb)
+                continue;
+            const ChiaveNumerazione chiave{intero(dep.valueAt(r, fCcli)),
+                                           intero(dep.valueAt(r, fCart)),
+                                           intero(dep.valueAt(r, fAutoid))};
+            if (!numerazioneChiavi_.contains(chiave))
+                continue;
+            aggiorna.setParamText("NUMERO", std::to_string(n));
+            impostaChiave(aggiorna, "OLD_AUTOID", std::get<2>(chiave));
+            impostaChiave(aggiorna, "OLD_CODICE_CLIENTE", std::get<0>(chiave));
+            impostaChiave(aggiorna, "OLD_NUMERO_CARTELLA", std::get<1>(chiave));
+            movimento = "sul movimento CODICE_CLIENTE " + testoChiave(std::get<0>(chiave)) +
+                        ", NUMERO_CARTELLA " + testoChiave(std::get<1>(chiave)) + ", AUTOID " +
+                        testoChiave(std::get<2>(chiave)) + " (numero " + std::to_string(n) + ")";
+            aggiorna.execute();
+        }
+        movimento = "nella conferma dei numeri";
+        tr->commitRetaining();
     } catch (const std::exception& e) {
         // The transaction stays open for the movements query; only this run's updates go.
         try {
@@ -140,8 +142,9 @@ void TDataModule1::AutoNumerazione() {
         }
         const auto* db = dynamic_cast<const EDatabaseError*>(&e);
         const std::string causa = db ? causaErroreDatabase(*db) : std::string();
-        EDatabaseError errore(luogoLetto + ": numerazione dei depositi annullata, nessun numero "
-                                           "è stato cambiato. Errore " +
+        EDatabaseError errore(luogoLetto +
+                                  ": numerazione dei depositi annullata, nessun numero "
+                                  "è stato cambiato. Errore " +
                                   movimento + ": " + (causa.empty() ? "" : causa + ". Dettagli: ") +
                                   e.what(),
                               db ? db->codici : std::vector<long>{}, db ? db->erroreSistema : 0);

@@ -37,10 +37,10 @@ TEST(CommandLineOptions, BatchDefaultsAndEveryOption) {
     EXPECT_FALSE(def.risolviConflitti);
     EXPECT_FALSE(def.attesa);
 
-    const BatchOptions o = parseBatchOptions(
-        {"--config", "/x/config.ini", "--dal", "2024-02-01", "--al=29/02/2024", "--cartella",
-         "/tmp/out", "--pagamenti-non-associati", "salta", "--conflitti=risolvi", "--attesa",
-         "45"});
+    const BatchOptions o =
+        parseBatchOptions({"--config", "/x/config.ini", "--dal", "2024-02-01", "--al=29/02/2024",
+                           "--cartella", "/tmp/out", "--pagamenti-non-associati", "salta",
+                           "--conflitti=risolvi", "--attesa", "45"});
     EXPECT_EQ(o.config->string(), "/x/config.ini");
     EXPECT_EQ(*o.dal, TDateTime::fromDate(2024, 2, 1));
     EXPECT_EQ(*o.al, TDateTime::fromDate(2024, 2, 29));

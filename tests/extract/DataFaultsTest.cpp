@@ -29,12 +29,12 @@ TEST_P(UltimoGiorno, PresoPerIntero) {
     TempDir dir;
     Pratica p(dir, "a.fdb");
     p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
-    p.movimento(10, 1, "1", ora, E(100));                     // invoice on the last day
-    p.movimento(10, 1, "2", D(2024, 3, 15), E(50));            // invoice paid on the last day
-    p.movimento(10, 0, "2", ora, E(50));                       // its payment
-    p.movimento(10, 0, Value{}, ora, E(5));                    // a receipt without a number
-    p.movimento(10, 12, "4", ora, E(30));                      // deposit
-    p.movimento(10, 1, "3", D(2024, 4, 1), E(70));             // next period
+    p.movimento(10, 1, "1", ora, E(100));           // invoice on the last day
+    p.movimento(10, 1, "2", D(2024, 3, 15), E(50)); // invoice paid on the last day
+    p.movimento(10, 0, "2", ora, E(50));            // its payment
+    p.movimento(10, 0, Value{}, ora, E(5));         // a receipt without a number
+    p.movimento(10, 12, "4", ora, E(30));           // deposit
+    p.movimento(10, 1, "3", D(2024, 4, 1), E(70));  // next period
     p.movimento(10, 0, Value{}, alle(2024, 4, 1, 0, 0, 0), E(9));
     p.commit();
     Estrazione e(dir, {p.nome()}, "[Ledrix]\nRicavisuFatture=1\n");
@@ -131,7 +131,7 @@ struct ValoreIllegibile {
     const char* nome;
     int tipo;
     Value numero;
-    const char* sql; // run after the insert, "" for none
+    const char* sql;    // run after the insert, "" for none
     const char* atteso; // after "movimento CODICE_CLIENTE 10, NUMERO_CARTELLA 1, AUTOID 1, "
 };
 

@@ -117,8 +117,8 @@ TEST_F(ExportFaults, PermessoNegatoDettoInItaliano) {
     } casi[] = {
         {cartella_, "Impossibile scrivere il file " + (cartella_ / "RAODO_Clienti.txt").string() +
                         ": permesso negato"},
-        {cartella_ / "sotto", "Cartella non raggiungibile: " + (cartella_ / "sotto").string() +
-                                  "/ (permesso negato)"},
+        {cartella_ / "sotto",
+         "Cartella non raggiungibile: " + (cartella_ / "sotto").string() + "/ (permesso negato)"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.cartella.string());

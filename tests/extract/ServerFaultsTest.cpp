@@ -31,8 +31,7 @@ void PrintTo(const Guasto& g, std::ostream* os) {
 
 const Guasto kGuasti[] = {
     {"DatabaseMancante",
-     [](const std::string& n) { return n.substr(0, n.rfind('/')) + "/manca.fdb"; }, "",
-     "I/O error",
+     [](const std::string& n) { return n.substr(0, n.rfind('/')) + "/manca.fdb"; }, "", "I/O error",
      "il file del database non esiste: controllare il percorso in config.ini. Dettagli: "},
     {"PasswordSbagliata", [](const std::string& n) { return n; }, "Sbagliata9",
      "Your user name and password are not defined",

@@ -250,8 +250,7 @@ TEST_F(TreDepositi, ALockConflictChangesNoNumber) {
                                           "è stato cambiato. Errore sul movimento "
                                           "CODICE_CLIENTE " +
                                           std::to_string(bloccato) +
-                                          ", NUMERO_CARTELLA 1, AUTOID " +
-                                          std::to_string(bloccato),
+                                          ", NUMERO_CARTELLA 1, AUTOID " + std::to_string(bloccato),
                                       0),
                           0u)
                     << testo;
