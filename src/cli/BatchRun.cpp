@@ -3,6 +3,7 @@
 #include "cli/BatchOperator.h"
 #include "config/ControlloImpostazioni.h"
 #include "config/PeriodPreset.h"
+#include "data/Sorveglianza.h"
 #include "data/TDataModule1.h"
 #include "export/FileEsportazione.h"
 #include "extract/CartellaInUso.h"
@@ -72,6 +73,8 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         err << e.what() << '\n';
         return 2;
     }
+    if (options.attesa)
+        impostaAttesaMassima(*options.attesa);
     // A scheduled job that exported nothing must not look successful.
     if (dm.listDB.empty()) {
         err << "Nessun database pazienti impostato\n";

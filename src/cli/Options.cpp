@@ -114,6 +114,8 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
             if (value != "ignora" && value != "risolvi")
                 throw UsageError("--conflitti vuole ignora oppure risolvi");
             o.risolviConflitti = value == "risolvi";
+        } else if (name == "--attesa") {
+            o.attesa = parseNumber<int>(name, value, 0);
         } else {
             throw UsageError("opzione sconosciuta: " + name);
         }
@@ -205,9 +207,11 @@ std::string usageText() {
            "  ledrix-export --batch [--config FILE] [--dal DATA] [--al DATA]\n"
            "                [--cartella CARTELLA]\n"
            "                [--pagamenti-non-associati continua|salta]\n"
-           "                [--conflitti ignora|risolvi]\n"
+           "                [--conflitti ignora|risolvi] [--attesa SECONDI]\n"
            "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
-           "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa\n"
+           "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa;\n"
+           "      --attesa: secondi senza risposta da un database prima di fermarsi\n"
+           "      (0: nessun limite; altrimenti [Database] attesa, 300 se manca)\n"
            "  ledrix-export --crea-demo CARTELLA [--movimenti N] [--seme S]\n"
            "                [--mesi M | --anni A] [--pazienti P]\n"
            "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"

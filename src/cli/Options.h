@@ -28,6 +28,9 @@ struct BatchOptions {
     bool continuaPagamentiNonAssociati = true;
     // The conflict dialog: true for "risolvi" (completion with the standard code, then OK).
     bool risolviConflitti = false;
+    // Seconds a database may go without answering before the run ends with an error
+    // (config.ini [Database] attesa otherwise); 0 waits for ever.
+    std::optional<int> attesa;
 };
 
 // `ledrix-export --crea-demo DIR ...`

@@ -1,6 +1,8 @@
 #include "data/FbCharset.h"
 #include "data/FbInternal.h"
+#include "data/Sorveglianza.h"
 #include "platform/Errors.h"
+#include "platform/NomiFile.h"
 
 #include <cstdlib>
 
@@ -82,6 +84,13 @@ std::string FbConnection::Impl::dpb(bool forCreate, int createDialect) const {
         for (int k = 0; k < 4; ++k)
             b.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
     };
+    // The database name goes to the engine as the program holds it, UTF-8 ("Attività €"),
+    // embedded and remote alike; with this item the other texts below are UTF-8 too.
+    b.push_back(static_cast<char>(isc_dpb_utf8_filename));
+    b.push_back(0);
+    // A server that never answers the connection request does not hold the run.
+    if (const int attesa = attesaMassima(); attesa > 0)
+        addInt(isc_dpb_connect_timeout, static_cast<unsigned>(attesa));
     bool dialectGiven = false;
     for (const std::string& line : params) {
         const auto eq = line.find('=');
@@ -90,13 +99,13 @@ std::string FbConnection::Impl::dpb(bool forCreate, int createDialect) const {
         if (key.empty())
             continue;
         if (key == "user_name")
-            addText(isc_dpb_user_name, fbcharset::fromUtf8(value));
+            addText(isc_dpb_user_name, value);
         else if (key == "password")
-            addText(isc_dpb_password, fbcharset::fromUtf8(value));
+            addText(isc_dpb_password, value);
         else if (key == "lc_ctype")
             addText(isc_dpb_lc_ctype, trim(value));
         else if (key == "sql_role_name")
-            addText(isc_dpb_sql_role_name, fbcharset::fromUtf8(value));
+            addText(isc_dpb_sql_role_name, value);
         else if (key == "sql_dialect") {
             addInt(isc_dpb_sql_dialect, static_cast<unsigned>(std::atoi(value.c_str())));
             dialectGiven = true;
@@ -139,24 +148,28 @@ std::optional<std::string> FbConnection::Impl::release(bool byDefaultAction) {
 void FbConnection::connect() {
     if (d_->db)
         return;
+    nomiFileUtf8();
     const std::string dpb = d_->dpb(false, d_->dialect);
     ISC_STATUS_ARRAY st;
     Attachment h;
     isc_attach_database(st, 0, d_->name.c_str(), h.out(), static_cast<short>(dpb.size()),
                         dpb.data());
     check(st);
+    attaccoNuovo(h.get());
     d_->db = std::move(h);
 }
 
 void FbConnection::createDatabase(int dialect) {
     if (d_->db)
         throw EDatabaseError("Database already open");
+    nomiFileUtf8();
     const std::string dpb = d_->dpb(true, dialect);
     ISC_STATUS_ARRAY st;
     Attachment h;
     isc_create_database(st, 0, d_->name.c_str(), h.out(), static_cast<short>(dpb.size()),
                         dpb.data(), 0);
     check(st);
+    attaccoNuovo(h.get());
     d_->db = std::move(h);
 }
 

@@ -128,9 +128,11 @@ void FbDsql::prepare() {
     const std::string text = fbcharset::fromUtf8(d.rw.text);
     const auto dialect = static_cast<unsigned short>(d.db->sqlDialect());
     d.out.resize(20);
+    const std::uintptr_t attacco = d.db->d_->db.get();
+    ChiamataSorvegliata chiamata(attacco);
     isc_dsql_prepare(st, t.d_->tr.out(), h.out(), static_cast<unsigned short>(text.size()),
                      text.c_str(), dialect, d.out.get());
-    check(st);
+    check(st, chiamata, attacco);
     d.stmt = std::move(h);
     try {
         d.describe(dialect);
@@ -218,16 +220,18 @@ void FbDsql::Impl::execute(FbTransaction& t) {
     const auto dialect = static_cast<unsigned short>(db->sqlDialect());
     const bool isSelect =
         stmtType == isc_info_sql_stmt_select || stmtType == isc_info_sql_stmt_select_for_upd;
+    const std::uintptr_t attacco = db->d_->db.get();
+    ChiamataSorvegliata chiamata(attacco);
     if (isSelect) {
         isc_dsql_execute(st, t.d_->tr.out(), stmt.out(), dialect, in.get());
-        check(st);
+        check(st, chiamata, attacco);
         cursorOpen = true;
         fetch();
         return;
     }
     XSQLDA* outDa = out.get()->sqld > 0 ? out.get() : nullptr;
     isc_dsql_execute2(st, t.d_->tr.out(), stmt.out(), dialect, in.get(), outDa);
-    check(st);
+    check(st, chiamata, attacco);
     if (outDa) {
         hasRow = true;
         atEof = false;
@@ -267,13 +271,15 @@ void FbDsql::Impl::fetch() {
         return;
     }
     ISC_STATUS_ARRAY st;
+    const std::uintptr_t attacco = db->d_->db.get();
+    ChiamataSorvegliata chiamata(attacco);
     const ISC_STATUS r =
         isc_dsql_fetch(st, stmt.out(), static_cast<unsigned short>(db->sqlDialect()), out.get());
     if (r == 100) {
         atEof = true; // the last row stays in the buffers
         return;
     }
-    check(st);
+    check(st, chiamata, attacco);
     hasRow = true;
     atEof = false;
     ++rowNo;

@@ -6,6 +6,7 @@
 
 #include "data/FbHandles.h"
 #include "data/Firebird.h"
+#include "data/Sorveglianza.h"
 
 #include <ibase.h>
 
@@ -31,6 +32,10 @@ bool failed(const ISC_STATUS* st);
 std::string statusText(const ISC_STATUS* st);
 [[noreturn]] void raise(const ISC_STATUS* st);
 void check(const ISC_STATUS* st);
+// For a call watched by the watchdog (data/Sorveglianza.h) on the attachment `db`: a call
+// that it interrupted, or any failure on an attachment it acted on, says so (isc_cancelled),
+// whatever the engine reported after the link was closed.
+void check(const ISC_STATUS* st, ChiamataSorvegliata& chiamata, std::uintptr_t db);
 
 // The index of a result field; an unknown name throws.
 int need(const FbDsql& q, std::string_view name);

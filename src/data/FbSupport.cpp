@@ -1,4 +1,5 @@
 // Status checks, name matching and descriptor storage shared by the Firebird wrapper.
+#include "data/ErroriDatabase.h"
 #include "data/FbCharset.h"
 #include "data/FbInternal.h"
 #include "platform/Errors.h"
@@ -56,12 +57,22 @@ std::string statusText(const ISC_STATUS* st) {
 }
 
 void raise(const ISC_STATUS* st) {
-    throw EDatabaseError(statusText(st));
+    throw erroreDaStato(st, statusText(st));
 }
 
 void check(const ISC_STATUS* st) {
     if (failed(st))
         raise(st);
+}
+
+void check(const ISC_STATUS* st, ChiamataSorvegliata& chiamata, std::uintptr_t db) {
+    const bool interrotta = chiamata.interrotta() || (failed(st) && attaccoInterrotto(db));
+    if (!failed(st))
+        return;
+    EDatabaseError e = erroreDaStato(st, statusText(st));
+    if (interrotta && !e.ha(isc_cancelled))
+        e.codici.insert(e.codici.begin(), isc_cancelled);
+    throw e;
 }
 
 void Sqlda::resize(int n) {

@@ -98,6 +98,8 @@ void FbTransaction::Impl::end(bool commit, bool retaining) {
     if (!retaining)
         closeCursors();
     ISC_STATUS_ARRAY st;
+    const std::uintptr_t attacco = db && db->connected() ? db->d_->db.get() : 0;
+    ChiamataSorvegliata chiamata(attacco);
     if (commit && retaining)
         isc_commit_retaining(st, tr.out());
     else if (commit)
@@ -106,7 +108,7 @@ void FbTransaction::Impl::end(bool commit, bool retaining) {
         isc_rollback_retaining(st, tr.out());
     else
         isc_rollback_transaction(st, tr.out());
-    check(st);
+    check(st, chiamata, attacco);
     if (!retaining)
         *tr.out() = 0;
 }
@@ -119,9 +121,11 @@ void FbTransaction::start() {
     const std::string tpb = d_->tpb();
     ISC_STATUS_ARRAY st;
     TransactionHandle h;
+    const std::uintptr_t attacco = d_->db->d_->db.get();
+    ChiamataSorvegliata chiamata(attacco);
     isc_start_transaction(st, h.out(), 1, d_->db->d_->db.out(),
                           static_cast<unsigned short>(tpb.size()), tpb.data());
-    check(st);
+    check(st, chiamata, attacco);
     d_->tr = std::move(h);
 }
 

@@ -32,7 +32,12 @@
 // Text: the program's text is UTF-8. Text sent to the server is encoded as Windows-1252
 // (ISO 8859-1 in the printable range; characters without a byte become '?'); text read back
 // is decoded from Windows-1252, so databases with charset NONE keep "€" and "’".
-// CHAR columns lose their trailing blanks when read.
+// CHAR columns lose their trailing blanks when read. Database names, user names and
+// passwords go to the engine as UTF-8 (isc_dpb_utf8_filename), so a path such as
+// "/srv/Studio/Attività €/PAZIENTI.GDB" opens, embedded and through a server.
+//
+// Blocking calls are watched (data/Sorveglianza.h): one that the server does not answer
+// within the process-wide limit is interrupted and fails with isc_cancelled among its codes.
 //
 // Dialect-1 facts handled here: DATE is a timestamp (read as TDateTime with its time of day);
 // NUMERIC with a large precision arrives as double and is rounded to 1/10000 when read as

@@ -1,6 +1,8 @@
 // Creation and destruction of the data module: settings, connection set, working tables.
 #include "data/TDataModule1.h"
 
+#include "data/ErroriDatabase.h"
+#include "data/Sorveglianza.h"
 #include "data/WorkingTables.h"
 #include "platform/IniFile.h"
 
@@ -76,6 +78,12 @@ void TDataModule1::ApriDatabase() {
     progressivo = 1;
     listDB.clear();
     listTR.clear();
+    etichetteDB.clear();
+
+    // How long a database may leave a call unanswered before the run ends (seconds, 0: no
+    // limit); a batch option may change it afterwards.
+    const int attesa = inif.ReadInteger("Database", "attesa", kAttesaMassimaPredefinita);
+    impostaAttesaMassima(attesa >= 0 ? attesa : kAttesaMassimaPredefinita);
 
     const std::string host = inif.ReadString("Database", "host", "");
     const std::string percorso = inif.ReadString("Database", "config", "");
@@ -88,7 +96,8 @@ void TDataModule1::ApriDatabase() {
 
     // Each key line keeps its own value, also when two lines share a label.
     for (const auto& [etichetta, valore] : inif.ReadSectionValues("File")) {
-        (void)etichetta; // a free label
+        // A free label: only the operator's messages use it.
+        etichetteDB.push_back(etichetta);
         auto db = std::make_unique<FbConnection>(valore);
         db->setLoginPrompt(false);
         db->params() = loginPratiche(inif);
@@ -108,6 +117,16 @@ void TDataModule1::ApriDatabase() {
 void TDataModule1::ChiudiDatabase() {
     listDB.clear();
     listTR.clear();
+    etichetteDB.clear();
+}
+
+std::string TDataModule1::luogoPratica(std::size_t i) const {
+    return luogoDatabase(i < etichetteDB.size() ? etichetteDB[i] : std::to_string(i + 1),
+                         listDB.at(i)->databaseName());
+}
+
+std::string TDataModule1::luogoConfigurazione() const {
+    return "Database di configurazione (" + IBDatabaseConfig.databaseName() + ")";
 }
 
 } // namespace ledrix

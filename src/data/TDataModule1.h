@@ -74,6 +74,11 @@ public:
     FbTransaction IBTransactionPaz;
     std::vector<std::unique_ptr<FbConnection>> listDB;
     std::vector<std::unique_ptr<FbTransaction>> listTR;
+    // The [File] label of each entry of listDB, for the operator's messages.
+    std::vector<std::string> etichetteDB;
+    // "Database «label» (name)" of practice database i; of the configuration database.
+    std::string luogoPratica(std::size_t i) const;
+    std::string luogoConfigurazione() const;
 
     // Queries of the extraction. The three practice queries stay bound to the database read
     // last (the renumbering reopens the movements query there); COMUNI is read once per run.

@@ -2,7 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/Motivo.h"
+#include "platform/MotivoErrore.h"
 
 #include <string_view>
 #include <system_error>

@@ -1,3 +1,4 @@
+#include "data/ErroriDatabase.h"
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "extract/EstrazioneDatabase.h"
@@ -26,12 +27,14 @@ private:
 class ConnessioneConfigurazione {
 public:
     explicit ConnessioneConfigurazione(TDataModule1& dm) : dm_(dm) {
-        if (!dm_.IBDatabaseConfig.connected())
-            dm_.IBDatabaseConfig.connect();
-        if (!dm_.IBTransactionConfig.defaultDatabase())
-            dm_.IBTransactionConfig.setDefaultDatabase(&dm_.IBDatabaseConfig);
-        if (!dm_.IBTransactionConfig.inTransaction())
-            dm_.IBTransactionConfig.start();
+        conLuogo(dm_.luogoConfigurazione(), [this] {
+            if (!dm_.IBDatabaseConfig.connected())
+                dm_.IBDatabaseConfig.connect();
+            if (!dm_.IBTransactionConfig.defaultDatabase())
+                dm_.IBTransactionConfig.setDefaultDatabase(&dm_.IBDatabaseConfig);
+            if (!dm_.IBTransactionConfig.inTransaction())
+                dm_.IBTransactionConfig.start();
+        });
     }
     ~ConnessioneConfigurazione() {
         if (aperta_) {
@@ -55,17 +58,19 @@ private:
 };
 
 TabellaComuni leggiComuni(TDataModule1& dm) {
-    FbQuery& q = dm.IBDataSetComuni;
-    q.setDatabase(&dm.IBDatabaseConfig);
-    q.setTransaction(&dm.IBTransactionConfig);
-    q.setSQL(sql::Comuni);
-    q.open();
-    TabellaComuni comuni;
-    const int colComune = q.fieldIndex("COMUNE");
-    const int colProvincia = q.fieldIndex("PROVINCIA");
-    for (; !q.eof(); q.next())
-        comuni.emplace(q.asString(colComune), q.asString(colProvincia));
-    return comuni;
+    return conLuogo(dm.luogoConfigurazione(), [&dm] {
+        FbQuery& q = dm.IBDataSetComuni;
+        q.setDatabase(&dm.IBDatabaseConfig);
+        q.setTransaction(&dm.IBTransactionConfig);
+        q.setSQL(sql::Comuni);
+        q.open();
+        TabellaComuni comuni;
+        const int colComune = q.fieldIndex("COMUNE");
+        const int colProvincia = q.fieldIndex("PROVINCIA");
+        for (; !q.eof(); q.next())
+            comuni.emplace(q.asString(colComune), q.asString(colProvincia));
+        return comuni;
+    });
 }
 
 } // namespace
@@ -100,7 +105,7 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
         for (std::size_t i = 0; i < listDB.size(); ++i) {
             EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni);
             const EstrazioneCorrente corrente(estrazione_, database);
-            database.esegui();
+            conLuogo(luogoPratica(i), [&database] { database.esegui(); });
         }
     } catch (...) {
         // The next extraction starts from an empty staging table; a half-read database

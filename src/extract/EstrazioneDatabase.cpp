@@ -8,6 +8,7 @@
 #include "extract/TestiQuery.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/MotivoErrore.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +34,21 @@ bool nonLetta(const std::string& colonna) {
         "IMPORTOCONV",   "APICE",       "STUDISETT",
         "IMPORTO_ARROT", "SPESOMETRO",  "SALDATA_STESSO_ANNO"};
     return std::find(kNonLette.begin(), kNonLette.end(), colonna) != kNonLette.end();
+}
+
+// "movimento CODICE_CLIENTE 10, NUMERO_CARTELLA 1, AUTOID 7, TIPO 1": the key by which the
+// operator finds the row in the practice program.
+template <class Leggi> std::string movimento(Leggi leggi) {
+    std::string out = "movimento";
+    const char* sep = " ";
+    for (const char* nome : {"CODICE_CLIENTE", "NUMERO_CARTELLA", "AUTOID", "TIPO"}) {
+        out += sep;
+        out += nome;
+        out += ' ';
+        out += conControlliVisibili(leggi(nome));
+        sep = ", ";
+    }
+    return out;
 }
 
 } // namespace
@@ -99,7 +115,7 @@ void EstrazioneDatabase::esegui() {
 bool EstrazioneDatabase::confermaPagamentiSenzaNumero() {
     FbStatement conta(db_, tr_, sql::PagamentiSenzaNumero);
     conta.setParamDate("Data1", dataDa_);
-    conta.setParamDate("Data2", dataAl_);
+    conta.setParamDate("Data2", dataAl_.endOfDay());
     conta.execute();
     const std::int64_t n = conta.asInteger("Count");
     conta.close();
@@ -117,7 +133,8 @@ void EstrazioneDatabase::riempiStaging() {
 
     FbQuery& q = dm_.IBDataSetExportDB;
     q.setParamDate("Data1", dataDa_);
-    q.setParamDate("Data2", dataAl_);
+    // DATE is a timestamp in dialect 1: the last day is taken whole, whatever its time.
+    q.setParamDate("Data2", dataAl_.endOfDay());
     q.open();
 
     // Result column -> staging field, resolved once; columns without a field, and those that
@@ -144,8 +161,18 @@ void EstrazioneDatabase::riempiStaging() {
     for (; !q.eof(); q.next()) {
         PendingRow row(s);
         for (const auto& [c, f] : colonne) {
-            if (!q.isNull(c))
+            if (q.isNull(c))
+                continue;
+            try {
                 TField(s, f).setValue(q.value(c));
+            } catch (const EConvertError& e) {
+                const auto leggi = [&q](const char* nome) {
+                    const int i = q.fieldIndex(nome);
+                    return i < 0 ? std::string() : q.asString(i);
+                };
+                throw EConvertError(dm_.luogoPratica(indice_) + ", " + movimento(leggi) +
+                                    ": campo " + q.fieldName(c) + ": " + e.what());
+            }
         }
         const std::string luogo = natoA.asString();
         if (!luogo.empty()) {
@@ -206,8 +233,14 @@ void EstrazioneDatabase::smistaMovimenti() {
     op.step(passo::Smistamento, 0, totale);
     int righe = 0;
     for (s.First(); !s.Eof(); s.Next()) {
-        smistamento.cliente();
-        smistamento.movimento();
+        try {
+            smistamento.cliente();
+            smistamento.movimento();
+        } catch (const EConvertError& e) {
+            const auto leggi = [&s](const char* nome) { return s.FieldByName(nome).asString(); };
+            throw EConvertError(dm_.luogoPratica(indice_) + ", " + movimento(leggi) + ": " +
+                                e.what());
+        }
         if (++righe % kPassoAvanzamento == 0) {
             op.progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
                         db_.databaseName(), righe);

@@ -5,9 +5,24 @@
 #include "export/Formatters.h"
 #include "extract/Testi.h"
 #include "platform/Convert.h"
+#include "platform/Errors.h"
+#include "platform/MotivoErrore.h"
 #include "platform/Utf8.h"
 
 namespace ledrix {
+
+namespace {
+
+// NUMERO read as a whole number; the message shows the text as stored.
+std::int32_t numeroIntero(const std::string& testo) {
+    std::int32_t n = 0;
+    if (!TryStrToInt(testo, n))
+        throw EConvertError("NUMERO «" + conControlliVisibili(testo) +
+                            "» non è un numero intero: correggerlo nel programma della pratica");
+    return n;
+}
+
+} // namespace
 
 SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase,
                                            TDateTime dataAl, DocumentiCollegati& documenti)
@@ -45,12 +60,23 @@ std::string SmistamentoMovimenti::codcliDaEnte(int ente) const {
 }
 
 void SmistamentoMovimenti::cliente() {
+    // A customer is the pair (database code, exported code): a patient billed once to a
+    // paying body and once to himself needs both records, or one of his lines would name a
+    // code that the customer file never writes.
+    const int ente = indiceEnte();
+    assicuraCliente(ente);
+    // Deposits name the patient's own code even when a paying body is on the movement.
+    if (ente >= 0 && TIPO.asInteger() == 12 && !NUMERO.asString().empty())
+        assicuraCliente(-1);
+}
+
+void SmistamentoMovimenti::assicuraCliente(int ente) {
     TMemTable& an = dm_.dxMemDataAnagr;
     const std::int64_t codcli = CODCLI.asInteger();
-    if (an.Locate("codice_cliente", {Value{codcli}}))
+    const std::string codice = codcliDaEnte(ente);
+    if (an.Locate("codice_cliente;codcli", {Value{codcli}, Value{codice}}))
         return;
 
-    const int ente = indiceEnte();
     const std::string cognome = COGNOME.asString(), nome = NOME.asString(), cf = CF.asString(),
                       indirizzo = INDIRIZZO.asString(),
                       cap = FormattaCampo(5, CAP.asString(), '0', true), citta = CITTA.asString(),
@@ -74,7 +100,7 @@ void SmistamentoMovimenti::cliente() {
         an.FieldByName("citta").setString(citta);
         an.FieldByName("provincia").setString(provincia);
         an.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
-        an.FieldByName("codcli").setString(codcliDaEnte(ente));
+        an.FieldByName("codcli").setString(codice);
         an.FieldByName("codice_cliente").setInteger(codcli);
         row.post();
     }
@@ -113,7 +139,7 @@ void SmistamentoMovimenti::movimento() {
 void SmistamentoMovimenti::fattura() {
     // Everything that can fail (the number conversion) is read before the row is appended.
     const std::string numeroTesto = NUMERO.asString();
-    const std::int32_t numero = StrToInt(numeroTesto);
+    const std::int32_t numero = numeroIntero(numeroTesto);
     const TDateTime data = DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
     const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency(),
@@ -170,7 +196,7 @@ void SmistamentoMovimenti::deposito() {
     const std::string numeroTesto = NUMERO.asString();
     if (numeroTesto.empty())
         return;
-    const std::int32_t numero = StrToInt(numeroTesto);
+    const std::int32_t numero = numeroIntero(numeroTesto);
     const TDateTime data = DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
     const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency();
@@ -233,7 +259,7 @@ void SmistamentoMovimenti::incasso() {
     std::string cognome = COGNOME.asString(), nome = NOME.asString();
     std::string partita;
     if (!numeroTesto.empty()) {
-        numero = StrToInt(numeroTesto);
+        numero = numeroIntero(numeroTesto);
         TDateTime dataDocumento = data;
         if (const auto f = documenti_.fattura(codiceCliente, numeroCartella, numero)) {
             dataDocumento = f->data;

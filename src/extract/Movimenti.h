@@ -28,6 +28,9 @@ private:
     void fattura();
     void deposito();
     void incasso();
+    // Adds the customer record of the pair (CODCLI, code "number 8" of the paying body at
+    // `ente` or of CODCLI) unless it exists.
+    void assicuraCliente(int ente);
     // Position of the row's PIVA among the paying bodies, -1 when none.
     int indiceEnte() const;
     // "number 8" of the customer code: the paying body's code or CODCLI.

@@ -16,7 +16,8 @@ void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
     const std::string codiceCliente = ft.FieldByName("codice_cliente").asString();
     const std::int64_t numeroCartella = ft.FieldByName("numero_cartella").asInteger();
     const std::int64_t numero = ft.FieldByName("numero").asInteger();
-    const TDateTime d2 = D2.datePart();
+    // Payments up to the end date include those of that whole day.
+    const TDateTime d2 = D2.endOfDay();
 
     DocumentiCollegati& documenti = estrazione_->documenti();
     const Currency pagato = documenti.pagato(codiceCliente, numeroCartella, numero, d2);

@@ -31,7 +31,7 @@ void AggiungiRicavi(TDataModule1& dm, TDateTime dataDa, TDateTime dataAl) {
     FbQuery& noteCredito = dm.IBDataSetExportRicaviNC;
     for (FbQuery* q : {&ricavi, &noteCredito}) {
         q->setParamDate("Data1", dataDa);
-        q->setParamDate("Data2", dataAl);
+        q->setParamDate("Data2", dataAl.endOfDay());
         q->open();
     }
 

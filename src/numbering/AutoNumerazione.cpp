@@ -1,4 +1,5 @@
 // Renumbering of the period's deposits in the practice database read last.
+#include "data/ErroriDatabase.h"
 #include "data/TDataModule1.h"
 
 #include "platform/Convert.h"
@@ -23,6 +24,10 @@ std::optional<std::int64_t> intero(const Value& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v))
         return *i;
     return std::nullopt;
+}
+
+std::string testoChiave(const std::optional<std::int64_t>& v) {
+    return v ? std::to_string(*v) : std::string("(nullo)");
 }
 
 void impostaChiave(FbStatement& st, std::string_view nome, const std::optional<std::int64_t>& v) {
@@ -51,25 +56,34 @@ void TDataModule1::AutoNumerazione() {
         IBDatabasePaz.setDatabaseName(letto->databaseName());
     IBDatabasePaz.params() = loginPratiche(inif);
     IBDatabasePaz.params().push_back("sql_dialect=1");
-    IBDatabasePaz.connect();
-    IBTransactionPaz.start();
+    int indiceDb = -1;
+    for (std::size_t i = 0; i < listDB.size(); ++i)
+        if (listDB[i].get() == letto)
+            indiceDb = static_cast<int>(i);
+    const std::string luogoLetto =
+        indiceDb >= 0 ? luogoPratica(static_cast<std::size_t>(indiceDb)) : "Database dei pazienti";
+    conLuogo("Database dei pazienti (" + IBDatabasePaz.databaseName() + ")", [this] {
+        IBDatabasePaz.connect();
+        IBTransactionPaz.start();
+    });
 
     // 2. The movements of the period, read once while the query stays open on that database.
-    if (!IBDataSetExportDB.active() || numerazioneDb_ != letto) {
-        numerazioneChiavi_.clear();
-        numerazioneDb_ = nullptr;
-        IBDataSetExportDB.open();
-        const int cc = IBDataSetExportDB.fieldIndex("CODICE_CLIENTE");
-        const int nc = IBDataSetExportDB.fieldIndex("NUMERO_CARTELLA");
-        const int id = IBDataSetExportDB.fieldIndex("AUTOID");
-        if (cc < 0 || nc < 0 || id < 0)
-            throw EDatabaseError("Field 'CODICE_CLIENTE;NUMERO_CARTELLA;AUTOID' not found");
-        for (; !IBDataSetExportDB.eof(); IBDataSetExportDB.next())
-            numerazioneChiavi_.insert({intero(IBDataSetExportDB.value(cc)),
-                                       intero(IBDataSetExportDB.value(nc)),
-                                       intero(IBDataSetExportDB.value(id))});
-        numerazioneDb_ = letto;
-    }
+    if (!IBDataSetExportDB.active() || numerazioneDb_ != letto)
+        conLuogo(luogoLetto, [&] {
+            numerazioneChiavi_.clear();
+            numerazioneDb_ = nullptr;
+            IBDataSetExportDB.open();
+            const int cc = IBDataSetExportDB.fieldIndex("CODICE_CLIENTE");
+            const int nc = IBDataSetExportDB.fieldIndex("NUMERO_CARTELLA");
+            const int id = IBDataSetExportDB.fieldIndex("AUTOID");
+            if (cc < 0 || nc < 0 || id < 0)
+                throw EDatabaseError("Field 'CODICE_CLIENTE;NUMERO_CARTELLA;AUTOID' not found");
+            for (; !IBDataSetExportDB.eof(); IBDataSetExportDB.next())
+                numerazioneChiavi_.insert({intero(IBDataSetExportDB.value(cc)),
+                                           intero(IBDataSetExportDB.value(nc)),
+                                           intero(IBDataSetExportDB.value(id))});
+            numerazioneDb_ = letto;
+        });
 
     // 3. The starting number; an empty answer or a cancelled prompt changes nothing.
     const std::optional<std::string> risposta =
@@ -85,11 +99,8 @@ void TDataModule1::AutoNumerazione() {
                     std::to_string(dep.RecordCount()) + " depositi: nessun numero cambiato");
 
     // 4. One number per deposit row in table order; only rows read from the database the
-    //    query is bound to can change a movement, each committed at once.
-    int indiceDb = -1;
-    for (std::size_t i = 0; i < listDB.size(); ++i)
-        if (listDB[i].get() == letto)
-            indiceDb = static_cast<int>(i);
+    //    query is bound to can change a movement. All numbers or none: committing row by row
+    //    would leave, after a lock conflict, two deposits with the same number.
     FbTransaction* tr = IBDataSetExportDB.transaction();
     const int fCcli = dep.fieldIndex("ccli");
     const int fCart = dep.fieldIndex("numerocart");
@@ -100,20 +111,45 @@ void TDataModule1::AutoNumerazione() {
     aggiorna.setTransaction(tr);
     aggiorna.setSQL(kAggiornaNumero);
     std::int64_t n = primo;
-    for (int r = 0; r < dep.RecordCount(); ++r, ++n) {
-        const std::optional<std::int64_t> db = intero(dep.valueAt(r, fDb));
-        if (indiceDb < 0 || db != indiceDb)
-            continue;
-        const ChiaveNumerazione chiave{intero(dep.valueAt(r, fCcli)), intero(dep.valueAt(r, fCart)),
-                                       intero(dep.valueAt(r, fAutoid))};
-        if (!numerazioneChiavi_.contains(chiave))
-            continue;
-        aggiorna.setParamText("NUMERO", std::to_string(n));
-        impostaChiave(aggiorna, "OLD_AUTOID", std::get<2>(chiave));
-        impostaChiave(aggiorna, "OLD_CODICE_CLIENTE", std::get<0>(chiave));
-        impostaChiave(aggiorna, "OLD_NUMERO_CARTELLA", std::get<1>(chiave));
-        aggiorna.execute();
+    std::string movimento = "nella numerazione";
+    try {
+        for (int r = 0; r < dep.RecordCount(); ++r, ++n) {
+            const std::optional<std::int64_t> db = intero(dep.valueAt(r, fDb));
+            if (indiceDb < 0 || db != indiceDb)
+                continue;
+            const ChiaveNumerazione chiave{intero(dep.valueAt(r, fCcli)),
+                                           intero(dep.valueAt(r, fCart)),
+                                           intero(dep.valueAt(r, fAutoid))};
+            if (!numerazioneChiavi_.contains(chiave))
+                continue;
+            aggiorna.setParamText("NUMERO", std::to_string(n));
+            impostaChiave(aggiorna, "OLD_AUTOID", std::get<2>(chiave));
+            impostaChiave(aggiorna, "OLD_CODICE_CLIENTE", std::get<0>(chiave));
+            impostaChiave(aggiorna, "OLD_NUMERO_CARTELLA", std::get<1>(chiave));
+            movimento = "sul movimento CODICE_CLIENTE " + testoChiave(std::get<0>(chiave)) +
+                        ", NUMERO_CARTELLA " + testoChiave(std::get<1>(chiave)) + ", AUTOID " +
+                        testoChiave(std::get<2>(chiave)) + " (numero " + std::to_string(n) + ")";
+            aggiorna.execute();
+        }
+        movimento = "nella conferma dei numeri";
         tr->commitRetaining();
+    } catch (const std::exception& e) {
+        // The transaction stays open for the movements query; only this run's updates go.
+        try {
+            tr->rollbackRetaining();
+        } catch (const EDatabaseError&) {
+            // Whatever the engine did not take back, it never committed either.
+        }
+        const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+        const std::string causa = db ? causaErroreDatabase(*db) : std::string();
+        EDatabaseError errore(luogoLetto +
+                                  ": numerazione dei depositi annullata, nessun numero "
+                                  "è stato cambiato. Errore " +
+                                  movimento + ": " + (causa.empty() ? "" : causa + ". Dettagli: ") +
+                                  e.what(),
+                              db ? db->codici : std::vector<long>{}, db ? db->erroreSistema : 0);
+        errore.conLuogo = true;
+        throw errore;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Errors.h"
+#include "platform/MotivoErrore.h"
 
 #include <cctype>
 #include <cerrno>
@@ -26,7 +27,7 @@ std::string displayName(const std::filesystem::path& p) {
 
 [[noreturn]] void fail(const std::filesystem::path& target, int err) {
     throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
-                     std::system_category().message(err));
+                     motivoErrore(err));
 }
 
 } // namespace
@@ -61,7 +62,7 @@ void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
         throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
-                         ec.message());
+                         motivoErrore(ec));
     }
 }
 

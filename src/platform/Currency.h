@@ -19,7 +19,8 @@ public:
     }
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * 10000); }
     // Rounds to the nearest 1/10000 (halves away from zero); database doubles such as
-    // 1234.5599999999999 become 1234.56 exactly.
+    // 1234.5599999999999 become 1234.56 exactly. A value beyond the range of the type (or
+    // not a number) throws EConvertError.
     static Currency fromDouble(double value);
 
     constexpr std::int64_t raw() const { return raw_; }

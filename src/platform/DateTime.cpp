@@ -50,6 +50,12 @@ TDateTime TDateTime::datePart() const {
     return TDateTime(std::trunc(days_));
 }
 
+TDateTime TDateTime::endOfDay() const {
+    // Database times count 1/10000 s; the last of them, built as a timestamp read back is.
+    constexpr double kUnitsPerDay = 864000000.0;
+    return TDateTime(std::trunc(days_) + (kUnitsPerDay - 1) / kUnitsPerDay);
+}
+
 bool TDateTime::isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }

@@ -17,6 +17,9 @@ public:
     constexpr double value() const { return days_; }
     // Whole days only (the date part); time of day dropped.
     TDateTime datePart() const;
+    // The last instant of the day that the database can store (23:59:59.9999): an upper
+    // bound "up to this day" that also takes the day's timestamps with a time of day.
+    TDateTime endOfDay() const;
 
     static TDateTime fromDate(int year, int month, int day); // throws EConvertError
     static TDateTime fromDateTime(int year, int month, int day, int hour, int minute, int second,

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ledrix {
 
@@ -18,10 +20,27 @@ public:
     using Error::Error;
 };
 
-// An error raised by the database server or client library; what() is the server's text.
+// An error raised by the database server or client library; what() is the server's text,
+// or, once the error has been placed, the operator's message that names the database.
 class EDatabaseError : public Error {
 public:
     using Error::Error;
+    EDatabaseError(const std::string& text, std::vector<long> codes, long osError)
+        : Error(text), codici(std::move(codes)), erroreSistema(osError) {}
+
+    // The engine's status codes in order; empty for the wrapper's own errors.
+    std::vector<long> codici;
+    // The operating system's error code that the status carries (errno or Win32), 0 if none.
+    long erroreSistema = 0;
+    // what() already says which database and why; callers further up leave it as it is.
+    bool conLuogo = false;
+
+    bool ha(long codice) const {
+        for (const long c : codici)
+            if (c == codice)
+                return true;
+        return false;
+    }
 };
 
 // Writing or creating a file or folder failed.

@@ -1,7 +1,7 @@
 #include "platform/FolderLock.h"
 
 #include "platform/Errors.h"
-#include "platform/Motivo.h"
+#include "platform/MotivoErrore.h"
 
 #include <map>
 #include <mutex>

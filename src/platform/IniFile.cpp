@@ -4,7 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
-#include "platform/Motivo.h"
+#include "platform/MotivoErrore.h"
 
 #include <cerrno>
 #include <fstream>

@@ -35,16 +35,20 @@ TEST(CommandLineOptions, BatchDefaultsAndEveryOption) {
     EXPECT_FALSE(def.cartella);
     EXPECT_TRUE(def.continuaPagamentiNonAssociati);
     EXPECT_FALSE(def.risolviConflitti);
+    EXPECT_FALSE(def.attesa);
 
-    const BatchOptions o = parseBatchOptions(
-        {"--config", "/x/config.ini", "--dal", "2024-02-01", "--al=29/02/2024", "--cartella",
-         "/tmp/out", "--pagamenti-non-associati", "salta", "--conflitti=risolvi"});
+    const BatchOptions o =
+        parseBatchOptions({"--config", "/x/config.ini", "--dal", "2024-02-01", "--al=29/02/2024",
+                           "--cartella", "/tmp/out", "--pagamenti-non-associati", "salta",
+                           "--conflitti=risolvi", "--attesa", "45"});
     EXPECT_EQ(o.config->string(), "/x/config.ini");
     EXPECT_EQ(*o.dal, TDateTime::fromDate(2024, 2, 1));
     EXPECT_EQ(*o.al, TDateTime::fromDate(2024, 2, 29));
     EXPECT_EQ(*o.cartella, "/tmp/out");
     EXPECT_FALSE(o.continuaPagamentiNonAssociati);
     EXPECT_TRUE(o.risolviConflitti);
+    EXPECT_EQ(o.attesa, 45);
+    EXPECT_EQ(parseBatchOptions({"--attesa=0"}).attesa, 0);
 
     EXPECT_TRUE(
         parseBatchOptions({"--pagamenti-non-associati", "continua"}).continuaPagamentiNonAssociati);
@@ -62,6 +66,9 @@ TEST(CommandLineOptions, BadBatchOptionsAreUsageErrors) {
         {"posizionale"},
         {"--config="},
         {"--dal", "2024-03-02", "--al", "2024-03-01"},
+        {"--attesa", "-1"},
+        {"--attesa", "5s"},
+        {"--attesa", "99999999999"},
     };
     for (const auto& args : bad)
         EXPECT_THROW(parseBatchOptions(args), UsageError) << args[0];

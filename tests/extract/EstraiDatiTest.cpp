@@ -323,7 +323,11 @@ TEST(EstraiDatiErrori, NumeroIllegibileFermaLEstrazione) {
         e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
         FAIL() << "no error";
     } catch (const EConvertError& err) {
-        EXPECT_STREQ(err.what(), "'12A' is not a valid integer value");
+        EXPECT_EQ(std::string(err.what()),
+                  "Database «DB1» (" + p.nome() +
+                      "), movimento CODICE_CLIENTE 10, NUMERO_CARTELLA 1, AUTOID 2, TIPO 1: "
+                      "NUMERO «12A» non è un numero intero: correggerlo nel programma della "
+                      "pratica");
     }
     // The rows before the error stay, nothing half-added; display resumed; staging empty.
     EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"), std::vector<std::string>{"1"});

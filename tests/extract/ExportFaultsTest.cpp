@@ -106,6 +106,36 @@ TEST_F(ExportFaults, CartellaSolaLetturaNessunFile) {
     EXPECT_TRUE(nomi().empty());
 }
 
+// A folder that refuses writing says "permesso negato", whether the folder itself or the one
+// where its dated subfolder would be created; no message names a temporary file.
+TEST_F(ExportFaults, PermessoNegatoDettoInItaliano) {
+    fs::create_directories(cartella_);
+    fs::permissions(cartella_, kLetturaAttraversa);
+    const struct {
+        fs::path cartella;
+        std::string atteso;
+    } casi[] = {
+        {cartella_, "Impossibile scrivere il file " + (cartella_ / "RAODO_Clienti.txt").string() +
+                        ": permesso negato"},
+        {cartella_ / "sotto",
+         "Cartella non raggiungibile: " + (cartella_ / "sotto").string() + "/ (permesso negato)"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.cartella.string());
+        auto dm = apri(c.cartella);
+        const int esito = senzaPrivilegi([&] {
+            try {
+                dm->runExport();
+                return 1;
+            } catch (const EFileError& e) {
+                return std::string(e.what()) == c.atteso ? 0 : 2;
+            }
+        });
+        EXPECT_EQ(esito, 0);
+    }
+    EXPECT_TRUE(nomi().empty());
+}
+
 // The files before the read-only one are complete; it keeps its content; none after it.
 TEST_F(ExportFaults, FileSolaLetturaFermaLaSerie) {
     fs::create_directories(cartella_);

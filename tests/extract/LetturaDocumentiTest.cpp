@@ -88,8 +88,8 @@ TEST(LetturaDocumenti, RegoleDiConfrontoDelDatabase) {
     p.movimento(10, 1, "15", D(2024, 3, 5), C(10010), {{"IMPORTO_TASSE", E(2)}});
     p.movimento(10, 0, "15  ", D(2024, 2, 20), C(4010), conTipo);
     p.movimento(10, 0, "15 ", D(2024, 2, 25), C(6200), conTipo);
-    // 16: leading zeros, a null date, the end date with a time of day: none counts; the end
-    // date at midnight does.
+    // 16: leading zeros and a null date do not count; the end date counts whole, at midnight
+    // and with a time of day.
     p.movimento(10, 1, "16", D(2024, 3, 6), E(70));
     p.movimento(10, 0, "016", D(2024, 3, 7), E(10));
     p.movimento(10, 0, "16", D(2024, 3, 7), E(10), {{"DATA", Value{}}});
@@ -139,7 +139,7 @@ TEST(LetturaDocumenti, RegoleDiConfrontoDelDatabase) {
     std::vector<Value> importi;
     for (int r = 0; r < pagate.size(); ++r)
         importi.push_back(pagate.value(r, "Importo"));
-    EXPECT_EQ(importi, (std::vector<Value>{C(30), C(10), C(20), C(70), E(30), E(10)}));
+    EXPECT_EQ(importi, (std::vector<Value>{C(30), C(10), C(20), C(70), E(30), E(10), E(10)}));
     const TableSnapshot& incassi = b.tabelle[6].second;
     EXPECT_EQ(incassi.text(rigaCon(incassi, "partita", "20220000007"), "Cognome"), "Verdi vecchio");
     EXPECT_EQ(incassi.text(rigaCon(incassi, "partita", "20210000008"), "Cognome"), "Primo");

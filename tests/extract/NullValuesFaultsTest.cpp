@@ -108,7 +108,10 @@ TEST(ValoriNulli, NumeroNonNumericoPerOgniTipo) {
             ADD_FAILURE() << "no error for TIPO " << c.tipo << " NUMERO '" << c.numero << "'";
         } catch (const EConvertError& err) {
             EXPECT_EQ(std::string(err.what()),
-                      "'" + std::string(c.numero) + "' is not a valid integer value");
+                      "Database «DB1» (" + p.nome() +
+                          "), movimento CODICE_CLIENTE 10, NUMERO_CARTELLA 1, AUTOID 1, TIPO " +
+                          std::to_string(c.tipo) + ": NUMERO «" + c.numero +
+                          "» non è un numero intero: correggerlo nel programma della pratica");
         }
         EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
         EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());

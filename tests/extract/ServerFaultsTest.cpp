@@ -22,6 +22,7 @@ struct Guasto {
     std::string (*database)(const std::string& nomeSulServer);
     const char* password; // "" for the real one
     const char* testo;    // a part of the server's message
+    const char* causa;    // the Italian lead-in before it
 };
 
 void PrintTo(const Guasto& g, std::ostream* os) {
@@ -30,14 +31,18 @@ void PrintTo(const Guasto& g, std::ostream* os) {
 
 const Guasto kGuasti[] = {
     {"DatabaseMancante",
-     [](const std::string& n) { return n.substr(0, n.rfind('/')) + "/manca.fdb"; }, "",
-     "I/O error"},
+     [](const std::string& n) { return n.substr(0, n.rfind('/')) + "/manca.fdb"; }, "", "I/O error",
+     "il file del database non esiste: controllare il percorso in config.ini. Dettagli: "},
     {"PasswordSbagliata", [](const std::string& n) { return n; }, "Sbagliata9",
-     "Your user name and password are not defined"},
+     "Your user name and password are not defined",
+     "utente o password non validi: controllare user e pwd nella sezione [Database] di "
+     "config.ini. Dettagli: "},
     // A port where no server listens stands in for a server that is not running.
     {"ServerSpento",
      [](const std::string& n) { return "127.0.0.1/3059:" + n.substr(n.find(':') + 1); }, "",
-     "Unable to complete network request to host"},
+     "Unable to complete network request to host",
+     "il server del database non è raggiungibile: controllare che il server Firebird sia avviato "
+     "e che il nome del server in config.ini sia giusto. Dettagli: "},
 };
 
 class ServerNonDisponibile : public ::testing::TestWithParam<Guasto> {};
@@ -55,7 +60,8 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
                                   ~fs::perms::others_exec);
     const std::string password = *g.password ? g.password : serverLogin().password;
     const fs::path out = dir.path() / "out";
-    Estrazione e(dir, {g.database(serverHost() + ":" + p.nome())},
+    const std::string nomeDb = g.database(serverHost() + ":" + p.nome());
+    Estrazione e(dir, {nomeDb},
                  "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
     // The credentials of [Database] serve the practice databases too.
     {
@@ -75,6 +81,8 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
     } catch (const EDatabaseError& err) {
         const std::string testo = err.what();
         EXPECT_NE(testo.find(g.testo), std::string::npos) << testo;
+        // Which database, by its label and name, and why, in the operator's words.
+        EXPECT_EQ(testo.rfind("Database «DB1» (" + nomeDb + "): " + g.causa, 0), 0u) << testo;
         EXPECT_EQ(testo.find(password), std::string::npos) << testo;
     }
     for (const TMemTable* t :

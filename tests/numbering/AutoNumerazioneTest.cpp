@@ -230,24 +230,46 @@ TEST_F(TreDepositi, ChangesOfOtherUsersToOtherColumnsAreKept) {
     EXPECT_EQ(numeri(0), atteso);
 }
 
-TEST_F(TreDepositi, ALockConflictStopsAtItsRowAndKeepsTheNumbersBefore) {
-    FixtureConnection altro(db_[0], login_);
-    // The second deposit in table order (2 March) is being changed by another user.
-    test::execSql(altro, "update CONTAB set DESCRIZIONE = 'in uso' where AUTOID = 3");
-    try {
-        numera("100");
-        FAIL() << "no error";
-    } catch (const EDatabaseError& e) {
-        const std::string testo = e.what();
-        EXPECT_TRUE(testo.find("lock conflict") != std::string::npos ||
-                    testo.find("update conflicts") != std::string::npos)
-            << testo;
+// A lock conflict on any row, the first, a middle or the last one in table order (1, 2, 3
+// March: AUTOID 2, 3, 1), changes no number at all and says so, naming the database and the
+// movement; the renumbering can then run again.
+TEST_F(TreDepositi, ALockConflictChangesNoNumber) {
+    for (const int bloccato : {2, 3, 1}) {
+        SCOPED_TRACE(bloccato);
+        {
+            FixtureConnection altro(db_[0], login_);
+            test::execSql(altro, "update CONTAB set DESCRIZIONE = 'in uso' where AUTOID = " +
+                                     std::to_string(bloccato));
+            try {
+                numera("100");
+                ADD_FAILURE() << "no error";
+            } catch (const EDatabaseError& e) {
+                const std::string testo = e.what();
+                EXPECT_EQ(testo.rfind("Database «DB0» (" + db_[0] +
+                                          "): numerazione dei depositi annullata, nessun numero "
+                                          "è stato cambiato. Errore sul movimento "
+                                          "CODICE_CLIENTE " +
+                                          std::to_string(bloccato) +
+                                          ", NUMERO_CARTELLA 1, AUTOID " + std::to_string(bloccato),
+                                      0),
+                          0u)
+                    << testo;
+                EXPECT_NE(testo.find("un altro utente sta modificando gli stessi dati"),
+                          std::string::npos)
+                    << testo;
+            }
+            altro.transaction().rollback();
+        }
+        EXPECT_EQ(numeri(0), prima_);
+        EXPECT_EQ(descrizione(0, bloccato), "originale");
     }
-    altro.transaction().rollback();
+    // Nothing is left half done: the next run numbers every deposit.
+    numera("100");
     Numeri atteso = prima_;
     atteso[2] = "100";
+    atteso[3] = "101";
+    atteso[1] = "102";
     EXPECT_EQ(numeri(0), atteso);
-    EXPECT_EQ(descrizione(0, 3), "originale");
 }
 
 TEST_F(TreDepositi, AConfiguredDatabaseForTheFixedConnection) {

@@ -1,0 +1,114 @@
+#include "data/ErroriDatabase.h"
+
+#include "data/Sorveglianza.h"
+
+#include <ibase.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace ledrix {
+
+EDatabaseError erroreDaStato(const long* st, std::string testo) {
+    static_assert(sizeof(ISC_STATUS) == sizeof(long));
+    std::vector<long> codici;
+    long sistema = 0;
+    for (std::size_t i = 0; i < ISC_STATUS_LENGTH && st[i] != isc_arg_end;) {
+        const long tipo = st[i];
+        if (tipo == isc_arg_gds)
+            codici.push_back(st[i + 1]);
+        else if (tipo == isc_arg_unix || tipo == isc_arg_win32)
+            sistema = st[i + 1];
+        i += tipo == isc_arg_cstring ? 3 : 2;
+    }
+    return EDatabaseError(testo, std::move(codici), sistema);
+}
+
+std::string luogoDatabase(std::string_view etichetta, std::string_view nome) {
+    return "Database «" + std::string(etichetta) + "» (" + std::string(nome) + ")";
+}
+
+namespace {
+
+bool contiene(const EDatabaseError& e, const char* testo) {
+    return std::string_view(e.what()).find(testo) != std::string_view::npos;
+}
+
+// A server sends the operating system's reason as text only; the local engine as a code.
+bool fileMancante(const EDatabaseError& e) {
+    if (contiene(e, "No such file or directory") ||
+        contiene(e, "The system cannot find the file specified") ||
+        contiene(e, "The system cannot find the path specified"))
+        return true;
+#ifdef _WIN32
+    // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
+    return e.erroreSistema == 2 || e.erroreSistema == 3;
+#else
+    return e.erroreSistema == ENOENT || e.erroreSistema == ENOTDIR;
+#endif
+}
+
+bool accessoNegato(const EDatabaseError& e) {
+    if (contiene(e, "Permission denied") || contiene(e, "Access is denied"))
+        return true;
+#ifdef _WIN32
+    return e.erroreSistema == 5; // ERROR_ACCESS_DENIED
+#else
+    return e.erroreSistema == EACCES || e.erroreSistema == EPERM;
+#endif
+}
+
+} // namespace
+
+std::string causaErroreDatabase(const EDatabaseError& e) {
+    if (e.ha(isc_cancelled))
+        return "nessuna risposta dal database per " + std::to_string(attesaMassima()) +
+               " secondi, operazione interrotta: controllare il server e la rete, poi riprovare "
+               "(il limite si cambia con attesa nella sezione [Database] di config.ini o con "
+               "--attesa)";
+    if (e.ha(isc_login))
+        return "utente o password non validi: controllare user e pwd nella sezione [Database] "
+               "di config.ini";
+    if (e.ha(isc_io_error) || e.ha(isc_io_open_err) || e.ha(isc_io_create_err)) {
+        if (fileMancante(e))
+            return "il file del database non esiste: controllare il percorso in config.ini";
+        if (accessoNegato(e))
+            return "permesso negato sul file del database: controllare i permessi del file e "
+                   "della sua cartella";
+        return "impossibile aprire il file del database";
+    }
+    if (e.ha(isc_net_read_err) || e.ha(isc_net_write_err) || e.ha(isc_conn_lost) ||
+        e.ha(isc_att_shutdown) || e.ha(isc_shutdown))
+        return "la connessione con il server del database si è interrotta: controllare che il "
+               "server sia in funzione e rieseguire";
+    if (e.ha(isc_network_error) || e.ha(isc_net_connect_err) || e.ha(isc_net_lookup_err) ||
+        e.ha(isc_connect_reject) || e.ha(isc_unavailable))
+        return "il server del database non è raggiungibile: controllare che il server Firebird "
+               "sia avviato e che il nome del server in config.ini sia giusto";
+    if (e.ha(isc_bad_db_format) || e.ha(isc_wrong_ods))
+        return "il file non è un database Firebird leggibile da questo programma";
+    if (e.ha(isc_lock_conflict) || e.ha(isc_deadlock) || e.ha(isc_update_conflict) ||
+        e.ha(isc_lock_timeout))
+        return "un altro utente sta modificando gli stessi dati: riprovare quando ha finito";
+    if (e.ha(isc_no_priv))
+        return "l'utente non ha i permessi necessari sul database";
+    return {};
+}
+
+EDatabaseError erroreConLuogo(std::string_view luogo, const EDatabaseError& e) {
+    if (e.conLuogo)
+        return e;
+    const std::string causa = causaErroreDatabase(e);
+    std::string testo(luogo);
+    testo += ": ";
+    if (!causa.empty()) {
+        testo += causa;
+        testo += ". Dettagli: ";
+    }
+    testo += e.what();
+    EDatabaseError placed(testo, e.codici, e.erroreSistema);
+    placed.conLuogo = true;
+    return placed;
+}
+
+} // namespace ledrix

@@ -1,0 +1,142 @@
+// A server that stops answering in the middle of a run: the practice database is reached
+// through a TCP relay that the test freezes (SIGSTOP). With a limit of one second the run
+// ends with the Italian error that names the database, and the export folder keeps the
+// previous run's files untouched.
+#include "support/ExportFixtures.h"
+#include "support/PraticaScenario.h"
+#include "support/RelayTcp.h"
+
+#include "data/Sorveglianza.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace ledrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Freezes the relay at the n-th progress report: 1 right after the database is connected,
+// 2 after the first thousand movements were fetched (0: the test froze it before the run).
+class OperatoreCheCongela : public ScriptedOperator {
+public:
+    OperatoreCheCongela(RelayTcp& relay, int quando) : relay_(relay), quando_(quando) {}
+    void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override {
+        ScriptedOperator::progress(dbIndex, dbCount, dbName, rowsDone);
+        if (++chiamate_ == quando_)
+            relay_.congela();
+    }
+
+private:
+    RelayTcp& relay_;
+    int quando_;
+    int chiamate_ = 0;
+};
+
+// Should the watchdog fail, the relay wakes up after a long while, so that the test fails
+// instead of hanging.
+class Rete {
+public:
+    explicit Rete(RelayTcp& relay)
+        : t_([this, &relay] {
+              std::unique_lock lock(m_);
+              if (!cv_.wait_for(lock, std::chrono::minutes(2), [this] { return fine_; }))
+                  relay.scongela();
+          }) {}
+    ~Rete() {
+        {
+            const std::lock_guard lock(m_);
+            fine_ = true;
+        }
+        cv_.notify_all();
+        t_.join();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool fine_ = false;
+    std::thread t_;
+};
+
+class ServerFrozen : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { impostaAttesaMassima(kAttesaMassimaPredefinita); }
+};
+
+TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
+    LEDRIX_REQUIRE_SERVER();
+    TempDir dir;
+    Pratica p(dir, "a.fdb");
+    p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
+    p.movimento(10, 1, "1", D(2024, 3, 5), E(100));
+    // Enough receipts that the movements arrive in several fetches.
+    p.sql("insert into CONTAB (CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID, TIPO, NUMERO, DATA, "
+          "IMPORTO, CF, COGNOME, NOME, DESCRIZIONE) select first 3000 10, 1, 1000 + "
+          "row_number() over (), 0, '1', '2024-03-06', 1, 'RSSMRA80A01H501U', 'Rossi', 'Mario', "
+          "'una descrizione lunga che riempie i pacchetti della rete' from "
+          "rdb$relations a, rdb$relations b");
+    p.commit();
+    fs::permissions(p.nome(), fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::group_write |
+                                  fs::perms::others_read | fs::perms::others_write);
+
+    RelayTcp relay("127.0.0.1", 3050);
+    const Rete rete(relay);
+    const std::string nome = "127.0.0.1/" + std::to_string(relay.porta()) + ":" + p.nome();
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "ODO_Clienti.txt", std::ios::binary) << "vecchio";
+
+    Estrazione e(dir, {nome},
+                 "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
+    {
+        IniFile ini = IniFile::load(e.configIni);
+        ini.WriteString("Database", "pwd", serverLogin().password);
+        ini.WriteString("Database", "attesa", "1");
+        ini.save(e.configIni);
+    }
+    OperatoreCheCongela op(relay, GetParam());
+    e.dm = std::make_unique<TDataModule1>(e.configIni, op);
+    if (GetParam() == 0)
+        relay.congela();
+
+    try {
+        e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+        FAIL() << "no error";
+    } catch (const EDatabaseError& err) {
+        const std::string testo = err.what();
+        // Before the connection the connect timeout answers, as for a server that is off.
+        const std::string causa =
+            GetParam() == 0
+                ? "il server del database non è raggiungibile: controllare che il server "
+                  "Firebird sia avviato"
+                : "nessuna risposta dal database per 1 secondi, operazione interrotta: "
+                  "controllare il server e la rete, poi riprovare";
+        EXPECT_EQ(testo.rfind("Database «DB1» (" + nome + "): " + causa, 0), 0u) << testo;
+    }
+    EXPECT_EQ(nomiNellaCartella(out), std::vector<std::string>{"ODO_Clienti.txt"});
+    std::ifstream in(out / "ODO_Clienti.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "vecchio");
+    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
+    EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
+}
+
+std::string nomeMomento(const ::testing::TestParamInfo<int>& info) {
+    static const char* const nomi[] = {"PrimaDellaConnessione", "DopoLaConnessione",
+                                       "DuranteLaLettura"};
+    return nomi[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Momenti, ServerFrozen, ::testing::Values(0, 1, 2), nomeMomento);
+
+} // namespace
+} // namespace ledrix::test

@@ -1,0 +1,147 @@
+#include "support/RelayTcp.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace ledrix::test {
+
+namespace {
+
+constexpr int kCoppie = 32;
+
+int collega(const sockaddr_in& verso) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return -1;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&verso), sizeof verso) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+bool copia(int da, int a) {
+    char buf[16384];
+    const ssize_t n = ::read(da, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    for (ssize_t fatto = 0; fatto < n;) {
+        const ssize_t w = ::write(a, buf + fatto, static_cast<std::size_t>(n - fatto));
+        if (w <= 0)
+            return false;
+        fatto += w;
+    }
+    return true;
+}
+
+// The child's whole life: system calls and fixed arrays only (it was forked from a process
+// with threads, so no allocation).
+[[noreturn]] void inoltra(int ascolto, const sockaddr_in& verso) {
+    int coppie[kCoppie][2];
+    int usate = 0;
+    while (true) {
+        pollfd fds[1 + 2 * kCoppie];
+        fds[0] = {ascolto, POLLIN, 0};
+        for (int i = 0; i < usate; ++i) {
+            fds[1 + 2 * i] = {coppie[i][0], POLLIN, 0};
+            fds[2 + 2 * i] = {coppie[i][1], POLLIN, 0};
+        }
+        if (::poll(fds, static_cast<nfds_t>(1 + 2 * usate), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            ::_exit(1);
+        }
+        for (int i = usate - 1; i >= 0; --i) {
+            for (int lato = 0; lato < 2; ++lato) {
+                if (!(fds[1 + 2 * i + lato].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                if (!copia(coppie[i][lato], coppie[i][1 - lato])) {
+                    ::close(coppie[i][0]);
+                    ::close(coppie[i][1]);
+                    coppie[i][0] = coppie[usate - 1][0];
+                    coppie[i][1] = coppie[usate - 1][1];
+                    --usate;
+                    break;
+                }
+            }
+        }
+        if (fds[0].revents & POLLIN) {
+            const int c = ::accept(ascolto, nullptr, nullptr);
+            if (c >= 0) {
+                const int s = usate < kCoppie ? collega(verso) : -1;
+                if (s < 0) {
+                    ::close(c);
+                } else {
+                    coppie[usate][0] = c;
+                    coppie[usate][1] = s;
+                    ++usate;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+RelayTcp::RelayTcp(const std::string& host, int porta) {
+    sockaddr_in verso{};
+    verso.sin_family = AF_INET;
+    verso.sin_port = htons(static_cast<uint16_t>(porta));
+    if (::inet_pton(AF_INET, host.c_str(), &verso.sin_addr) != 1)
+        throw std::runtime_error("RelayTcp: indirizzo non valido " + host);
+
+    const int ascolto = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in qui{};
+    qui.sin_family = AF_INET;
+    qui.sin_port = 0;
+    qui.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof qui;
+    if (ascolto < 0 || ::bind(ascolto, reinterpret_cast<sockaddr*>(&qui), sizeof qui) != 0 ||
+        ::listen(ascolto, 16) != 0 ||
+        ::getsockname(ascolto, reinterpret_cast<sockaddr*>(&qui), &len) != 0)
+        throw std::runtime_error(std::string("RelayTcp: ") + std::strerror(errno));
+    porta_ = ntohs(qui.sin_port);
+
+    const pid_t genitore = ::getpid();
+    pid_ = ::fork();
+    if (pid_ < 0)
+        throw std::runtime_error(std::string("RelayTcp: fork: ") + std::strerror(errno));
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != genitore)
+            ::_exit(0);
+        inoltra(ascolto, verso);
+    }
+    ::close(ascolto);
+}
+
+RelayTcp::~RelayTcp() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+void RelayTcp::congela() {
+    ::kill(pid_, SIGSTOP);
+    // Stopped for certain before the test goes on.
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+}
+
+void RelayTcp::scongela() {
+    ::kill(pid_, SIGCONT);
+}
+
+} // namespace ledrix::test
