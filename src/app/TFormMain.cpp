@@ -22,6 +22,9 @@ namespace ledrix {
 
 namespace {
 
+// "Configura" and "Auto Num." stand this far from the right edge.
+constexpr int kRightColumn = 83;
+
 QDate toQDate(TDateTime d) {
     const auto ymd = d.decodeDate();
     return QDate(ymd.year, ymd.month, ymd.day);
@@ -106,6 +109,11 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Label3, &ClickableLabel::clicked, this, [this] { Label3Click(); });
 
+    // Below this size "Configura", kept at the right edge, would cover the "Al" date, and
+    // the grid would have no room for a row.
+    constexpr int kGap = 8, kMinGridHeight = 150;
+    setMinimumSize(DateTimePickerAl->geometry().right() + 1 + kGap + kRightColumn,
+                   67 + kMinGridHeight + 5);
     resize(617, 538);
     FormCreate(oggi);
 }
@@ -124,8 +132,8 @@ void TFormMain::FormCreate(const TDateTime& oggi) {
 void TFormMain::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // Button2 and Button4 keep to the right edge; the grid grows on all sides.
-    Button2->move(width() - 83, 8);
-    Button4->move(width() - 83, 33);
+    Button2->move(width() - kRightColumn, 8);
+    Button4->move(width() - kRightColumn, 33);
     cxGrid1->setGeometry(8, 67, width() - 16, height() - 72);
 }
 
@@ -174,6 +182,8 @@ void TFormMain::Button1Click() {
     const TDateTime al = fromQDate(DateTimePickerAl->date());
     const QString error = runCommand([&] { dm_.EstraiDati(1, dal, al); }, QStringLiteral("Genera"));
     setFollowUpEnabled(error.isEmpty());
+    // Totals and codes shown whole: a clipped one reads as another value.
+    cxGrid1->fitColumns();
     // Unlike a silent failure, the operator learns why nothing came.
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
@@ -195,9 +205,11 @@ void TFormMain::Button3Click() {
         return;
     const TDateTime dal = fromQDate(DateTimePickerDal->date());
     const TDateTime al = fromQDate(DateTimePickerAl->date());
+    bool written = false;
     QString error =
-        runCommand([&] { dm_.EstraiDati(2, dal, al); }, QStringLiteral("Esporta"), true);
-    if (error.isEmpty())
+        runCommand([&] { written = dm_.EstraiDati(2, dal, al); }, QStringLiteral("Esporta"), true);
+    // Declined (nothing to export): no file changed, so nothing "terminated" either.
+    if (error.isEmpty() && written)
         error = runCommand([this] { dm_.operatore().showMessage("Esportazione Terminata"); });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);

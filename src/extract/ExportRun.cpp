@@ -57,8 +57,19 @@ void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile)
 
 } // namespace
 
-void TDataModule1::runExport() {
+bool TDataModule1::runExport() {
     const std::string cartella = configurazione->CartellaEsportazione();
+    // With revenue taken from the invoices there is no revenue file, and an old one stays.
+    const bool ricavi = !configurazione->FRicavisuFatture;
+
+    // Empty files in place of the last export are rarely what the operator wants.
+    const auto vuota = [](const TMemTable& t) { return !t.Active() || t.RecordCount() == 0; };
+    if (vuota(dxMemDataAnagr) && vuota(dxMemDataFatture) && vuota(dxMemDataDepositi) &&
+        vuota(dxMemDataPagamenti) && (!ricavi || vuota(dxMemDataRicavi)) &&
+        !operatore().confirmGoOn("Nessun movimento da esportare: i file in " + cartella +
+                                 " saranno sostituiti da file vuoti. Continuare?"))
+        return false;
+
     std::error_code ec;
     if (!cartella.empty())
         fs::create_directories(percorsoDa(cartella), ec);
@@ -69,7 +80,6 @@ void TDataModule1::runExport() {
         throw EFileError(messaggio);
     }
 
-    // With revenue taken from the invoices there is no revenue file, and an old one stays.
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);
     const int files = static_cast<int>(nomi.size());
     int file = 0;
@@ -97,6 +107,7 @@ void TDataModule1::runExport() {
         else
             scrivi(nome, dxMemDataRicavi, &TDataModule1::EsportaRicavi);
     }
+    return true;
 }
 
 void TDataModule1::EsportaClienti() {

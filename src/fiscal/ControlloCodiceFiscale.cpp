@@ -87,6 +87,34 @@ private:
     TMemTable& t_;
 };
 
+// How many names the question about rows without a customer code quotes.
+constexpr int kNomiCitati = 3;
+
+// The question before OK books rows without a customer code to customer 00000000; empty
+// when every row has one.
+std::string domandaSenzaCodiceCliente(TMemTable& lista) {
+    const TField codcli = lista.FieldByName("CODCLI"), cognome = lista.FieldByName("COGNOME"),
+                 nome = lista.FieldByName("NOME");
+    int senza = 0;
+    std::string nomi;
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        if (codcli.asInteger() != 0)
+            continue;
+        ++senza;
+        if (senza > kNomiCitati)
+            continue;
+        std::string chi = cognome.asString();
+        if (!nome.asString().empty())
+            chi += (chi.empty() ? "" : " ") + nome.asString();
+        nomi += (senza > 1 ? ", " : "") + (chi.empty() ? std::string("senza nome") : chi);
+    }
+    if (senza == 0)
+        return {};
+    return std::to_string(senza) + (senza == 1 ? " movimento" : " movimenti") +
+           " senza codice cliente " + (senza == 1 ? "sarà attribuito" : "saranno attribuiti") +
+           " al cliente 00000000 (" + nomi + (senza > kNomiCitati ? "…" : "") + "). Continuare?";
+}
+
 } // namespace
 
 void TDataModule1::controllocodicefiscale() {
@@ -127,16 +155,22 @@ void TDataModule1::controllocodicefiscale() {
     if (lista.RecordCount() == 0)
         return;
 
-    const bool ok = operatore().conflictDialog(lista, configurazione->FCFStandard,
-                                               [this](bool check, const std::string& cfStandard) {
-                                                   autocompletamentocodfisc(check, cfStandard);
-                                               });
-    if (!ok)
-        return;
-
-    // A cell edit the dialog left pending belongs to the list.
-    if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
-        lista.Post();
+    // OK with rows still without a customer code would book all of them to customer
+    // 00000000: the operator confirms that, or goes back to the list.
+    for (;;) {
+        const bool ok = operatore().conflictDialog(
+            lista, configurazione->FCFStandard, [this](bool check, const std::string& cfStandard) {
+                autocompletamentocodfisc(check, cfStandard);
+            });
+        if (!ok)
+            return;
+        // A cell edit the dialog left pending belongs to the list.
+        if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
+            lista.Post();
+        const std::string domanda = domandaSenzaCodiceCliente(lista);
+        if (domanda.empty() || operatore().confirmGoOn(domanda))
+            break;
+    }
 
     // A failed save ends the check before anything is written back.
     configurazione->salvaconfig();

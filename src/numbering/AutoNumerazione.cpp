@@ -76,7 +76,11 @@ void TDataModule1::AutoNumerazione() {
         operatore().inputQuery("Progressivo Iniziale", "Progressivo", "1");
     if (!risposta || risposta->empty())
         return;
-    const std::int32_t primo = StrToInt(*risposta);
+    std::int32_t primo = 0;
+    if (!TryStrToInt(*risposta, primo))
+        throw EConvertError("'" + *risposta +
+                            "' non è un numero intero: scrivere il numero da dare al primo "
+                            "deposito (per esempio 1). Nessun deposito è stato rinumerato.");
     TMemTable& dep = dxMemDataDepositi;
     const std::int64_t ultimo = static_cast<std::int64_t>(primo) + dep.RecordCount() - 1;
     if (ultimo > std::numeric_limits<std::int32_t>::max())
@@ -100,6 +104,8 @@ void TDataModule1::AutoNumerazione() {
     aggiorna.setTransaction(tr);
     aggiorna.setSQL(kAggiornaNumero);
     std::int64_t n = primo;
+    int rinumerati = 0;
+    std::int64_t primoDato = 0, ultimoDato = 0;
     for (int r = 0; r < dep.RecordCount(); ++r, ++n) {
         const std::optional<std::int64_t> db = intero(dep.valueAt(r, fDb));
         if (indiceDb < 0 || db != indiceDb)
@@ -114,7 +120,18 @@ void TDataModule1::AutoNumerazione() {
         impostaChiave(aggiorna, "OLD_NUMERO_CARTELLA", std::get<1>(chiave));
         aggiorna.execute();
         tr->commitRetaining();
+        if (rinumerati++ == 0)
+            primoDato = n;
+        ultimoDato = n;
     }
+    if (rinumerati == 0)
+        operatore().showMessage("Nessun deposito rinumerato: nel periodo non ci sono depositi "
+                                "del database letto per ultimo.");
+    else
+        operatore().showMessage(
+            std::to_string(rinumerati) +
+            (rinumerati == 1 ? " deposito rinumerato" : " depositi rinumerati") + ", da " +
+            std::to_string(primoDato) + " a " + std::to_string(ultimoDato));
 }
 
 } // namespace ledrix
