@@ -7,6 +7,7 @@
 #include "config/PeriodPreset.h"
 #include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
+#include "platform/Errors.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 #include "widgets/UiPrompts.h"
@@ -32,6 +33,16 @@ QDate toQDate(TDateTime d) {
 
 TDateTime fromQDate(const QDate& d) {
     return TDateTime::fromDate(d.year(), d.month(), d.day());
+}
+
+// A database error tells the operator what to check, unless its text already does.
+QString withDatabaseHint(QString text) {
+    if (text.contains(QStringLiteral("ontrollare")))
+        return text;
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
+    return text + QStringLiteral("Controllare in config.ini il percorso del database, il server, "
+                                 "l'utente e la password.");
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
@@ -164,6 +175,8 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
                                               : ProgressOperator::Kind::Reading);
             command();
         }
+    } catch (const EDatabaseError& e) {
+        error = withDatabaseHint(QString::fromStdString(e.what()));
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
         if (error.isEmpty())
