@@ -1,8 +1,11 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ledrix {
 
@@ -88,7 +91,7 @@ private:
 };
 
 // How many names the question about rows without a customer code quotes.
-constexpr int kNomiCitati = 3;
+constexpr std::size_t kNomiCitati = 3;
 
 // The question before OK books rows without a customer code to customer 00000000; empty
 // when every row has one.
@@ -96,23 +99,29 @@ std::string domandaSenzaCodiceCliente(TMemTable& lista) {
     const TField codcli = lista.FieldByName("CODCLI"), cognome = lista.FieldByName("COGNOME"),
                  nome = lista.FieldByName("NOME");
     int senza = 0;
-    std::string nomi;
+    std::vector<std::string> nomi; // distinct, in list order
     for (lista.First(); !lista.Eof(); lista.Next()) {
         if (codcli.asInteger() != 0)
             continue;
         ++senza;
-        if (senza > kNomiCitati)
-            continue;
         std::string chi = cognome.asString();
         if (!nome.asString().empty())
             chi += (chi.empty() ? "" : " ") + nome.asString();
-        nomi += (senza > 1 ? ", " : "") + (chi.empty() ? std::string("senza nome") : chi);
+        if (chi.empty())
+            chi = "senza nome";
+        if (std::find(nomi.begin(), nomi.end(), chi) == nomi.end())
+            nomi.push_back(chi);
     }
     if (senza == 0)
         return {};
+    std::string citati;
+    for (std::size_t i = 0; i < nomi.size() && i < kNomiCitati; ++i)
+        citati += (i > 0 ? ", " : "") + nomi[i];
+    if (nomi.size() > kNomiCitati)
+        citati += "…";
     return std::to_string(senza) + (senza == 1 ? " movimento" : " movimenti") +
            " senza codice cliente " + (senza == 1 ? "sarà attribuito" : "saranno attribuiti") +
-           " al cliente 00000000 (" + nomi + (senza > kNomiCitati ? "…" : "") + "). Continuare?";
+           " al cliente 00000000 (" + citati + "). Continuare?";
 }
 
 } // namespace

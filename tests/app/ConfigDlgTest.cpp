@@ -292,6 +292,14 @@ TEST_F(ConfigDlgTest, TextBoxesShowTheirValuesWholeFromTheFirstCharacter) {
         // Frame and the line edit's own margins take a few pixels on each side.
         EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 6);
     }
+    // The dialog grew with its boxes: no caption is cut either.
+    for (int page = 0; page < dlg->PageControl1->count(); ++page) {
+        dlg->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QLabel* l : dlg->PageControl1->widget(page)->findChildren<QLabel*>())
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << l->text().toStdString();
+    }
     EXPECT_EQ(dlg->EditMastro->text(), "0500502003");
     EXPECT_EQ(dlg->EditFiliale->text(), "CA112004");
     EXPECT_EQ(dlg->EditFolder->text(), "/tmp/esporta");

@@ -56,6 +56,15 @@ QToolButton* speedButton(QWidget* parent, const char* name, const char* caption,
     return b;
 }
 
+// Forgets the sizes that `l` and the layouts inside it have worked out.
+void invalidateAll(QLayout* l) {
+    if (!l)
+        return;
+    l->invalidate();
+    for (int i = 0; i < l->count(); ++i)
+        invalidateAll(l->itemAt(i)->layout());
+}
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -267,8 +276,15 @@ void TConfigDlg::guarded(void (TConfigDlg::*handler)(QAbstractButton*), QAbstrac
 
 void TConfigDlg::showEvent(QShowEvent* e) {
     // FormShow: every showing starts from the settings object.
-    if (!e->spontaneous() && Config)
+    if (!e->spontaneous() && Config) {
         ConfigInDialogo();
+        // Boxes widened to their values on pages not shown yet: the dialog grows with them.
+        for (int i = 0; i < PageControl1->count(); ++i)
+            invalidateAll(PageControl1->widget(i)->layout());
+        PageControl1->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
+    }
     QDialog::showEvent(e);
 }
 
