@@ -12,6 +12,7 @@ namespace ledrix::bench {
 class OperatoreMuto : public Operator {
 public:
     bool askYesNo(const std::string&) override { return true; }
+    bool confirmGoOn(const std::string&) override { return true; }
     void showMessage(const std::string&) override {}
     bool conflictDialog(TMemTable&, const std::string&,
                         const std::function<void(bool, const std::string&)>&) override {

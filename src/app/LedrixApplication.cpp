@@ -3,6 +3,7 @@
 #include "widgets/UiPrompts.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <exception>
@@ -11,6 +12,8 @@ namespace ledrix {
 
 LedrixApplication::LedrixApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Ledrix Export"));
+    // Calendars, dates in the pickers and number entry are Italian whatever the system's.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 }
 
 bool LedrixApplication::notify(QObject* receiver, QEvent* event) {

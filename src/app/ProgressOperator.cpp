@@ -38,6 +38,10 @@ bool ProgressOperator::askYesNo(const std::string& text) {
     return inner_.askYesNo(text);
 }
 
+bool ProgressOperator::confirmGoOn(const std::string& text) {
+    return inner_.confirmGoOn(text);
+}
+
 void ProgressOperator::showMessage(const std::string& text) {
     inner_.showMessage(text);
 }

@@ -30,6 +30,7 @@ public:
     QProgressDialog* dialog() const { return dialog_.get(); }
 
     bool askYesNo(const std::string& text) override;
+    bool confirmGoOn(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,

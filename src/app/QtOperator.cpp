@@ -20,6 +20,10 @@ bool QtOperator::askYesNo(const std::string& text) {
     return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
 }
 
+bool QtOperator::confirmGoOn(const std::string& text) {
+    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
+}
+
 void QtOperator::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
                     QString::fromStdString(text), QMessageBox::Ok, parentWidget());
@@ -46,13 +50,17 @@ void QtOperator::beep(const std::string&) {
 std::optional<std::string> QtOperator::inputQuery(const std::string& caption,
                                                   const std::string& prompt,
                                                   const std::string& preset) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWidget(), QString::fromStdString(caption),
-                                               QString::fromStdString(prompt), QLineEdit::Normal,
-                                               QString::fromStdString(preset), &ok);
-    if (!ok)
+    QInputDialog dlg(parentWidget());
+    dlg.setObjectName(QStringLiteral("InputQuery"));
+    dlg.setWindowTitle(QString::fromStdString(caption));
+    dlg.setLabelText(QString::fromStdString(prompt));
+    dlg.setTextValue(QString::fromStdString(preset));
+    // Italian whether or not Qt's translation is installed.
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Annulla"));
+    if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text.toStdString();
+    return dlg.textValue().toStdString();
 }
 
 void QtOperator::progress(int, int, const std::string&, int) {

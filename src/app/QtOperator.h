@@ -14,6 +14,7 @@ public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
 
     bool askYesNo(const std::string& text) override;
+    bool confirmGoOn(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,

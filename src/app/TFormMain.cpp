@@ -8,6 +8,7 @@
 #include "config/PeriodPreset.h"
 #include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
+#include "platform/Errors.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 #include "widgets/UiPrompts.h"
@@ -23,6 +24,9 @@ namespace ledrix {
 
 namespace {
 
+// "Configura" and "Auto Num." stand this far from the right edge.
+constexpr int kRightColumn = 83;
+
 QDate toQDate(TDateTime d) {
     const auto ymd = d.decodeDate();
     return QDate(ymd.year, ymd.month, ymd.day);
@@ -30,6 +34,16 @@ QDate toQDate(TDateTime d) {
 
 TDateTime fromQDate(const QDate& d) {
     return TDateTime::fromDate(d.year(), d.month(), d.day());
+}
+
+// A database error tells the operator what to check, unless its text already does.
+QString withDatabaseHint(QString text) {
+    if (text.contains(QStringLiteral("ontrollare")))
+        return text;
+    if (!text.isEmpty())
+        text += QStringLiteral("\n\n");
+    return text + QStringLiteral("Controllare in config.ini il percorso del database, il server, "
+                                 "l'utente e la password.");
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
@@ -107,6 +121,11 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Label3, &ClickableLabel::clicked, this, [this] { Label3Click(); });
 
+    // Below this size "Configura", kept at the right edge, would cover the "Al" date, and
+    // the grid would have no room for a row.
+    constexpr int kGap = 8, kMinGridHeight = 150;
+    setMinimumSize(DateTimePickerAl->geometry().right() + 1 + kGap + kRightColumn,
+                   67 + kMinGridHeight + 5);
     resize(617, 538);
     FormCreate(oggi);
 }
@@ -125,8 +144,8 @@ void TFormMain::FormCreate(const TDateTime& oggi) {
 void TFormMain::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // Button2 and Button4 keep to the right edge; the grid grows on all sides.
-    Button2->move(width() - 83, 8);
-    Button4->move(width() - 83, 33);
+    Button2->move(width() - kRightColumn, 8);
+    Button4->move(width() - kRightColumn, 33);
     cxGrid1->setGeometry(8, 67, width() - 16, height() - 72);
 }
 
@@ -157,6 +176,8 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
                                               : ProgressOperator::Kind::Reading);
             command();
         }
+    } catch (const EDatabaseError& e) {
+        error = withDatabaseHint(QString::fromStdString(e.what()));
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
         if (error.isEmpty())
@@ -181,6 +202,8 @@ void TFormMain::Button1Click() {
         },
         QStringLiteral("Genera"));
     setFollowUpEnabled(error.isEmpty());
+    // Totals and codes shown whole: a clipped one reads as another value.
+    cxGrid1->fitColumns();
     // Unlike a silent failure, the operator learns why nothing came.
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
@@ -202,13 +225,15 @@ void TFormMain::Button3Click() {
         return;
     const TDateTime dal = fromQDate(DateTimePickerDal->date());
     const TDateTime al = fromQDate(DateTimePickerAl->date());
+    bool written = false;
     QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
-            dm_.EstraiDati(2, dal, al);
+            written = dm_.EstraiDati(2, dal, al);
         },
         QStringLiteral("Esporta"), true);
-    if (error.isEmpty())
+    // Declined (nothing to export): no file changed, so nothing "terminated" either.
+    if (error.isEmpty() && written)
         error = runCommand([this] { dm_.operatore().showMessage("Esportazione Terminata"); });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);

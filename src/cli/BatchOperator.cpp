@@ -47,6 +47,12 @@ bool BatchOperator::askYesNo(const std::string& text) {
     return si;
 }
 
+bool BatchOperator::confirmGoOn(const std::string& text) {
+    // Nobody to ask: the run goes on as it always did, and says so.
+    avviso(text + " Sì (esecuzione senza operatore)");
+    return true;
+}
+
 void BatchOperator::showMessage(const std::string& text) {
     err_ << text << '\n';
 }

@@ -34,6 +34,7 @@ public:
     const std::vector<std::filesystem::path>& fileListe() const { return fileListe_; }
 
     bool askYesNo(const std::string& text) override;
+    bool confirmGoOn(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,

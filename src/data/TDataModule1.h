@@ -46,10 +46,12 @@ public:
 
     // --- extraction and export run (extract/) ---
     // Azione 1: extraction of [dataDa, DataAl]; 2: export run; 0: both, one after the other.
-    void EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl);
+    // False when the operator chose not to replace the files with empty ones.
+    bool EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl);
     void CalcolaPartiteAperte(TDateTime D2);
     // The export half of EstraiDati (Azione 0 or 2): folder, then the five files in order.
-    void runExport();
+    // With every table empty the operator confirms first; false when he did not.
+    bool runExport();
     void EsportaClienti();
     void EsportaFatture();
     void EsportaDepositi();

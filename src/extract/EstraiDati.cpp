@@ -75,15 +75,16 @@ TabellaComuni leggiComuni(TDataModule1& dm) {
 
 } // namespace
 
-void TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
+bool TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
     if (listDB.empty()) {
         operatore().showMessage("Nessun database pazienti impostato");
-        return;
+        return true;
     }
     if (Azione == 0 || Azione == 1)
         estraiMovimenti(dataDa, DataAl);
     if (Azione == 0 || Azione == 2)
-        runExport();
+        return runExport();
+    return true;
 }
 
 void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {

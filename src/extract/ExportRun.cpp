@@ -58,12 +58,23 @@ void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile)
 
 } // namespace
 
-void TDataModule1::runExport() {
+bool TDataModule1::runExport() {
+    // With revenue taken from the invoices there is no revenue file, and an old one stays.
+    const bool ricavi = !configurazione->FRicavisuFatture;
+
+    // Empty files in place of the last export are rarely what the operator wants.
+    const auto vuota = [](const TMemTable& t) { return !t.Active() || t.RecordCount() == 0; };
+    if (vuota(dxMemDataAnagr) && vuota(dxMemDataFatture) && vuota(dxMemDataDepositi) &&
+        vuota(dxMemDataPagamenti) && (!ricavi || vuota(dxMemDataRicavi)) &&
+        !operatore().confirmGoOn("Nessun movimento da esportare: i file in " +
+                                 configurazione->CartellaEsportazione() +
+                                 " saranno sostituiti da file vuoti. Continuare?"))
+        return false;
+
     // Made when missing, locked against another run into it for the whole export, and rid of
     // what a killed run left there.
     const CartellaInUso cartella(configurazione->CartellaEsportazione());
 
-    // With revenue taken from the invoices there is no revenue file, and an old one stays.
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);
     const int files = static_cast<int>(nomi.size());
     int file = 0;
@@ -91,6 +102,7 @@ void TDataModule1::runExport() {
         else
             scrivi(nome, dxMemDataRicavi, &TDataModule1::EsportaRicavi);
     }
+    return true;
 }
 
 void TDataModule1::EsportaClienti() {

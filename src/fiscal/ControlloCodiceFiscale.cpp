@@ -1,8 +1,11 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ledrix {
 
@@ -87,6 +90,40 @@ private:
     TMemTable& t_;
 };
 
+// How many names the question about rows without a customer code quotes.
+constexpr std::size_t kNomiCitati = 3;
+
+// The question before OK books rows without a customer code to customer 00000000; empty
+// when every row has one.
+std::string domandaSenzaCodiceCliente(TMemTable& lista) {
+    const TField codcli = lista.FieldByName("CODCLI"), cognome = lista.FieldByName("COGNOME"),
+                 nome = lista.FieldByName("NOME");
+    int senza = 0;
+    std::vector<std::string> nomi; // distinct, in list order
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        if (codcli.asInteger() != 0)
+            continue;
+        ++senza;
+        std::string chi = cognome.asString();
+        if (!nome.asString().empty())
+            chi += (chi.empty() ? "" : " ") + nome.asString();
+        if (chi.empty())
+            chi = "senza nome";
+        if (std::find(nomi.begin(), nomi.end(), chi) == nomi.end())
+            nomi.push_back(chi);
+    }
+    if (senza == 0)
+        return {};
+    std::string citati;
+    for (std::size_t i = 0; i < nomi.size() && i < kNomiCitati; ++i)
+        citati += (i > 0 ? ", " : "") + nomi[i];
+    if (nomi.size() > kNomiCitati)
+        citati += "…";
+    return std::to_string(senza) + (senza == 1 ? " movimento" : " movimenti") +
+           " senza codice cliente " + (senza == 1 ? "sarà attribuito" : "saranno attribuiti") +
+           " al cliente 00000000 (" + citati + "). Continuare?";
+}
+
 } // namespace
 
 void TDataModule1::controllocodicefiscale() {
@@ -127,16 +164,22 @@ void TDataModule1::controllocodicefiscale() {
     if (lista.RecordCount() == 0)
         return;
 
-    const bool ok = operatore().conflictDialog(lista, configurazione->FCFStandard,
-                                               [this](bool check, const std::string& cfStandard) {
-                                                   autocompletamentocodfisc(check, cfStandard);
-                                               });
-    if (!ok)
-        return;
-
-    // A cell edit the dialog left pending belongs to the list.
-    if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
-        lista.Post();
+    // OK with rows still without a customer code would book all of them to customer
+    // 00000000: the operator confirms that, or goes back to the list.
+    for (;;) {
+        const bool ok = operatore().conflictDialog(
+            lista, configurazione->FCFStandard, [this](bool check, const std::string& cfStandard) {
+                autocompletamentocodfisc(check, cfStandard);
+            });
+        if (!ok)
+            return;
+        // A cell edit the dialog left pending belongs to the list.
+        if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
+            lista.Post();
+        const std::string domanda = domandaSenzaCodiceCliente(lista);
+        if (domanda.empty() || operatore().confirmGoOn(domanda))
+            break;
+    }
 
     // A failed save ends the check before anything is written back. The dialog changes no
     // setting: the file is written only when the settings in memory differ from it (changed

@@ -90,7 +90,11 @@ void TDataModule1::AutoNumerazione() {
         operatore().inputQuery("Progressivo Iniziale", "Progressivo", "1");
     if (!risposta || risposta->empty())
         return;
-    const std::int32_t primo = StrToInt(*risposta);
+    std::int32_t primo = 0;
+    if (!TryStrToInt(*risposta, primo))
+        throw EConvertError("'" + *risposta +
+                            "' non è un numero intero: scrivere il numero da dare al primo "
+                            "deposito (per esempio 1). Nessun deposito è stato rinumerato.");
     TMemTable& dep = dxMemDataDepositi;
     const std::int64_t ultimo = static_cast<std::int64_t>(primo) + dep.RecordCount() - 1;
     if (ultimo > std::numeric_limits<std::int32_t>::max())
@@ -111,6 +115,8 @@ void TDataModule1::AutoNumerazione() {
     aggiorna.setTransaction(tr);
     aggiorna.setSQL(kAggiornaNumero);
     std::int64_t n = primo;
+    int rinumerati = 0;
+    std::int64_t primoDato = 0, ultimoDato = 0;
     std::string movimento = "nella numerazione";
     try {
         for (int r = 0; r < dep.RecordCount(); ++r, ++n) {
@@ -130,6 +136,9 @@ void TDataModule1::AutoNumerazione() {
                         ", NUMERO_CARTELLA " + testoChiave(std::get<1>(chiave)) + ", AUTOID " +
                         testoChiave(std::get<2>(chiave)) + " (numero " + std::to_string(n) + ")";
             aggiorna.execute();
+            if (rinumerati++ == 0)
+                primoDato = n;
+            ultimoDato = n;
         }
         movimento = "nella conferma dei numeri";
         tr->commitRetaining();
@@ -151,6 +160,14 @@ void TDataModule1::AutoNumerazione() {
         errore.conLuogo = true;
         throw errore;
     }
+    if (rinumerati == 0)
+        operatore().showMessage("Nessun deposito rinumerato: nel periodo non ci sono depositi "
+                                "del database letto per ultimo.");
+    else
+        operatore().showMessage(
+            std::to_string(rinumerati) +
+            (rinumerati == 1 ? " deposito rinumerato" : " depositi rinumerati") + ", da " +
+            std::to_string(primoDato) + " a " + std::to_string(ultimoDato));
 }
 
 } // namespace ledrix

@@ -18,6 +18,11 @@ public:
     // Yes/No question (the unnumbered-receipts question). True for Yes.
     virtual bool askYesNo(const std::string& text) = 0;
 
+    // A question before a step that would put data where the operator may not expect it
+    // (movements without a customer code merged into one customer, export files replaced by
+    // empty ones). True to go on. A run without a person goes on, as it always did.
+    virtual bool confirmGoOn(const std::string& text) = 0;
+
     // An informational message box with OK ("Nessun database pazienti impostato").
     virtual void showMessage(const std::string& text) = 0;
 

@@ -38,7 +38,8 @@ void FooterBar::paintEvent(QPaintEvent*) {
             continue;
         const QRect cell(origin + h->sectionViewportPosition(col), 0, h->sectionSize(col),
                          height());
-        p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, t);
+        p.drawText(cell.adjusted(kTextPadding / 2, 0, -kTextPadding / 2, 0),
+                   Qt::AlignRight | Qt::AlignVCenter, t);
     }
 }
 

@@ -13,6 +13,9 @@ namespace ledrix {
 class FooterBar : public QWidget {
     Q_OBJECT
 public:
+    // Room left and right of a text together, inside its column.
+    static constexpr int kTextPadding = 6;
+
     FooterBar(QTableView* view, std::function<QString(int column)> text, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 

@@ -5,6 +5,7 @@
 #include "widgets/DetailFilterModel.h"
 #include "widgets/FooterBar.h"
 #include "widgets/MemTableModel.h"
+#include "widgets/TextFit.h"
 #include "widgets/UiPrompts.h"
 #include "widgets/ValueText.h"
 
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace ledrix {
@@ -32,6 +34,21 @@ int requireField(const TMemTable& table, const std::string& name) {
 }
 
 } // namespace
+
+QStyleOptionHeader::SortIndicator GridHeader::arrowOf(int logicalIndex) const {
+    QStyleOptionHeader opt;
+    initStyleOptionForIndex(&opt, logicalIndex);
+    return opt.sortIndicator;
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    if (!isSortIndicatorShown() || sortIndicatorSection() != logicalIndex)
+        return;
+    option->sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder
+                                ? QStyleOptionHeader::SortUp
+                                : QStyleOptionHeader::SortDown;
+}
 
 void GridTableView::postPendingEdit() {
     if (state() != QAbstractItemView::EditingState)
@@ -125,6 +142,7 @@ void GridView::build(TMemTable& table, const std::vector<ColumnDef>& columns, bo
     }
 
     view_ = new GridTableView(this);
+    view_->setHorizontalHeader(new GridHeader(view_));
     view_->setModel(shown_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -153,10 +171,12 @@ void GridView::build(TMemTable& table, const std::vector<ColumnDef>& columns, bo
     });
 
     for (std::size_t i = 0; i < columns.size(); ++i) {
+        minWidths_.push_back(columns[i].width > 0 ? columns[i].width : kDefaultColumnWidth);
         if (columns[i].width > 0)
             view_->setColumnWidth(static_cast<int>(i), columns[i].width);
         view_->setColumnHidden(static_cast<int>(i), !columns[i].visible);
     }
+    minWidths_.push_back(kDefaultColumnWidth);
     if (!hasRecId)
         view_->setColumnHidden(static_cast<int>(columns.size()), true);
 
@@ -233,7 +253,7 @@ bool GridView::isColumnShown(int column) const {
 void GridView::setColumnShown(int column, bool shown) {
     view_->setColumnHidden(column, !shown);
     if (shown && view_->columnWidth(column) == 0)
-        view_->setColumnWidth(column, kDefaultColumnWidth);
+        fitColumn(column);
     if (footer_)
         footer_->update();
 }
@@ -247,6 +267,59 @@ std::unique_ptr<QMenu> GridView::columnChooserMenu() {
         connect(a, &QAction::toggled, this, [this, col](bool on) { setColumnShown(col, on); });
     }
     return menu;
+}
+
+int GridView::minimumColumnWidth(int column) const {
+    const auto c = static_cast<std::size_t>(column);
+    return c < minWidths_.size() ? minWidths_[c] : kDefaultColumnWidth;
+}
+
+void GridView::fitColumns() {
+    for (int col = 0; col < columnCount(); ++col)
+        if (isColumnShown(col))
+            fitColumn(col);
+    if (detail_)
+        detail_->fitColumns();
+}
+
+void GridView::fitColumn(int column) {
+    int width =
+        std::max(minimumColumnWidth(column), view_->horizontalHeader()->sectionSizeHint(column));
+    // Measuring every value of a large year one by one would keep the clerk waiting: the
+    // advances of single characters (cached) give each value's width, and the widest one
+    // is measured whole as well.
+    const QFontMetrics fm = view_->fontMetrics();
+    std::array<int, 256> latin1{};
+    const auto advance = [&](QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u >= latin1.size())
+            return fm.horizontalAdvance(ch);
+        if (latin1[u] == 0)
+            latin1[u] = fm.horizontalAdvance(ch) + 1; // +1: 0 stands for "not measured yet"
+        return latin1[u] - 1;
+    };
+    int widest = 0;
+    QString widestText;
+    const int rows = shown_->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QString text = shown_->data(shown_->index(r, column)).toString();
+        int w = 0;
+        for (const QChar ch : text)
+            w += advance(ch);
+        if (w > widest) {
+            widest = w;
+            widestText = text;
+        }
+    }
+    widest = std::max(widest, fm.horizontalAdvance(widestText));
+    width = std::max(width, widest + cellTextPadding(*view_));
+    if (footer_) {
+        const QString total = footerText(column);
+        if (!total.isEmpty())
+            width = std::max(width, footer_->fontMetrics().horizontalAdvance(total) +
+                                        FooterBar::kTextPadding);
+    }
+    view_->setColumnWidth(column, width);
 }
 
 void GridView::recomputeFooter() const {

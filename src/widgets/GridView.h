@@ -2,6 +2,8 @@
 
 #include "widgets/GridDefs.h"
 
+#include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QWidget>
 
@@ -29,6 +31,19 @@ public:
     void postPendingEdit();
 };
 
+// The column header of a grid view: an upward arrow for an ascending order, as common
+// programs show it (Qt's own header draws it the other way round).
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget* parent = nullptr) : QHeaderView(Qt::Horizontal, parent) {}
+    // The arrow that the header draws on `logicalIndex`.
+    QStyleOptionHeader::SortIndicator arrowOf(int logicalIndex) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+};
+
 // One view of the review grid: a table view bound live to a working table, with its hidden
 // columns, footer summaries, sort indicator, row insertion and deletion, a column chooser
 // and, for a master table, its detail rows underneath.
@@ -52,6 +67,13 @@ public:
     void setColumnShown(int column, bool shown);
     // Checkable actions, one per column: the column chooser (header context menu).
     std::unique_ptr<QMenu> columnChooserMenu();
+
+    // Widens each shown column to fit its header, its widest value and its footer; the
+    // widths the view was given stay as minimums, and the operator may still resize.
+    void fitColumns();
+    // The width the view was given for a column (the default when none was).
+    int minimumColumnWidth(int column) const;
+    FooterBar* footerBar() const { return footer_; }
 
     // Footer text under a column ("" when it has no summary or the footer is not shown).
     QString footerText(int column) const;
@@ -83,6 +105,7 @@ private:
     int tableRowOf(const QModelIndex& viewIndex) const;
     void masterRowChanged();
     void guarded(const std::function<void()>& f);
+    void fitColumn(int column);
 
     QString caption_;
     std::unique_ptr<MemTableModel> model_;
@@ -93,6 +116,7 @@ private:
     GridView* detail_ = nullptr;
     std::vector<std::string> detailMasterFields_;
 
+    std::vector<int> minWidths_;
     std::vector<SummaryDef> summaries_;
     bool footerShown_ = false;
     mutable bool footerDirty_ = true;

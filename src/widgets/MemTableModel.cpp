@@ -1,5 +1,6 @@
 #include "widgets/MemTableModel.h"
 
+#include "platform/Errors.h"
 #include "widgets/ValueText.h"
 
 #include <exception>
@@ -72,10 +73,43 @@ bool MemTableModel::setData(const QModelIndex& index, const QVariant& value, int
         // reports the change, or the move to the row's sorted place, itself.
         table_->setValueAt(index.row(), field, Value(value.toString().toStdString()));
         return true;
+    } catch (const EConvertError&) {
+        emit editRejected(invalidValueMessage(index, value.toString()));
+        return false;
     } catch (const std::exception& e) {
         emit editRejected(QString::fromStdString(e.what()));
         return false;
     }
+}
+
+QString MemTableModel::invalidValueMessage(const QModelIndex& index, const QString& typed) const {
+    QString what = QStringLiteral("un valore valido");
+    QString example;
+    switch (table_->fields().at(fieldOfColumn(index.column())).type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::AutoInc:
+        what = QStringLiteral("un numero intero");
+        example = QStringLiteral("12");
+        break;
+    case FieldType::Amount:
+        what = QStringLiteral("un importo");
+        example = QStringLiteral("1234,56");
+        break;
+    case FieldType::Date:
+    case FieldType::DateTime:
+        what = QStringLiteral("una data");
+        example = QStringLiteral("31/12/2024");
+        break;
+    case FieldType::Text:
+        break;
+    }
+    QString text = QStringLiteral("'%1' non è %2 (colonna \"%3\", riga %4): ")
+                       .arg(typed, what, headerData(index.column(), Qt::Horizontal).toString(),
+                            QString::number(index.row() + 1));
+    text += example.isEmpty() ? QStringLiteral("correggere il valore")
+                              : QStringLiteral("scrivere per esempio %1").arg(example);
+    return text + QStringLiteral(". Il valore precedente è rimasto.");
 }
 
 QVariant MemTableModel::headerData(int section, Qt::Orientation o, int role) const {

@@ -42,6 +42,9 @@ signals:
     void editRejected(const QString& message);
 
 private:
+    // The operator's message for a typed text that the cell's field does not take.
+    QString invalidValueMessage(const QModelIndex& index, const QString& typed) const;
+
     void beginReset() override;
     void endReset() override;
     void beginInsertRow(int row) override;

@@ -45,6 +45,11 @@ GridView* ReviewGrid::activeView() const {
     return qobject_cast<GridView*>(tabs_->currentWidget());
 }
 
+void ReviewGrid::fitColumns() {
+    for (GridView* v : views_)
+        v->fitColumns();
+}
+
 void ReviewGrid::postPendingEdits() {
     for (GridView* v : views_)
         v->postPendingEdit();

@@ -29,6 +29,8 @@ public:
     GridView* activeView() const;
     // Posts any open cell edit of every view.
     void postPendingEdits();
+    // Fits the columns of every view to their contents (GridView::fitColumns).
+    void fitColumns();
 
 signals:
     void errorRaised(const QString& message);

@@ -237,30 +237,72 @@ TEST_F(ConfigDlgTest, RecordDialogEdgeCases) {
     }
 }
 
-TEST_F(ConfigDlgTest, ModifyWithoutSelectionShowsTheIndexError) {
+TEST_F(ConfigDlgTest, ModifyOrEraseWithoutSelectionSaysWhatToDo) {
     dlg->show();
-    bool shown = false;
-    answerRecordDialog([](TRecordDlg& r) { r.reject(); }, &shown);
-    dlg->SpeedButton5->click();
-    EXPECT_FALSE(shown);
-    EXPECT_EQ(prompts.errors, QStringList{"List index out of bounds (-1)"});
-    QApplication::processEvents(); // the unused answer finds no dialog
+    const std::pair<QToolButton*, QString> cases[] = {
+        {dlg->SpeedButton5, "Nessuna riga selezionata nella lista \"Associazione Pagamenti\": "
+                            "selezionare prima la riga da modificare, poi premere \"M\"."},
+        {dlg->SpeedButton6, "Nessuna riga selezionata nella lista \"Associazione Pagamenti\": "
+                            "selezionare prima la riga da eliminare, poi premere \"E\"."},
+        {dlg->SpeedButton9,
+         "Nessuna riga selezionata nella lista \"Associazione Anagrafiche enti\": "
+         "selezionare prima la riga da modificare, poi premere \"M\"."},
+        {dlg->SpeedButton10,
+         "Nessuna riga selezionata nella lista \"Associazione Anagrafiche enti\": "
+         "selezionare prima la riga da eliminare, poi premere \"E\"."},
+    };
+    for (const auto& [button, message] : cases) {
+        prompts.errors.clear();
+        bool shown = false;
+        answerRecordDialog([](TRecordDlg& r) { r.reject(); }, &shown);
+        button->click();
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(prompts.errors, QStringList{message});
+        QApplication::processEvents(); // the unused answer finds no dialog
+    }
+    EXPECT_TRUE(prompts.confirmations.isEmpty()); // nothing to erase: nothing asked
+    EXPECT_EQ(items(dlg->ListBoxAssPagamenti), (QStringList{"BA=D00001", "CA=D00002"}));
     EXPECT_TRUE(dlg->isVisible());
 }
 
-TEST_F(ConfigDlgTest, EraseAsksAndRemovesOnlyOnYesWithASelection) {
+TEST_F(ConfigDlgTest, EraseAsksAndRemovesOnlyOnYes) {
     dlg->show();
-    prompts.confirmAnswers = {false, true, true};
+    prompts.confirmAnswers = {false, true};
     dlg->ListBoxAssPagamenti->item(1)->setSelected(true);
     dlg->SpeedButton6->click(); // No
     EXPECT_EQ(dlg->ListBoxAssPagamenti->count(), 2);
     dlg->SpeedButton6->click(); // Yes
     EXPECT_EQ(items(dlg->ListBoxAssPagamenti), QStringList{"BA=D00001"});
-    dlg->ListBoxAssPagamenti->clearSelection();
-    dlg->SpeedButton6->click(); // Yes, nothing selected
-    EXPECT_EQ(items(dlg->ListBoxAssPagamenti), QStringList{"BA=D00001"});
-    EXPECT_EQ(prompts.confirmations.size(), 3);
+    EXPECT_EQ(prompts.confirmations.size(), 2);
     EXPECT_EQ(prompts.confirmations.first(), "Eliminare il record selezionato?");
+}
+
+TEST_F(ConfigDlgTest, TextBoxesShowTheirValuesWholeFromTheFirstCharacter) {
+    config->FMastro = "0500502003";
+    config->FFiliale = "CA112004";
+    config->FTipoRecordFattura = "KVXCG-LUNGO";
+    dlg->show();
+    QList<QLineEdit*> edits = dlg->findChildren<QLineEdit*>();
+    ASSERT_GE(edits.size(), 25);
+    for (QLineEdit* e : edits) {
+        if (e->text().isEmpty())
+            continue;
+        SCOPED_TRACE(e->objectName().toStdString() + " = " + e->text().toStdString());
+        EXPECT_EQ(e->cursorPosition(), 0);
+        // Frame and the line edit's own margins take a few pixels on each side.
+        EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 6);
+    }
+    // The dialog grew with its boxes: no caption is cut either.
+    for (int page = 0; page < dlg->PageControl1->count(); ++page) {
+        dlg->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QLabel* l : dlg->PageControl1->widget(page)->findChildren<QLabel*>())
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << l->text().toStdString();
+    }
+    EXPECT_EQ(dlg->EditMastro->text(), "0500502003");
+    EXPECT_EQ(dlg->EditFiliale->text(), "CA112004");
+    EXPECT_EQ(dlg->EditFolder->text(), "/tmp/esporta");
 }
 
 TEST_F(ConfigDlgTest, PeriodOutsideTheListShowsNoneAndStoresMinusOne) {

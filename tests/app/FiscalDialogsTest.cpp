@@ -9,9 +9,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,7 +60,6 @@ TEST(TCodFiscDlg, LayoutColumnsAndStandardCodeBox) {
     dlg.setCFStandard("PLCTRN90A01F205A");
     EXPECT_EQ(dlg.windowTitle(), "Controllo Codice Fiscale");
     EXPECT_EQ(dlg.size(), QSize(727, 312));
-    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
 
     GridView* v = dlg.view();
     const QStringList shown{"Cognome AN",    "Nome AN",      "Cognome", "Nome",   "CF",
@@ -85,7 +88,7 @@ TEST(TCodFiscDlg, LayoutColumnsAndStandardCodeBox) {
     EXPECT_TRUE(dlg.ButtonI->isHidden());
     EXPECT_EQ(dlg.OKBtn->text(), "OK");
     EXPECT_TRUE(dlg.OKBtn->isDefault());
-    EXPECT_EQ(dlg.CancelBtn->text(), "Cancel");
+    EXPECT_EQ(dlg.CancelBtn->text(), "Annulla");
 }
 
 TEST(TCodFiscDlg, RisolviConflittiPassesCheckAndCodeAndShowsTheResult) {
@@ -105,6 +108,64 @@ TEST(TCodFiscDlg, RisolviConflittiPassesCheckAndCodeAndShowsTheResult) {
     EXPECT_EQ(calls[0], std::make_pair(false, std::string("XYZ")));
     QAbstractItemModel* m = dlg.view()->tableView()->model();
     EXPECT_EQ(m->index(0, dlg.view()->columnOf("CF")).data().toString(), "XYZ");
+}
+
+// Both list dialogs: resizable, the grid growing with them, the columns showing their
+// codes whole, and in the middle of the screen whatever window they belong to.
+TEST(ListDialogs, ResizableWithAGrowingGridWholeCodesAndCentred) {
+    TMemTable conflicts(tableDxMemDataCodFisc());
+    addConflict(conflicts, 10, 1, "Sannino", "SNNMHL55A01F839X", "SNNMHL55A01F839Y");
+    TMemTable customers(tableDxMemDataAnagrMancanti());
+    customers.Append();
+    customers.FieldByName("Cognome").setString("Sannino");
+    customers.FieldByName("cf").setString("SNNMHL55A01F839X");
+    customers.Post();
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100); // the progress box at the corner, say
+    owner.show();
+    TCodFiscDlg codFisc(conflicts, &owner);
+    TAnagraficheDlg anagrafiche(customers, &owner);
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&codFisc, &anagrafiche}) {
+        SCOPED_TRACE(dlg->windowTitle().toStdString());
+        GridView* v = dlg == &codFisc ? codFisc.view() : anagrafiche.view();
+        dlg->show();
+        QApplication::processEvents();
+        const QRect screen = dlg->screen()->availableGeometry();
+        EXPECT_LE((dlg->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+
+        EXPECT_LT(dlg->minimumWidth(), dlg->maximumWidth());
+        const QSize grid = v->size();
+        dlg->resize(dlg->size() + QSize(200, 150));
+        QApplication::processEvents();
+        EXPECT_EQ(v->size(), grid + QSize(200, 150));
+
+        QTableView* t = v->tableView();
+        for (int c = 0; c < v->columnCount(); ++c) {
+            if (!v->isColumnShown(c))
+                continue;
+            const QString text = t->model()->index(0, c).data().toString();
+            EXPECT_GE(t->columnWidth(c), t->fontMetrics().horizontalAdvance(text) + 4)
+                << text.toStdString();
+            EXPECT_GE(t->columnWidth(c),
+                      t->horizontalHeader()->fontMetrics().horizontalAdvance(v->columnCaption(c)))
+                << v->columnCaption(c).toStdString();
+        }
+        dlg->hide();
+    }
+}
+
+TEST(TCodFiscDlg, ShowsHowManyRowsAndHowManyStillIncomplete) {
+    TMemTable list(tableDxMemDataCodFisc());
+    addConflict(list, 10, 1, "Rossi", "", "RSSMRA80A01H501U");
+    addConflict(list, 11, 2, "Bianchi", "BNCMRA80A01H501U", "BNCMRA80A01H501U");
+    TCodFiscDlg dlg(list);
+    EXPECT_EQ(dlg.LabelConteggio->text(), "2 movimenti in elenco, 2 ancora incompleti");
+    // CODCLI 0 counts as missing; completing Bianchi's leaves one.
+    QAbstractItemModel* m = dlg.view()->tableView()->model();
+    ASSERT_TRUE(m->setData(m->index(1, dlg.view()->columnOf("CODCLI")), "11"));
+    EXPECT_EQ(dlg.LabelConteggio->text(), "2 movimenti in elenco, 1 ancora incompleto");
+    list.deleteRowAt(0);
+    EXPECT_EQ(dlg.LabelConteggio->text(), "1 movimento in elenco, 0 ancora incompleti");
 }
 
 TEST(TCodFiscDlg, SavesTheListAndImportsItBack) {

@@ -3,15 +3,18 @@
 #include "config/qt/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "support/PraticaScenario.h"
+#include "widgets/FooterBar.h"
 #include "widgets/GridView.h"
 #include "widgets/MemTableModel.h"
 #include "widgets/ReviewGrid.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -97,6 +100,10 @@ TEST_F(FormMainRun, UnreachableDatabaseDisablesTheCommandsAndSaysWhy) {
     window->Button1->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_FALSE(prompts.errors.first().isEmpty());
+    // The whole text of the error, with what to check.
+    EXPECT_TRUE(prompts.errors.first().contains("il percorso del database, il server, l'utente e "
+                                                "la password"))
+        << prompts.errors.first().toStdString();
     EXPECT_FALSE(window->Button3->isEnabled());
     EXPECT_FALSE(window->Button4->isEnabled());
     EXPECT_FALSE(window->Button5->isEnabled());
@@ -340,6 +347,100 @@ TEST_F(FormMainRun, AutoNumRenumbersTheDepositsInTheOrderOfTheirTab) {
         numeri.push_back(std::to_string(q.asInteger("AUTOID")) + "=" + q.asString("NUMERO"));
     // The tab lists the deposit of 8 March first.
     EXPECT_EQ(numeri, (std::vector<std::string>{"3=101", "4=100"}));
+}
+
+TEST_F(FormMainRun, AfterGeneraEveryColumnShowsItsValuesAndTotalWhole) {
+    pratica.paziente(30, "Sannino", "Michele", "SNNMHL55A01F839X");
+    pratica.movimento(30, 1, "125", D(2024, 3, 7), E(5033759));
+    pratica.commit();
+    window->Button1->click();
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+    EXPECT_EQ(fatture()->footerText(fatture()->columnOf("Totale")), "5.033.939,00");
+    for (int i = 0; i < window->cxGrid1->viewCount(); ++i) {
+        GridView* v = window->cxGrid1->view(i);
+        QTableView* t = v->tableView();
+        SCOPED_TRACE(v->caption().toStdString());
+        for (int c = 0; c < v->columnCount(); ++c) {
+            if (!v->isColumnShown(c))
+                continue;
+            const int width = t->columnWidth(c);
+            EXPECT_GE(width, v->minimumColumnWidth(c));
+            EXPECT_GE(width,
+                      t->horizontalHeader()->fontMetrics().horizontalAdvance(v->columnCaption(c)));
+            for (int r = 0; r < t->model()->rowCount(); ++r) {
+                const QString text = t->model()->index(r, c).data().toString();
+                EXPECT_GE(width, t->fontMetrics().horizontalAdvance(text) + 4)
+                    << text.toStdString();
+            }
+            if (v->footerBar()) {
+                EXPECT_GE(width,
+                          v->footerBar()->fontMetrics().horizontalAdvance(v->footerText(c)) + 4)
+                    << v->footerText(c).toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(FormMainRun, EsportaOfNothingAsksBeforeReplacingTheFiles) {
+    window->Button1->click();
+    window->Button3->click();
+    ASSERT_TRUE(fs::exists(out / "RAODO_Fatture.txt"));
+    const std::string before = slurp(out / "RAODO_Fatture.txt");
+    ASSERT_FALSE(before.empty());
+    // A period without movements: nothing to export.
+    window->DateTimePickerDal->setDate(QDate(2023, 1, 1));
+    window->DateTimePickerAl->setDate(QDate(2023, 1, 31));
+    window->Button1->click();
+    run->op.calls.clear();
+    run->op.queueGoOn(false);
+    window->Button3->click();
+    const auto questions = run->op.callsOf(ScriptedOperator::Kind::GoOn);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0]->text, "Nessun movimento da esportare: i file in " +
+                                      run->dm->configurazione->CartellaEsportazione() +
+                                      " saranno sostituiti da file vuoti. Continuare?");
+    EXPECT_EQ(slurp(out / "RAODO_Fatture.txt"), before);
+    EXPECT_EQ(run->op.count(ScriptedOperator::Kind::Message), 0); // no "Esportazione Terminata"
+    EXPECT_TRUE(prompts.errors.isEmpty());
+
+    run->op.queueGoOn(true);
+    window->Button3->click();
+    EXPECT_EQ(slurp(out / "RAODO_Fatture.txt"), "");
+    ASSERT_EQ(run->op.count(ScriptedOperator::Kind::Message), 1);
+    EXPECT_EQ(run->op.callsOf(ScriptedOperator::Kind::Message)[0]->text, "Esportazione Terminata");
+}
+
+TEST_F(FormMainRun, AutoNumTellsHowManyDepositsAndWhichNumbers) {
+    pratica.movimento(10, 12, "7", D(2024, 3, 10), E(20));
+    pratica.movimento(20, 12, "8", D(2024, 3, 8), E(30));
+    pratica.commit();
+    window->Button1->click();
+    struct Case {
+        const char* answer;
+        const char* message; // to the operator through the operator seam
+        const char* error;   // in the window's error box
+    };
+    const Case cases[] = {
+        {"100", "2 depositi rinumerati, da 100 a 101", nullptr},
+        {"1x", nullptr,
+         "'1x' non è un numero intero: scrivere il numero da dare al primo deposito (per "
+         "esempio 1). Nessun deposito è stato rinumerato."},
+    };
+    for (const Case& c : cases) {
+        run->op.calls.clear();
+        prompts.errors.clear();
+        run->op.queueInput(std::string(c.answer));
+        window->Button4->click();
+        const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0]->text, c.message);
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        EXPECT_EQ(prompts.errors,
+                  c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList{});
+    }
 }
 
 } // namespace

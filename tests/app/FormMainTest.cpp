@@ -10,9 +10,11 @@
 #include "widgets/ReviewGrid.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -236,6 +238,39 @@ TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndEnables) {
     EXPECT_TRUE(w.Button4->isEnabled());
     EXPECT_TRUE(w.Button5->isEnabled());
     EXPECT_FALSE(w.busy());
+}
+
+TEST(TFormMain, AtItsMinimumSizeNoControlCoversAnother) {
+    Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.show();
+    w.resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), w.minimumSize());
+    QList<QWidget*> shown;
+    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            shown << c;
+    ASSERT_GE(shown.size(), 9);
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(w.rect().contains(shown[i]->geometry()))
+            << shown[i]->objectName().toStdString();
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " / "
+                << shown[j]->objectName().toStdString();
+    }
+    EXPECT_GE(w.cxGrid1->height(), 100);
+}
+
+TEST(TFormMain, CalendarsAndDatesAreItalianWhateverTheSystem) {
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    const QLocale locale = w.DateTimePickerDal->calendarWidget()->locale();
+    EXPECT_EQ(locale.language(), QLocale::Italian);
+    EXPECT_EQ(locale.firstDayOfWeek(), Qt::Monday);
+    EXPECT_EQ(locale.monthName(3), "marzo");
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), "1.234,50");
 }
 
 } // namespace

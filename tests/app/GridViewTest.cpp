@@ -1,16 +1,21 @@
 #include "widgets/GridView.h"
 #include "app/QtTestEnvironment.h"
 #include "data/WorkingTables.h"
+#include "widgets/FooterBar.h"
 #include "widgets/MemTableModel.h"
 #include "widgets/ReviewGrid.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ledrix {
 namespace {
@@ -230,6 +235,94 @@ TEST(GridViewMasterDetail, DetailRowsFollowTheCurrentMasterRow) {
     // The detail view sorts its own table by its header.
     view.detailView()->cxColHeaderClick(0);
     EXPECT_EQ(detail.SortedField(), "descrizione");
+}
+
+// Every shown column of `v` holds its header, each of its values and its footer whole,
+// measured with the font metrics of the widget that draws them.
+void expectEverythingFits(GridView& v) {
+    QTableView* t = v.tableView();
+    const QFontMetrics cells = t->fontMetrics();
+    const QFontMetrics header = t->horizontalHeader()->fontMetrics();
+    const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    QAbstractItemModel* m = t->model();
+    for (int c = 0; c < v.columnCount(); ++c) {
+        if (!v.isColumnShown(c))
+            continue;
+        const int width = t->columnWidth(c);
+        EXPECT_GE(width, header.horizontalAdvance(v.columnCaption(c)) + margins)
+            << v.columnCaption(c).toStdString();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString text = m->index(r, c).data().toString();
+            EXPECT_GE(width, cells.horizontalAdvance(text) + margins) << text.toStdString();
+        }
+        const QString footer = v.footerText(c);
+        if (!footer.isEmpty() && v.footerBar()) {
+            EXPECT_GE(width, v.footerBar()->fontMetrics().horizontalAdvance(footer) + 2)
+                << footer.toStdString();
+        }
+    }
+}
+
+TEST_F(GridViewTest, FittedColumnsShowHeadersValuesAndFootersWhole) {
+    // A total in the millions under a column given as 47 or 90 pixels, a long code.
+    addInvoice(table, 6, 123456789, 5033939);
+    addInvoice(table, 7, 5, 999999999.99);
+    view.setColumnShown(view.columnOf("ImportoRA"), true);
+    view.fitColumns();
+    expectEverythingFits(view);
+    EXPECT_EQ(view.footerText(view.columnOf("Importo")), "1.005.033.999,24");
+    // Given widths stay as minimums: the narrow values of Esercizio keep its 47 pixels.
+    EXPECT_EQ(view.tableView()->columnWidth(view.columnOf("Esercizio")),
+              std::max(47, view.tableView()->horizontalHeader()->sectionSizeHint(
+                               view.columnOf("Esercizio"))));
+    // The operator can still make a column narrower or wider.
+    QHeaderView* h = view.tableView()->horizontalHeader();
+    EXPECT_EQ(h->sectionResizeMode(view.columnOf("Importo")), QHeaderView::Interactive);
+    h->resizeSection(view.columnOf("Importo"), 30);
+    EXPECT_EQ(view.tableView()->columnWidth(view.columnOf("Importo")), 30);
+}
+
+TEST_F(GridViewTest, AscendingOrderShowsAnUpwardArrow) {
+    auto* h = qobject_cast<GridHeader*>(view.tableView()->horizontalHeader());
+    ASSERT_NE(h, nullptr);
+    const int numero = view.columnOf("numero");
+    view.cxColHeaderClick(numero);
+    ASSERT_EQ(view.sortIndicator(numero), Qt::AscendingOrder);
+    EXPECT_EQ(h->arrowOf(numero), QStyleOptionHeader::SortUp);
+    EXPECT_EQ(h->arrowOf(view.columnOf("data")), QStyleOptionHeader::None);
+    view.cxColHeaderClick(numero);
+    ASSERT_EQ(view.sortIndicator(numero), Qt::DescendingOrder);
+    EXPECT_EQ(h->arrowOf(numero), QStyleOptionHeader::SortDown);
+}
+
+TEST_F(GridViewTest, AWrongValueInACellIsExplainedInItalian) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Importo", "abc",
+         "'abc' non è un importo (colonna \"Importo\", riga 1): scrivere per esempio 1234,56. "
+         "Il valore precedente è rimasto."},
+        {"numero", "12a",
+         "'12a' non è un numero intero (colonna \"Numero\", riga 1): scrivere per esempio 12. "
+         "Il valore precedente è rimasto."},
+        {"data", "31/02/2024",
+         "'31/02/2024' non è una data (colonna \"Data\", riga 1): scrivere per esempio "
+         "31/12/2024. Il valore precedente è rimasto."},
+    };
+    QStringList raised;
+    QObject::connect(&view, &GridView::errorRaised, [&](const QString& m) { raised << m; });
+    QAbstractItemModel* m = view.tableView()->model();
+    for (const Case& c : cases) {
+        raised.clear();
+        const QModelIndex cell = m->index(0, view.columnOf(c.field));
+        const QVariant before = cell.data();
+        EXPECT_FALSE(m->setData(cell, QString::fromUtf8(c.typed)));
+        EXPECT_EQ(raised, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(cell.data(), before);
+    }
 }
 
 } // namespace

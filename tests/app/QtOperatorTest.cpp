@@ -87,9 +87,12 @@ TEST(QtOperator, InputDialogGivesTheTextOrNothing) {
     QtOperator op;
     bool shown = false;
     QString label;
+    QStringList buttons;
     answerModal<QInputDialog>(
         [&](QInputDialog& d) {
             label = d.labelText();
+            for (const QPushButton* b : d.findChildren<QPushButton*>())
+                buttons << b->text();
             EXPECT_EQ(d.textValue(), "1");
             d.setTextValue("42");
             d.accept();
@@ -99,6 +102,8 @@ TEST(QtOperator, InputDialogGivesTheTextOrNothing) {
               std::optional<std::string>("42"));
     EXPECT_TRUE(shown);
     EXPECT_EQ(label, "Numero iniziale");
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Annulla", "OK"}));
 
     shown = false;
     answerModal<QInputDialog>([](QInputDialog& d) { d.reject(); }, &shown);

@@ -11,6 +11,7 @@ namespace ledrix::test {
 class NessunOperatore : public Operator {
 public:
     bool askYesNo(const std::string& text) override { throw std::logic_error(text); }
+    bool confirmGoOn(const std::string& text) override { throw std::logic_error(text); }
     void showMessage(const std::string& text) override { throw std::logic_error(text); }
     bool conflictDialog(TMemTable&, const std::string&,
                         const std::function<void(bool, const std::string&)>&) override {

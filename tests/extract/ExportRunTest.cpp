@@ -157,11 +157,38 @@ TEST_F(ExportRunTest, EachFileIsAStepWithItsRows) {
 
 TEST_F(ExportRunTest, EmptyTablesGiveEmptyFilesInANewFolder) {
     ASSERT_FALSE(fs::exists(dir_ / "out"));
-    dm_->runExport();
+    EXPECT_TRUE(dm_->runExport());
     for (const char* nome : kFiles) {
         ASSERT_TRUE(fs::is_regular_file(cartella_ / nome)) << nome;
         EXPECT_EQ(fs::file_size(cartella_ / nome), 0u) << nome;
     }
+    // Asked first, naming the folder whose files go.
+    const auto domande = op_.callsOf(ScriptedOperator::Kind::GoOn);
+    ASSERT_EQ(domande.size(), 1u);
+    EXPECT_EQ(domande[0]->text, "Nessun movimento da esportare: i file in " +
+                                    dm_->configurazione->CartellaEsportazione() +
+                                    " saranno sostituiti da file vuoti. Continuare?");
+}
+
+TEST_F(ExportRunTest, EmptyTablesAnsweredNoLeaveThePreviousFiles) {
+    riempiConGliEsempi();
+    ASSERT_TRUE(dm_->runExport());
+    EXPECT_EQ(op_.count(ScriptedOperator::Kind::GoOn), 0); // rows to export: nothing asked
+    std::vector<std::string> prima;
+    for (const char* nome : kFiles)
+        prima.push_back(leggi(nome));
+    for (TMemTable* t : {&dm_->dxMemDataAnagr, &dm_->dxMemDataFatture, &dm_->dxMemDataDepositi,
+                         &dm_->dxMemDataPagamenti, &dm_->dxMemDataRicavi}) {
+        t->Close();
+        t->Open();
+    }
+    op_.queueGoOn(false);
+    EXPECT_FALSE(dm_->runExport());
+    std::vector<std::string> dopo;
+    for (const char* nome : kFiles)
+        dopo.push_back(leggi(nome));
+    EXPECT_EQ(dopo, prima);
+    EXPECT_EQ(op_.progressCalls.size(), 10u); // only the first run wrote
 }
 
 TEST_F(ExportRunTest, EmptySuffixGivesTheBareNames) {

@@ -170,10 +170,39 @@ TEST_F(Controllo, OkSalvaSoloImpostazioniCambiate) {
         << leggiFile(e.configIni);
 }
 
+TEST_F(Controllo, OkConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaLista) {
+    Estrazione e(dir, {pratica}, kIniEnti);
+    e.op.queueConflict(ConflictAnswer{true, {}, std::nullopt});
+    e.op.queueGoOn(false);
+    e.op.queueConflict(ConflictAnswer{true,
+                                      [](TMemTable& l) {
+                                          const int r = rigaLista(l, "NUMERO", "3");
+                                          l.setValueAt(r, l.fieldIndex("CODCLI"), std::int64_t{12});
+                                      },
+                                      std::nullopt});
+    e.op.queueGoOn(true);
+    estrai(e);
+
+    const auto domande = e.op.callsOf(Kind::GoOn);
+    ASSERT_EQ(domande.size(), 2u);
+    EXPECT_EQ(domande[0]->text, "2 movimenti senza codice cliente saranno attribuiti al cliente "
+                                "00000000 (Verdi Luca, Rossi Mario). Continuare?");
+    EXPECT_EQ(domande[1]->text, "1 movimento senza codice cliente sarà attribuito al cliente "
+                                "00000000 (Rossi Mario). Continuare?");
+    // No went back to the same list, nothing written back in between.
+    ASSERT_EQ(e.op.count(Kind::Conflict), 2);
+    EXPECT_EQ(e.op.callsOf(Kind::Conflict)[1]->table.size(), 3);
+    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000012");
+    EXPECT_EQ(ft.text(rigaCon(ft, "numero", "6"), "codcli"), "00000000");
+}
+
 TEST_F(Controllo, RisolviConflittiDalDialogo) {
     Estrazione e(dir, {pratica}, kIniEnti);
     e.op.queueConflict(ConflictAnswer{true, {}, std::pair<bool, std::string>{false, ""}});
     estrai(e);
+    // Every row got its customer code: nothing to confirm.
+    EXPECT_EQ(e.op.count(Kind::GoOn), 0);
     const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "2"), "codcli"), "00000011"); // rule 2
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000012"); // rule 1

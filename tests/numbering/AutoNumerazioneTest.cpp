@@ -184,18 +184,24 @@ TEST_F(TreDepositi, AnswersOfThePrompt) {
         std::optional<std::string> risposta;
         const char* errore;              // nullptr: no error
         std::vector<const char*> numeri; // of AUTOID 2, 3, 1; empty: unchanged
+        const char* messaggio;           // what the operator is told at the end; nullptr: nothing
     };
     const Caso casi[] = {
-        {std::string(""), nullptr, {}},
-        {std::nullopt, nullptr, {}},
-        {std::string("12a"), "'12a' is not a valid integer value", {}},
-        {std::string("0"), nullptr, {"0", "1", "2"}},
-        {std::string("-2"), nullptr, {"-2", "-1", "0"}},
-        {std::string("2147483646"), "Il progressivo supera", {}},
+        {std::string(""), nullptr, {}, nullptr},
+        {std::nullopt, nullptr, {}, nullptr},
+        {std::string("12a"),
+         "'12a' non è un numero intero: scrivere il numero da dare al primo deposito (per "
+         "esempio 1). Nessun deposito è stato rinumerato.",
+         {},
+         nullptr},
+        {std::string("0"), nullptr, {"0", "1", "2"}, "3 depositi rinumerati, da 0 a 2"},
+        {std::string("-2"), nullptr, {"-2", "-1", "0"}, "3 depositi rinumerati, da -2 a 0"},
+        {std::string("2147483646"), "Il progressivo supera", {}, nullptr},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.risposta.value_or("(annullato)"));
         const Numeri prima = numeri(0);
+        op_.calls.clear();
         try {
             numera(c.risposta);
             EXPECT_EQ(c.errore, nullptr);
@@ -210,6 +216,13 @@ TEST_F(TreDepositi, AnswersOfThePrompt) {
             atteso[1] = c.numeri[2];
         }
         EXPECT_EQ(numeri(0), atteso);
+        const auto messaggi = op_.callsOf(ScriptedOperator::Kind::Message);
+        if (c.messaggio) {
+            ASSERT_EQ(messaggi.size(), 1u);
+            EXPECT_EQ(messaggi[0]->text, c.messaggio);
+        } else {
+            EXPECT_TRUE(messaggi.empty());
+        }
     }
 }
 
@@ -303,6 +316,10 @@ TEST_F(AutoNumerazioneTest, TwoDatabasesLeaveGapsAndTouchNoForeignMovement) {
     EXPECT_EQ(numeri(b), (Numeri{{1, "10"}, {2, "12"}}));
     EXPECT_EQ(numeri(a), (Numeri{{1, "40"}, {2, "41"}, {3, "9"}}));
     EXPECT_EQ(dm_->IBDatabasePaz.databaseName(), db_[b]);
+    // The operator learns how many changed and the numbers they span, gaps included.
+    const auto messaggi = op_.callsOf(ScriptedOperator::Kind::Message);
+    ASSERT_FALSE(messaggi.empty());
+    EXPECT_EQ(messaggi.back()->text, "2 depositi rinumerati, da 10 a 12");
 }
 
 } // namespace

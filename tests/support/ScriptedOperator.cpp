@@ -93,6 +93,16 @@ bool ScriptedOperator::askYesNo(const std::string& text) {
     return answer;
 }
 
+bool ScriptedOperator::confirmGoOn(const std::string& text) {
+    bool answer = defaultGoOn;
+    if (!goOn_.empty()) {
+        answer = goOn_.front();
+        goOn_.pop_front();
+    }
+    calls.push_back({Kind::GoOn, text, {}, answer});
+    return answer;
+}
+
 void ScriptedOperator::showMessage(const std::string& text) {
     calls.push_back({Kind::Message, text, {}, false});
 }

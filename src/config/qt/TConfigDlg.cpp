@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "config/qt/TRecordDlg.h"
 #include "platform/Errors.h"
+#include "widgets/TextFit.h"
 #include "widgets/UiPrompts.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace ledrix {
@@ -27,12 +29,22 @@ namespace ledrix {
 namespace {
 
 constexpr const char* kTag = "tag";
+constexpr const char* kDesignWidth = "designWidth";
 
 QLineEdit* edit(QWidget* parent, const char* name, int width) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
+    e->setProperty(kDesignWidth, width);
     e->setFixedWidth(width);
     return e;
+}
+
+// A code shown from its first character and whole: a box that showed only its end would
+// invite the operator to "correct" a code that is right.
+void showWhole(QLineEdit* e, const QString& text) {
+    e->setText(text);
+    e->setCursorPosition(0);
+    e->setFixedWidth(std::max(e->property(kDesignWidth).toInt(), lineEditWidthFor(*e, text)));
 }
 
 QToolButton* speedButton(QWidget* parent, const char* name, const char* caption, int tag) {
@@ -42,6 +54,15 @@ QToolButton* speedButton(QWidget* parent, const char* name, const char* caption,
     b->setProperty(kTag, tag);
     b->setFixedSize(23, 22);
     return b;
+}
+
+// Forgets the sizes that `l` and the layouts inside it have worked out.
+void invalidateAll(QLayout* l) {
+    if (!l)
+        return;
+    l->invalidate();
+    for (int i = 0; i < l->count(); ++i)
+        invalidateAll(l->itemAt(i)->layout());
 }
 
 QString q(const std::string& s) {
@@ -76,7 +97,7 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn = new QPushButton(QStringLiteral("Annulla"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -255,18 +276,25 @@ void TConfigDlg::guarded(void (TConfigDlg::*handler)(QAbstractButton*), QAbstrac
 
 void TConfigDlg::showEvent(QShowEvent* e) {
     // FormShow: every showing starts from the settings object.
-    if (!e->spontaneous() && Config)
+    if (!e->spontaneous() && Config) {
         ConfigInDialogo();
+        // Boxes widened to their values on pages not shown yet: the dialog grows with them.
+        for (int i = 0; i < PageControl1->count(); ++i)
+            invalidateAll(PageControl1->widget(i)->layout());
+        PageControl1->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
+    }
     QDialog::showEvent(e);
 }
 
 void TConfigDlg::ConfigInDialogo() {
     const TConfigurazione& c = *Config;
     for (const TextSetting& t : texts_)
-        t.edit->setText(q(c.*t.field));
+        showWhole(t.edit, q(c.*t.field));
     CheckBox1->setChecked(c.FRicavisuFatture);
-    EditFolder->setText(q(c.CartellaSalvataggio()));
-    EditSuffissoSalvataggio->setText(q(c.SuffissoSalvataggio()));
+    showWhole(EditFolder, q(c.CartellaSalvataggio()));
+    showWhole(EditSuffissoSalvataggio, q(c.SuffissoSalvataggio()));
     CheckBoxSottocartelle->setChecked(c.CreaSottocartelle());
     const int periodo = c.FPeriodoSalvataggio;
     ComboBoxPeriodo->setCurrentIndex(periodo >= 0 && periodo < ComboBoxPeriodo->count() ? periodo
@@ -304,6 +332,23 @@ void TConfigDlg::done(int result) {
     QDialog::done(result);
 }
 
+int TConfigDlg::requireSelectedLine(const QListWidget* list, const QAbstractButton* sender) const {
+    const int row = selectedLine(list);
+    if (row < 0) {
+        const QString title = list == ListBoxAssEnti
+                                  ? QStringLiteral("Associazione Anagrafiche enti")
+                                  : QStringLiteral("Associazione Pagamenti");
+        throw Error(QStringLiteral("Nessuna riga selezionata nella lista \"%1\": selezionare "
+                                   "prima la riga da %2, poi premere \"%3\".")
+                        .arg(title,
+                             sender->text() == QLatin1String("E") ? QStringLiteral("eliminare")
+                                                                  : QStringLiteral("modificare"),
+                             sender->text())
+                        .toStdString());
+    }
+    return row;
+}
+
 QListWidget* TConfigDlg::listOf(QAbstractButton* sender) const {
     return sender->property(kTag).toInt() == 3 ? ListBoxAssEnti : ListBoxAssPagamenti;
 }
@@ -313,9 +358,7 @@ void TConfigDlg::openRecordDialog(QAbstractButton* sender) {
     const bool modify = sender->text() == QLatin1String("M");
     QString name, value;
     if (modify) {
-        const int row = selectedLine(list);
-        if (row < 0)
-            throw Error("List index out of bounds (" + std::to_string(row) + ")");
+        const int row = requireSelectedLine(list, sender);
         const QString line = list->item(row)->text();
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq >= 0) {
@@ -344,11 +387,10 @@ void TConfigDlg::SpeedButton2Click(QAbstractButton* sender) {
 
 void TConfigDlg::SpeedButton6Click(QAbstractButton* sender) {
     QListWidget* list = listOf(sender);
+    const int row = requireSelectedLine(list, sender);
     if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record selezionato?")))
         return;
-    const int row = selectedLine(list);
-    if (row >= 0)
-        delete list->takeItem(row);
+    delete list->takeItem(row);
 }
 
 void TConfigDlg::SpeedButton7Click() {

@@ -73,6 +73,9 @@ private:
     QWidget* buildGenerali();
     QWidget* buildImpostazioni();
     QWidget* buildAssociazioni();
+    // The selected line of `list`; when none, the error tells the operator to select one
+    // before pressing `sender` ("M" or "E").
+    int requireSelectedLine(const QListWidget* list, const QAbstractButton* sender) const;
     QListWidget* listOf(QAbstractButton* sender) const;
     void openRecordDialog(QAbstractButton* sender);
     void guarded(void (TConfigDlg::*handler)(QAbstractButton*), QAbstractButton* sender);

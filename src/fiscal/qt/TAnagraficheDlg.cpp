@@ -2,6 +2,7 @@
 
 #include "data/MemTable.h"
 #include "widgets/GridView.h"
+#include "widgets/Placement.h"
 #include "widgets/ReviewGrid.h"
 #include "widgets/UiPrompts.h"
 
@@ -47,7 +48,14 @@ TAnagraficheDlg::TAnagraficheDlg(TMemTable& list, QWidget* parent) : QDialog(par
     layout->addWidget(grid, 1);
     layout->addLayout(bottom);
 
+    setSizeGripEnabled(true);
     resize(653, 411);
+    view_->fitColumns();
+}
+
+void TAnagraficheDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    centreOnScreen(*this);
 }
 
 void TAnagraficheDlg::SalvaSuFileClick() {

@@ -24,6 +24,9 @@ public:
 
     void SalvaSuFileClick();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     TMemTable* list_;
     GridView* view_;

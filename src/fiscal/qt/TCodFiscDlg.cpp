@@ -3,11 +3,14 @@
 #include "data/MemTable.h"
 #include "fiscal/ListaTesto.h"
 #include "widgets/GridView.h"
+#include "widgets/Placement.h"
 #include "widgets/ReviewGrid.h"
 #include "widgets/UiPrompts.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -81,7 +84,7 @@ TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), li
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn = new QPushButton(QStringLiteral("Annulla"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 
     connect(ButtonE, &QPushButton::clicked, this, [this] { EsportaClick(); });
@@ -89,6 +92,16 @@ TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), li
     connect(ButtonRisolvi, &QPushButton::clicked, this, [this] { RisolviConflittiClick(); });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    LabelConteggio = new QLabel(this);
+    LabelConteggio->setObjectName(QStringLiteral("LabelConteggio"));
+    QAbstractItemModel* m = view_->tableView()->model();
+    const auto counts = [this] { showCounts(); };
+    connect(m, &QAbstractItemModel::modelReset, this, counts);
+    connect(m, &QAbstractItemModel::rowsInserted, this, counts);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, counts);
+    connect(m, &QAbstractItemModel::dataChanged, this, counts);
+    showCounts();
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ButtonE);
@@ -103,9 +116,43 @@ TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), li
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(grid_, 1);
+    layout->addWidget(LabelConteggio);
     layout->addLayout(bottom);
 
-    setFixedSize(727, 312);
+    // Resizable, the grid growing with it: long names and codes can be read whole.
+    setSizeGripEnabled(true);
+    setMinimumSize(layout->minimumSize().expandedTo(QSize(480, 240)));
+    resize(727, 312);
+    view_->fitColumns();
+}
+
+void TCodFiscDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    centreOnScreen(*this);
+}
+
+void TCodFiscDlg::showCounts() {
+    int incompleti = 0;
+    const int righe = list_->Active() ? list_->RecordCount() : 0;
+    const int cf = list_->fieldIndex("CF"), cfAn = list_->fieldIndex("CF_AN"),
+              codcli = list_->fieldIndex("CODCLI");
+    const auto vuoto = [](const Value& v) {
+        if (const auto* s = std::get_if<std::string>(&v))
+            return s->empty();
+        if (const auto* i = std::get_if<std::int64_t>(&v))
+            return *i == 0;
+        return std::holds_alternative<std::monostate>(v);
+    };
+    for (int r = 0; r < righe; ++r)
+        if (vuoto(list_->valueAt(r, cf)) || vuoto(list_->valueAt(r, cfAn)) ||
+            vuoto(list_->valueAt(r, codcli)))
+            ++incompleti;
+    LabelConteggio->setText(
+        QStringLiteral("%1 %2 in elenco, %3 ancora %4")
+            .arg(righe)
+            .arg(righe == 1 ? QStringLiteral("movimento") : QStringLiteral("movimenti"))
+            .arg(incompleti)
+            .arg(incompleti == 1 ? QStringLiteral("incompleto") : QStringLiteral("incompleti")));
 }
 
 void TCodFiscDlg::setResolver(std::function<void(bool, const std::string&)> resolve) {
@@ -133,6 +180,7 @@ void TCodFiscDlg::RisolviConflittiClick() {
         view_->postPendingEdit();
         if (resolve_)
             resolve_(CheckBoxCFStandard->isChecked(), CFStandard());
+        view_->fitColumns();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -36,6 +37,8 @@ public:
     QPushButton* ButtonI;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    // How many rows the list holds and how many still lack a fiscal code or customer code.
+    QLabel* LabelConteggio;
 
     void RisolviConflittiClick();
     void EsportaClick();
@@ -43,8 +46,12 @@ public:
 
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void guarded(const std::function<void()>& f);
+    void showCounts();
 
     TMemTable* list_;
     ReviewGrid* grid_;

@@ -1,0 +1,22 @@
+#pragma once
+
+class QLineEdit;
+class QString;
+class QTableView;
+
+namespace ledrix {
+
+// Widths that show a text whole, from the font and style of the widget that shows it: a code
+// or an amount cut without a sign reads as another one.
+
+// Width of a text box that shows `text` whole, frame and margins included.
+int lineEditWidthFor(const QLineEdit& edit, const QString& text);
+
+// Width of a column of `view` whose cells show `text` whole, cell margins and grid line
+// included.
+int cellWidthFor(const QTableView& view, const QString& text);
+
+// The space that a cell of `view` keeps around its text, both sides together.
+int cellTextPadding(const QTableView& view);
+
+} // namespace ledrix
