@@ -48,12 +48,13 @@ bool isCommandLine(const std::vector<std::string>& args) {
     }
 }
 
-int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool conFinestra) {
     try {
         const RigaDiComando riga = leggiComando(args);
         switch (riga.comando) {
         case Comando::Aiuto:
-            out << usageText();
+            out << usageText(conFinestra);
             return 0;
         case Comando::Batch:
             return eseguiBatch(parseBatchOptions(riga.opzioni), out, err, TDateTime::today());
@@ -62,12 +63,20 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         case Comando::Finestra:
             break;
         }
-        err << usageText();
+        err << usageText(conFinestra);
         return 2;
     } catch (const UsageError& e) {
-        err << "ledrix-export: " << e.what() << '\n' << usageText();
+        err << programName(conFinestra) << ": " << e.what() << '\n' << usageText(conFinestra);
         return 2;
     }
+}
+
+int runBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << usageText(false);
+        return 2;
+    }
+    return runCommandLine(args, out, err, false);
 }
 
 } // namespace ledrix::cli

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "support/SenzaPrivilegi.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ledrix::atomicTempTarget;
@@ -72,6 +75,8 @@ TEST_F(AtomicFileTest, MissingFolderFails) {
     EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
+// Owners, groups and modes are POSIX matters; Windows applies the folder's access rules.
+#ifndef _WIN32
 struct stat statOf(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
@@ -117,7 +122,23 @@ TEST_F(AtomicFileTest, APrivateNewFileIsForItsOwnerOnly) {
     EXPECT_EQ(statOf(esistente).st_mode & 07777, 0640u);
 }
 
+#endif
+
 TEST(AtomicFileTempNames, OnlyTheWritersOwnTemporaryNamesAreRecognised) {
+#ifdef _WIN32
+    struct {
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {".RAODO_Fatture.txt.1234-5678.tmp", "RAODO_Fatture.txt"},
+        {".config.ini.1-2.tmp", "config.ini"},
+        {"RAODO_Fatture.txt", ""},
+        {"RAODO_Fatture.txt.1234-5678.tmp", ""}, // not hidden
+        {".RAODO_Fatture.txt.1234.tmp", ""},     // no process and counter
+        {".RAODO_Fatture.txt.12a4-5678.tmp", ""},
+        {".RAODO_Fatture.txt.1234-5678", ""},
+    };
+#else
     struct {
         const char* name;
         const char* target;
@@ -133,8 +154,70 @@ TEST(AtomicFileTempNames, OnlyTheWritersOwnTemporaryNamesAreRecognised) {
         {".RAODO_Fatture.txtXabc123", ""}, // no dot before the random part
         {"..abc123", ""},
     };
+#endif
     for (const auto& c : cases)
         EXPECT_EQ(atomicTempTarget(c.name), c.target) << c.name;
+
+// A read-only file keeps its bytes, as writing it in place would; the Windows branch sees
+// the read-only attribute that these permissions set there.
+TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
+    const fs::path f = dir_ / "sola-lettura.txt";
+    writeFileAtomic(f, "prima");
+    const fs::perms lettura =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(f, lettura);
+    const int esito = ledrix::test::senzaPrivilegi([&] {
+        try {
+            writeFileAtomic(f, "dopo");
+        } catch (const EFileError& e) {
+            return std::string(e.what()).find("sola-lettura.txt") != std::string::npos ? 0 : 2;
+        }
+        return 1;
+    });
+    fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(esito, 0);
+    EXPECT_EQ(slurp(f), "prima");
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(AtomicFileTest, AccentedNamesInFolderAndFile) {
+    const fs::path folder = dir_ / ledrix::pathFromUtf8("Società");
+    fs::create_directory(folder);
+    const fs::path f = folder / ledrix::pathFromUtf8("RAODO_Attività.txt");
+    writeFileAtomic(f, "caffè");
+    writeFileAtomic(f, "caffè\r\n");
+    EXPECT_EQ(slurp(f), "caffè\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Two writers of the same file never share a temporary file: each replacement is whole and
+// nothing is left over.
+TEST_F(AtomicFileTest, ConcurrentWritersEachReplaceTheWholeFile) {
+    const fs::path f = dir_ / "condiviso.txt";
+    const std::string a(20000, 'a'), b(30000, 'b');
+    std::vector<std::string> errori(2);
+    auto scrivi = [&](const std::string& testo, std::string& errore) {
+        for (int i = 0; i < 100; ++i) {
+            try {
+                writeFileAtomic(f, testo);
+            } catch (const EFileError& e) {
+                errore = e.what();
+            }
+        }
+    };
+    std::thread t1(scrivi, std::cref(a), std::ref(errori[0]));
+    std::thread t2(scrivi, std::cref(b), std::ref(errori[1]));
+    t1.join();
+    t2.join();
+#ifndef _WIN32
+    // Windows may refuse to replace a file that the other writer is moving at that very
+    // moment; such a refusal leaves the file whole, which is what is checked below.
+    EXPECT_EQ(errori[0], "");
+    EXPECT_EQ(errori[1], "");
+#endif
+    const std::string fine = slurp(f);
+    EXPECT_TRUE(fine == a || fine == b) << fine.size();
+    EXPECT_EQ(entries(), 1);
 }
 
 } // namespace

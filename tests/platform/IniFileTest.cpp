@@ -273,6 +273,8 @@ TEST_F(IniFileOnDisk, FailedSaveNamesTheFileAndChangesNothing) {
     EXPECT_EQ(slurp(notAFolder), "x");
 }
 
+#ifndef _WIN32
+// POSIX folder permissions; on Windows a read-only folder does not stop writes.
 // The save runs as an unprivileged user, for whom the folder's permissions hold.
 TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
     const fs::path file = dir_ / "config.ini";
@@ -294,6 +296,7 @@ TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(slurp(file), "[S]\r\nk=old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
+#endif
 
 TEST_F(IniFileOnDisk, AFileThatCannotBeReadIsAnErrorNotAnEmptyFile) {
     const fs::path file = dir_ / "config.ini";
@@ -331,11 +334,13 @@ TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
         ADD_FAILURE() << "saved";
     } catch (const EFileError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Unable to write to " + (dir_ / "plain/config.ini").string());
+                  "Unable to write to " + (dir_ / "plain" / "config.ini").string());
     }
     fs::current_path(old);
 }
 
+#ifndef _WIN32
+// POSIX only: symbolic links need a privilege on Windows.
 TEST_F(IniFileOnDisk, SaveThroughALinkReplacesItsTarget) {
     fs::create_directories(dir_ / "real");
     const fs::path target = dir_ / "real" / "config.ini";
@@ -348,7 +353,10 @@ TEST_F(IniFileOnDisk, SaveThroughALinkReplacesItsTarget) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(slurp(target), "[S]\r\nk=new\r\n");
 }
+#endif
 
+#ifndef _WIN32
+// POSIX mode bits; Windows keeps a file's ACL through the replacement by itself.
 TEST_F(IniFileOnDisk, SaveKeepsThePermissionsOfTheFile) {
     const fs::path file = dir_ / "config.ini";
     { std::ofstream(file) << "[S]\r\n"; }
@@ -357,6 +365,7 @@ TEST_F(IniFileOnDisk, SaveKeepsThePermissionsOfTheFile) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 } // namespace
 } // namespace ledrix
