@@ -117,7 +117,7 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
                 throw UsageError("--conflitti vuole ignora oppure risolvi");
             o.risolviConflitti = value == "risolvi";
         } else if (name == "--attesa") {
-            o.attesa = parseNumber<int>(name, value, 0);
+            o.attesa = parseNumber<int>(name, value, 0, 24 * 60 * 60);
         } else {
             throw UsageError("opzione sconosciuta: " + name);
         }
