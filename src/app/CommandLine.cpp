@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "cli/RunCommandLine.h"
+#include "platform/Console.h"
 
 #include <iostream>
 #include <string>
@@ -11,8 +12,8 @@ namespace ledrix {
 // The command line lives in the core (no Qt, no display); this only hands it the process's
 // arguments and streams.
 int runCommandLine(int argc, char** argv) {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int code = cli::runCommandLine(args, std::cout, std::cerr);
+    const Utf8Console console;
+    const int code = cli::runCommandLine(programArguments(argc, argv), std::cout, std::cerr);
     std::cout.flush();
     return code;
 }

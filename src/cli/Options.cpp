@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "platform/Paths.h"
+
 #include <charconv>
 #include <functional>
 
@@ -91,7 +93,7 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
         if (name == "--config") {
             if (value.empty())
                 throw UsageError("percorso vuoto per --config");
-            o.config = value;
+            o.config = pathFromUtf8(value);
         } else if (name == "--dal") {
             o.dal = dateOption(name, value);
         } else if (name == "--al") {
@@ -121,7 +123,7 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args) {
     if (args.empty() || args[0].rfind("--", 0) == 0)
         throw UsageError("--crea-demo vuole la cartella in cui creare i dati dimostrativi");
     DemoOptions o;
-    o.cartella = args[0];
+    o.cartella = pathFromUtf8(args[0]);
     forEachOption({args.begin() + 1, args.end()},
                   [&](const std::string& name, const std::string& value) {
                       if (name == "--movimenti")
@@ -142,20 +144,29 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-std::string usageText() {
-    return "Uso:\n"
-           "  ledrix-export [--config FILE]\n"
-           "      apre la finestra (config.ini accanto al programma se manca --config)\n"
-           "  ledrix-export --batch [--config FILE] [--dal DATA] [--al DATA]\n"
-           "                [--cartella CARTELLA]\n"
-           "                [--pagamenti-non-associati continua|salta]\n"
-           "                [--conflitti ignora|risolvi]\n"
-           "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
-           "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa\n"
-           "  ledrix-export --crea-demo CARTELLA [--movimenti N] [--seme S]\n"
-           "                [--mesi M | --anni A] [--pazienti P]\n"
-           "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
-           "Uscita: 0 riuscito, 1 errore, 2 opzioni non valide.\n";
+const char* programName(bool conFinestra) {
+    return conFinestra ? "ledrix-export" : "ledrix-export-batch";
+}
+
+std::string usageText(bool conFinestra) {
+    const std::string p = programName(conFinestra);
+    // Continuation lines line up under the command's first option.
+    const std::string r(p.size() + 3, ' ');
+    std::string t = "Uso:\n";
+    if (conFinestra)
+        t += "  " + p + " [--config FILE]\n" +
+             "      apre la finestra (config.ini accanto al programma se manca --config)\n";
+    t += "  " + p + " --batch [--config FILE] [--dal DATA] [--al DATA]\n";
+    t += r + "[--cartella CARTELLA]\n";
+    t += r + "[--pagamenti-non-associati continua|salta]\n";
+    t += r + "[--conflitti ignora|risolvi]\n";
+    t += "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
+         "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa\n";
+    t += "  " + p + " --crea-demo CARTELLA [--movimenti N] [--seme S]\n";
+    t += r + "[--mesi M | --anni A] [--pazienti P]\n";
+    t += "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
+         "Uscita: 0 riuscito, 1 errore, 2 opzioni non valide.\n";
+    return t;
 }
 
 } // namespace ledrix::cli

@@ -46,7 +46,10 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args);
 // AAAA-MM-GG or gg/mm/aaaa; nullopt when the text is neither or no real date.
 std::optional<TDateTime> parseDate(std::string_view text);
 
-// The usage text, ending with a line break.
-std::string usageText();
+// The usage text, ending with a line break: of ledrix-export (`conFinestra`), or of
+// ledrix-export-batch, which has no window.
+std::string usageText(bool conFinestra = true);
+// "ledrix-export" or "ledrix-export-batch".
+const char* programName(bool conFinestra);
 
 } // namespace ledrix::cli

@@ -51,13 +51,14 @@ bool isCommandLine(const std::vector<std::string>& args) {
     return !args.empty() && (args[0] == "--batch" || args[0] == "--crea-demo");
 }
 
-int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool conFinestra) {
     if (!isCommandLine(args)) {
-        err << usageText();
+        err << usageText(conFinestra);
         return 2;
     }
     if (chiedeAiuto(args)) {
-        out << usageText();
+        out << usageText(conFinestra);
         return 0;
     }
     const std::vector<std::string> resto(args.begin() + 1, args.end());
@@ -66,9 +67,21 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return eseguiBatch(parseBatchOptions(resto), out, err, TDateTime::today());
         return creaDemo(parseDemoOptions(resto), out, err);
     } catch (const UsageError& e) {
-        err << "ledrix-export: " << e.what() << '\n' << usageText();
+        err << programName(conFinestra) << ": " << e.what() << '\n' << usageText(conFinestra);
         return 2;
     }
+}
+
+int runBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << usageText(false);
+        return 2;
+    }
+    if (!isCommandLine(args) && chiedeAiuto(args)) {
+        out << usageText(false);
+        return 0;
+    }
+    return runCommandLine(args, out, err, false);
 }
 
 } // namespace ledrix::cli

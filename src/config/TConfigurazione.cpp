@@ -2,16 +2,9 @@
 
 #include "platform/DateCodes.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 
-#include <cstdlib>
 #include <system_error>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace ledrix {
 
@@ -135,21 +128,6 @@ constexpr ListSection kLists[] = {
     {"Associazione Enti", &TConfigurazione::AssociazioneEnti},
 };
 
-std::filesystem::path executableFolder() {
-#ifdef _WIN32
-    wchar_t buf[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
-    if (n > 0 && n < std::size(buf))
-        return std::filesystem::path(std::wstring(buf, n)).parent_path();
-#else
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        return exe.parent_path();
-#endif
-    return std::filesystem::current_path();
-}
-
 } // namespace
 
 TConfigurazione::TConfigurazione(std::filesystem::path iniPath) : iniPath_(std::move(iniPath)) {
@@ -159,31 +137,26 @@ TConfigurazione::TConfigurazione(std::filesystem::path iniPath) : iniPath_(std::
 TConfigurazione::TConfigurazione() : TConfigurazione(defaultIniPath()) {}
 
 std::filesystem::path TConfigurazione::defaultIniPath() {
-    return executableFolder() / "config.ini";
+    return iniPathFor(executableFolder(), documentsFolder());
+}
+
+std::filesystem::path TConfigurazione::iniPathFor(const std::filesystem::path& programFolder,
+                                                  const std::filesystem::path& documents) {
+    const std::filesystem::path beside = programFolder / "config.ini";
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec) || documents.empty() || isWritableFolder(programFolder))
+        return beside;
+    // Installed where the operator may not write (Program Files): the settings go where he
+    // can find and save them.
+    return documents / "Ledrix Export" / "config.ini";
 }
 
 std::string TConfigurazione::defaultCartellaSalvataggio() {
-#ifdef _WIN32
-    return "C:\\Esportazione Ledrix";
-#else
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir) {
-        home = pw->pw_dir;
-    }
-    while (home.size() > 1 && home.back() == '/')
-        home.pop_back();
-    return (home == "/" ? "" : home) + "/Esportazione Ledrix";
-#endif
+    return defaultExportFolder();
 }
 
 const char* TConfigurazione::separatore() {
-#ifdef _WIN32
-    return "\\";
-#else
-    return "/";
-#endif
+    return nativeSeparator();
 }
 
 void TConfigurazione::leggiconfig() {
@@ -238,6 +211,10 @@ void TConfigurazione::salvaconfig() {
         }
     }
 
+    // The documents folder's "Ledrix Export" exists only once something was saved there.
+    std::error_code ec;
+    if (const auto folder = iniPath_.parent_path(); !folder.empty() && !exists(folder, ec))
+        std::filesystem::create_directories(folder, ec);
     ini.save(iniPath_);
 }
 

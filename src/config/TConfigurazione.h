@@ -22,8 +22,12 @@ public:
     TConfigurazione(const TConfigurazione&) = delete;
     TConfigurazione& operator=(const TConfigurazione&) = delete;
 
-    // config.ini beside the running executable.
+    // config.ini beside the running executable; when it is not there and the program's
+    // folder may not be written, "Ledrix Export\config.ini" in the user's documents folder.
     static std::filesystem::path defaultIniPath();
+    // The same choice for the given folders.
+    static std::filesystem::path iniPathFor(const std::filesystem::path& programFolder,
+                                            const std::filesystem::path& documents);
     // "C:\Esportazione Ledrix" on Windows, "$HOME/Esportazione Ledrix" elsewhere.
     static std::string defaultCartellaSalvataggio();
     // The native path separator: "\" on Windows, "/" elsewhere.

@@ -1,13 +1,16 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Errors.h"
+#include "platform/SystemError.h"
 
 #include <cerrno>
 #include <string>
 #include <system_error>
 
 #ifdef _WIN32
-#include <fstream>
+#include <windows.h>
+
+#include <algorithm>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,37 +26,103 @@ std::string displayName(const std::filesystem::path& p) {
     return std::string(u8.begin(), u8.end());
 }
 
-[[noreturn]] void fail(const std::filesystem::path& target, int err) {
-    throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
-                     std::system_category().message(err));
-}
-
 } // namespace
 
 #ifdef _WIN32
 
+namespace {
+
+// The open temporary file: closed, and removed unless released, at the end.
+class TempFile {
+public:
+    TempFile(HANDLE h, std::wstring path) : h_(h), path_(std::move(path)) {}
+    ~TempFile() {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+        if (!path_.empty())
+            DeleteFileW(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    HANDLE handle() const { return h_; }
+    const std::wstring& path() const { return path_; }
+    bool close() {
+        const BOOL ok = CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok != 0;
+    }
+    void release() { path_.clear(); }
+
+private:
+    HANDLE h_;
+    std::wstring path_;
+};
+
+[[noreturn]] void failWin(const std::filesystem::path& target, DWORD err) {
+    throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
+                     systemErrorText(static_cast<int>(err)));
+}
+
+// A new file beside the target with a name no other writer uses at the same time.
+TempFile createTemp(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = L".";
+    const std::wstring stem = L"." + target.filename().wstring() + L".";
+    for (unsigned attempt = 0;; ++attempt) {
+        LARGE_INTEGER tick{};
+        QueryPerformanceCounter(&tick);
+        const std::wstring name =
+            (folder /
+             (stem + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(static_cast<unsigned long long>(tick.QuadPart) + attempt) + L".tmp"))
+                .wstring();
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            return TempFile(h, name);
+        const DWORD err = GetLastError();
+        if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt >= 100)
+            failWin(target, err);
+    }
+}
+
+} // namespace
+
 void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes) {
-    std::filesystem::path temp = target;
-    temp += L".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            fail(target, EIO);
-        }
+    const std::wstring targetPath = target.wstring();
+
+    // A read-only file is refused as writing it in place would be; MoveFileEx would
+    // otherwise fail with a less telling reason, or replace it on some file systems.
+    const DWORD attrs = GetFileAttributesW(targetPath.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+        if (attrs & FILE_ATTRIBUTE_DIRECTORY)
+            throw EFileError("Impossibile scrivere il file " + displayName(target) +
+                             ": esiste una cartella con questo nome");
+        if (attrs & FILE_ATTRIBUTE_READONLY)
+            failWin(target, ERROR_ACCESS_DENIED);
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
-                         ec.message());
+
+    TempFile temp = createTemp(target);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(temp.handle(), p, chunk, &written, nullptr))
+            failWin(target, GetLastError());
+        p += written;
+        left -= written;
     }
+    if (!FlushFileBuffers(temp.handle()))
+        failWin(target, GetLastError());
+    if (!temp.close())
+        failWin(target, GetLastError());
+    if (!MoveFileExW(temp.path().c_str(), targetPath.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failWin(target, GetLastError());
+    temp.release();
 }
 
 #else
@@ -86,6 +155,11 @@ private:
     int fd_;
     std::string path_;
 };
+
+[[noreturn]] void fail(const std::filesystem::path& target, int err) {
+    throw EFileError("Impossibile scrivere il file " + displayName(target) + ": " +
+                     std::system_category().message(err));
+}
 
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);

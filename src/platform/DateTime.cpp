@@ -1,6 +1,7 @@
 #include "platform/DateTime.h"
 
 #include "platform/Errors.h"
+#include "platform/LocalTime.h"
 
 #include <chrono>
 #include <cmath>
@@ -86,9 +87,7 @@ TDateTime TDateTime::today() {
 }
 
 TDateTime TDateTime::now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = localTime(std::time(nullptr));
     return fromDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                         local.tm_min, local.tm_sec);
 }

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/SenzaPrivilegi.h"
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -301,6 +305,8 @@ TEST_F(ExportRunTest, UnwritableFileStopsTheRunWithEarlierFilesIntact) {
     EXPECT_EQ(nomiNellaCartella().size(), 4u);
 }
 
+#ifndef _WIN32
+// POSIX only: Windows has no file size limit for a process; a full disk is its counterpart.
 // A write that fails half way (file size limit, as a full disk would) leaves the previous
 // content of that file in place. Run in a child so the limit stays there.
 TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
@@ -335,6 +341,7 @@ TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
     EXPECT_EQ(nomiNellaCartella(),
               (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Fatture.txt"}));
 }
+#endif
 
 } // namespace
 } // namespace ledrix::test

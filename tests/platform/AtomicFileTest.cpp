@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "support/SenzaPrivilegi.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ledrix::EFileError;
@@ -65,6 +69,68 @@ TEST_F(AtomicFileTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
 TEST_F(AtomicFileTest, MissingFolderFails) {
     EXPECT_THROW(writeFileAtomic(dir_ / "none" / "c.txt", "x"), EFileError);
     EXPECT_FALSE(fs::exists(dir_ / "none"));
+}
+
+// A read-only file keeps its bytes, as writing it in place would; the Windows branch sees
+// the read-only attribute that these permissions set there.
+TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
+    const fs::path f = dir_ / "sola-lettura.txt";
+    writeFileAtomic(f, "prima");
+    const fs::perms lettura =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(f, lettura);
+    const int esito = ledrix::test::senzaPrivilegi([&] {
+        try {
+            writeFileAtomic(f, "dopo");
+        } catch (const EFileError& e) {
+            return std::string(e.what()).find("sola-lettura.txt") != std::string::npos ? 0 : 2;
+        }
+        return 1;
+    });
+    fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(esito, 0);
+    EXPECT_EQ(slurp(f), "prima");
+    EXPECT_EQ(entries(), 1);
+}
+
+TEST_F(AtomicFileTest, AccentedNamesInFolderAndFile) {
+    const fs::path folder = dir_ / ledrix::pathFromUtf8("Società");
+    fs::create_directory(folder);
+    const fs::path f = folder / ledrix::pathFromUtf8("RAODO_Attività.txt");
+    writeFileAtomic(f, "caffè");
+    writeFileAtomic(f, "caffè\r\n");
+    EXPECT_EQ(slurp(f), "caffè\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// Two writers of the same file never share a temporary file: each replacement is whole and
+// nothing is left over.
+TEST_F(AtomicFileTest, ConcurrentWritersEachReplaceTheWholeFile) {
+    const fs::path f = dir_ / "condiviso.txt";
+    const std::string a(20000, 'a'), b(30000, 'b');
+    std::vector<std::string> errori(2);
+    auto scrivi = [&](const std::string& testo, std::string& errore) {
+        for (int i = 0; i < 100; ++i) {
+            try {
+                writeFileAtomic(f, testo);
+            } catch (const EFileError& e) {
+                // Windows refuses to replace a file that the other writer is moving at
+                // that very moment; such a refusal leaves the file whole.
+#ifndef _WIN32
+                errore = e.what();
+#endif
+            }
+        }
+    };
+    std::thread t1(scrivi, std::cref(a), std::ref(errori[0]));
+    std::thread t2(scrivi, std::cref(b), std::ref(errori[1]));
+    t1.join();
+    t2.join();
+    EXPECT_EQ(errori[0], "");
+    EXPECT_EQ(errori[1], "");
+    const std::string fine = slurp(f);
+    EXPECT_TRUE(fine == a || fine == b) << fine.size();
+    EXPECT_EQ(entries(), 1);
 }
 
 } // namespace

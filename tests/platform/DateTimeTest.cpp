@@ -1,6 +1,7 @@
 #include "platform/DateTime.h"
 #include "platform/DateCodes.h"
 #include "platform/Errors.h"
+#include "platform/LocalTime.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ TEST(DateTime, TimeOfDay) {
 }
 
 TEST(DateTime, TodayIsTheLocalDate) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = localTime(std::time(nullptr));
     const TDateTime today = TDateTime::today();
     EXPECT_EQ(today.value(), today.datePart().value());
     // Tolerate a run across midnight.

@@ -222,6 +222,8 @@ TEST_F(IniFileOnDisk, FailedSaveNamesTheFileAndChangesNothing) {
     EXPECT_EQ(slurp(notAFolder), "x");
 }
 
+#ifndef _WIN32
+// POSIX folder permissions; on Windows a read-only folder does not stop writes.
 // The save runs as an unprivileged user, for whom the folder's permissions hold.
 TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
     const fs::path file = dir_ / "config.ini";
@@ -243,6 +245,7 @@ TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(slurp(file), "[S]\r\nk=old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
+#endif
 
 TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
     const fs::path old = fs::current_path();

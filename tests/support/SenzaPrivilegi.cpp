@@ -1,5 +1,23 @@
 #include "support/SenzaPrivilegi.h"
 
+#ifdef _WIN32
+
+namespace ledrix::test {
+
+// Windows keeps read-only attributes also for administrators, and the tests do not run with
+// backup privileges: the action runs in this process as it stands.
+int senzaPrivilegi(const std::function<int()>& azione) {
+    try {
+        return azione();
+    } catch (...) {
+        return 96;
+    }
+}
+
+} // namespace ledrix::test
+
+#else
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,3 +48,5 @@ int senzaPrivilegi(const std::function<int()>& azione) {
 }
 
 } // namespace ledrix::test
+
+#endif

@@ -1,0 +1,18 @@
+# Cross-build for 64-bit Windows with Debian's mingw-w64 (POSIX threads variant, for
+# std::mutex and std::thread).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(LEDRIX_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${LEDRIX_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LEDRIX_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${LEDRIX_MINGW_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${LEDRIX_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The test programs run under Wine on the build machine.
+find_program(LEDRIX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(LEDRIX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${LEDRIX_WINE})
+endif()

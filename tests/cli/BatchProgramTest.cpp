@@ -1,0 +1,93 @@
+// ledrix-export-batch run as the scheduler runs it: a separate process, its arguments through
+// the system's command line, its messages on standard output and error.
+#include "cli/RunCommandLine.h"
+#include "platform/Paths.h"
+#include "support/Programma.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ledrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               pathFromUtf8(std::string("ledrix-batch-città-") +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    test::EsitoProgramma esegui(const std::vector<std::string>& args) const {
+        return test::eseguiProgramma(test::programmaAccanto("ledrix-export-batch"), args, dir_);
+    }
+    std::string cartella() const { return utf8FromPath(dir_); }
+
+    fs::path dir_;
+};
+
+struct Aiuto {
+    std::vector<std::string> args;
+    int codice;
+    bool suOut; // the usage text on standard output (asked for) or standard error
+};
+
+class BatchProgramAiuto : public BatchProgram, public ::testing::WithParamInterface<Aiuto> {};
+
+TEST_P(BatchProgramAiuto, UsageText) {
+    const auto r = esegui(GetParam().args);
+    EXPECT_EQ(r.codice, GetParam().codice) << r.err;
+    const std::string& testo = GetParam().suOut ? r.out : r.err;
+    EXPECT_EQ(testo.rfind("Uso:", 0), 0u) << testo;
+    EXPECT_NE(testo.find("ledrix-export-batch --batch [--config FILE]"), std::string::npos);
+    EXPECT_NE(testo.find("ledrix-export-batch --crea-demo CARTELLA"), std::string::npos);
+    // No window in this program: its usage does not offer one.
+    EXPECT_EQ(testo.find("apre la finestra"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, BatchProgramAiuto,
+                         ::testing::Values(Aiuto{{"--help"}, 0, true}, Aiuto{{"-h"}, 0, true},
+                                           Aiuto{{"--batch", "--help"}, 0, true},
+                                           Aiuto{{}, 2, false}, Aiuto{{"--finestra"}, 2, false}));
+
+// Accented folder names arrive whole: the missing file is named as the operator typed it.
+TEST_F(BatchProgram, ConfigInAnAccentedFolderThatIsMissing) {
+    const std::string config = cartella() + nativeSeparator() + "perciò config.ini";
+    const auto r = esegui({"--batch", "--config", config});
+    EXPECT_EQ(r.codice, 1);
+    EXPECT_EQ(r.err,
+              "File di configurazione non trovato: " + utf8FromPath(pathFromUtf8(config)) + "\n")
+        << r.err;
+}
+
+// The same folder holding a config.ini is read: it lists no practice database, which a
+// scheduled run must report as a failure.
+TEST_F(BatchProgram, ConfigInAnAccentedFolderIsRead) {
+    const fs::path config = dir_ / pathFromUtf8("però config.ini");
+    std::ofstream(config, std::ios::binary) << "[Generale]\r\nSuffissoSalvataggio=RA\r\n";
+    const auto r = esegui({"--batch", "--config", utf8FromPath(config), "--cartella",
+                           cartella() + nativeSeparator() + "Attività"});
+    EXPECT_EQ(r.codice, 1);
+    EXPECT_EQ(r.err, "Nessun database pazienti impostato\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(BatchProgramInProcess, OptionErrorsNameTheBatchProgram) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::runBatchProgram({"--batch", "--dal", "ieri"}, out, err), 2);
+    EXPECT_EQ(err.str().rfind("ledrix-export-batch: data non valida per --dal", 0), 0u)
+        << err.str();
+}
+
+} // namespace
+} // namespace ledrix
