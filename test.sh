@@ -45,3 +45,8 @@ for seeds in fuzz/corpus/*/; do
         { tail -n 40 "build-fuzz/fuzz_$target.log"; echo "fuzz_$target: crash" >&2; exit 1; }
     grep -h "DONE" "build-fuzz/fuzz_$target.log" | sed "s/^/fuzz_$target /"
 done
+
+# Windows: cross-build of the core, its tests and ledrix-export-batch.exe, the tests under
+# Wine, and the installer installed, run and removed.
+cd "$(dirname "$0")"
+scripts/test-windows.sh

@@ -15,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Standard error is a text stream: its line ends are CR LF on Windows.
+#ifdef _WIN32
+constexpr const char* kFineRiga = "\r\n";
+#else
+constexpr const char* kFineRiga = "\n";
+#endif
+
 class BatchProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +73,7 @@ TEST_F(BatchProgram, ConfigInAnAccentedFolderThatIsMissing) {
     const auto r = esegui({"--batch", "--config", config});
     EXPECT_EQ(r.codice, 1);
     EXPECT_EQ(r.err,
-              "File di configurazione non trovato: " + utf8FromPath(pathFromUtf8(config)) + "\n")
+              "File di configurazione non trovato: " + utf8FromPath(pathFromUtf8(config)) + kFineRiga)
         << r.err;
 }
 
@@ -78,7 +85,7 @@ TEST_F(BatchProgram, ConfigInAnAccentedFolderIsRead) {
     const auto r = esegui({"--batch", "--config", utf8FromPath(config), "--cartella",
                            cartella() + nativeSeparator() + "Attività"});
     EXPECT_EQ(r.codice, 1);
-    EXPECT_EQ(r.err, "Nessun database pazienti impostato\n");
+    EXPECT_EQ(r.err, std::string("Nessun database pazienti impostato") + kFineRiga);
     EXPECT_EQ(r.out, "");
 }
 

@@ -41,7 +41,10 @@ constexpr fs::perms kAttraversa =
 
 const SolaLettura kCasi[] = {
     {"FileSolaLettura", fs::perms::all, kLettura},
+#ifndef _WIN32
+    // POSIX folder permissions: a read-only folder does not stop writes on Windows.
     {"CartellaSolaLettura", kLettura | kAttraversa, kLettura | fs::perms::owner_write},
+#endif
 };
 
 class SalvataggioRifiutato : public ::testing::TestWithParam<SolaLettura> {
@@ -56,6 +59,8 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::permissions(dir_, fs::perms::all, ec);
+        // On Windows a read-only file cannot be removed.
+        fs::permissions(ini_, fs::perms::owner_read | fs::perms::owner_write, ec);
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;

@@ -237,7 +237,7 @@ TEST_F(TConfigurazioneTest, EmptySaveFolder) {
 TEST_F(TConfigurazioneTest, ExportFolderFollowsItsProperties) {
     write("[Generale]\r\nCartellaSalvataggio=/srv/a\r\nCreaSottocartelle=0\r\n");
     TConfigurazione c(ini_);
-    EXPECT_EQ(c.CartellaEsportazione(), "/srv/a/");
+    EXPECT_EQ(c.CartellaEsportazione(), "/srv/a" + kSep);
 
     // A folder picked for the run stays while the save folder is written unchanged.
     c.setCartellaEsportazione("/tmp/picked");

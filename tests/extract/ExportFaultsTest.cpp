@@ -99,12 +99,15 @@ protected:
     std::unique_ptr<TDataModule1> dm_;
 };
 
+#ifndef _WIN32
+// POSIX folder permissions: a read-only folder does not stop writes on Windows.
 TEST_F(ExportFaults, CartellaSolaLetturaNessunFile) {
     fs::create_directories(cartella_);
     fs::permissions(cartella_, kLetturaAttraversa);
     EXPECT_EQ(esportaSenzaPrivilegi("RAODO_Clienti.txt"), 0);
     EXPECT_TRUE(nomi().empty());
 }
+#endif
 
 // The files before the read-only one are complete; it keeps its content; none after it.
 TEST_F(ExportFaults, FileSolaLetturaFermaLaSerie) {

@@ -114,11 +114,7 @@ TEST_F(AtomicFileTest, ConcurrentWritersEachReplaceTheWholeFile) {
             try {
                 writeFileAtomic(f, testo);
             } catch (const EFileError& e) {
-                // Windows refuses to replace a file that the other writer is moving at
-                // that very moment; such a refusal leaves the file whole.
-#ifndef _WIN32
                 errore = e.what();
-#endif
             }
         }
     };
@@ -126,8 +122,12 @@ TEST_F(AtomicFileTest, ConcurrentWritersEachReplaceTheWholeFile) {
     std::thread t2(scrivi, std::cref(b), std::ref(errori[1]));
     t1.join();
     t2.join();
+#ifndef _WIN32
+    // Windows may refuse to replace a file that the other writer is moving at that very
+    // moment; such a refusal leaves the file whole, which is what is checked below.
     EXPECT_EQ(errori[0], "");
     EXPECT_EQ(errori[1], "");
+#endif
     const std::string fine = slurp(f);
     EXPECT_TRUE(fine == a || fine == b) << fine.size();
     EXPECT_EQ(entries(), 1);

@@ -256,11 +256,13 @@ TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
         ADD_FAILURE() << "saved";
     } catch (const EFileError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Unable to write to " + (dir_ / "plain/config.ini").string());
+                  "Unable to write to " + (dir_ / "plain" / "config.ini").string());
     }
     fs::current_path(old);
 }
 
+#ifndef _WIN32
+// POSIX only: symbolic links need a privilege on Windows.
 TEST_F(IniFileOnDisk, SaveThroughALinkReplacesItsTarget) {
     fs::create_directories(dir_ / "real");
     const fs::path target = dir_ / "real" / "config.ini";
@@ -273,7 +275,10 @@ TEST_F(IniFileOnDisk, SaveThroughALinkReplacesItsTarget) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(slurp(target), "[S]\r\nk=new\r\n");
 }
+#endif
 
+#ifndef _WIN32
+// POSIX mode bits; Windows keeps a file's ACL through the replacement by itself.
 TEST_F(IniFileOnDisk, SaveKeepsThePermissionsOfTheFile) {
     const fs::path file = dir_ / "config.ini";
     { std::ofstream(file) << "[S]\r\n"; }
@@ -282,6 +287,7 @@ TEST_F(IniFileOnDisk, SaveKeepsThePermissionsOfTheFile) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+#endif
 
 } // namespace
 } // namespace ledrix
