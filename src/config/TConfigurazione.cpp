@@ -147,8 +147,10 @@ std::filesystem::path TConfigurazione::iniPathFor(const std::filesystem::path& p
     if (std::filesystem::exists(beside, ec) || documents.empty() || isWritableFolder(programFolder))
         return beside;
     // Installed where the operator may not write (Program Files): the settings go where he
-    // can find and save them.
-    return documents / "Ledrix Export" / "config.ini";
+    // can find them, in a folder made now so that the first save has somewhere to go.
+    const std::filesystem::path folder = documents / "Ledrix Export";
+    std::filesystem::create_directories(folder, ec);
+    return folder / "config.ini";
 }
 
 std::string TConfigurazione::defaultCartellaSalvataggio() {
@@ -211,10 +213,6 @@ void TConfigurazione::salvaconfig() {
         }
     }
 
-    // The documents folder's "Ledrix Export" exists only once something was saved there.
-    std::error_code ec;
-    if (const auto folder = iniPath_.parent_path(); !folder.empty() && !exists(folder, ec))
-        std::filesystem::create_directories(folder, ec);
     ini.save(iniPath_);
 }
 

@@ -72,8 +72,8 @@ TEST_F(BatchProgram, ConfigInAnAccentedFolderThatIsMissing) {
     const std::string config = cartella() + nativeSeparator() + "perciò config.ini";
     const auto r = esegui({"--batch", "--config", config});
     EXPECT_EQ(r.codice, 1);
-    EXPECT_EQ(r.err,
-              "File di configurazione non trovato: " + utf8FromPath(pathFromUtf8(config)) + kFineRiga)
+    EXPECT_EQ(r.err, "File di configurazione non trovato: " + utf8FromPath(pathFromUtf8(config)) +
+                         kFineRiga)
         << r.err;
 }
 

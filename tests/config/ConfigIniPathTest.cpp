@@ -55,7 +55,7 @@ TEST_F(ConfigIniPath, DocumentsFolderWhenTheProgramsFolderIsReadOnly) {
     const int esito = test::senzaPrivilegi([&] {
         if (TConfigurazione::iniPathFor(programma_, documenti_) != atteso)
             return 1;
-        // The first save creates the folder in the documents.
+        // The folder in the documents is there for the first save.
         TConfigurazione c(atteso);
         c.FMastro = "99999";
         c.salvaconfig();
