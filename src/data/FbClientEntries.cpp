@@ -20,6 +20,7 @@ namespace {
 
 #define LEDRIX_FB_ENTRIES(X)                                                                       \
     X(fb_interpret)                                                                                \
+    X(fb_cancel_operation)                                                                         \
     X(isc_attach_database)                                                                         \
     X(isc_close_blob)                                                                              \
     X(isc_commit_retaining)                                                                        \
@@ -134,6 +135,10 @@ void probeClient(const std::vector<std::filesystem::path>& candidates) {
 using ledrix::fbclient::entries;
 
 extern "C" {
+
+ISC_STATUS ISC_EXPORT fb_cancel_operation(ISC_STATUS* st, isc_db_handle* db, ISC_USHORT kind) {
+    return entries().fb_cancel_operation(st, db, kind);
+}
 
 ISC_LONG ISC_EXPORT fb_interpret(ISC_SCHAR* buf, unsigned int size, const ISC_STATUS** st) {
     return entries().fb_interpret(buf, size, st);

@@ -100,9 +100,10 @@ TEST_F(FormMainRun, UnreachableDatabaseDisablesTheCommandsAndSaysWhy) {
     window->Button1->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_FALSE(prompts.errors.first().isEmpty());
-    // The whole text of the error, with what to check.
-    EXPECT_TRUE(prompts.errors.first().contains("il percorso del database, il server, l'utente e "
-                                                "la password"))
+    // The whole text of the error: which database, and what to check.
+    EXPECT_TRUE(prompts.errors.first().contains(QStringLiteral("Database «DB1»")))
+        << prompts.errors.first().toStdString();
+    EXPECT_TRUE(prompts.errors.first().contains(QStringLiteral("controllare il percorso")))
         << prompts.errors.first().toStdString();
     EXPECT_FALSE(window->Button3->isEnabled());
     EXPECT_FALSE(window->Button4->isEnabled());

@@ -55,7 +55,11 @@ TEST_P(BatchProgramAiuto, UsageText) {
     const auto r = esegui(GetParam().args);
     EXPECT_EQ(r.codice, GetParam().codice) << r.err;
     const std::string& testo = GetParam().suOut ? r.out : r.err;
-    EXPECT_EQ(testo.rfind("Uso:", 0), 0u) << testo;
+    // The usage alone when asked for; after the program's name and what is wrong otherwise.
+    EXPECT_TRUE(testo.rfind("Uso:", 0) == 0 ||
+                (testo.rfind("ledrix-export-batch: ", 0) == 0 &&
+                 testo.find("\nUso:") != std::string::npos))
+        << testo;
     EXPECT_NE(testo.find("ledrix-export-batch --batch [--config FILE]"), std::string::npos);
     EXPECT_NE(testo.find("ledrix-export-batch --crea-demo CARTELLA"), std::string::npos);
     // No window in this program: its usage does not offer one.

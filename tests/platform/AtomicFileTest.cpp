@@ -157,6 +157,7 @@ TEST(AtomicFileTempNames, OnlyTheWritersOwnTemporaryNamesAreRecognised) {
 #endif
     for (const auto& c : cases)
         EXPECT_EQ(atomicTempTarget(c.name), c.target) << c.name;
+}
 
 // A read-only file keeps its bytes, as writing it in place would; the Windows branch sees
 // the read-only attribute that these permissions set there.
