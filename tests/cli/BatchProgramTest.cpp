@@ -56,9 +56,8 @@ TEST_P(BatchProgramAiuto, UsageText) {
     EXPECT_EQ(r.codice, GetParam().codice) << r.err;
     const std::string& testo = GetParam().suOut ? r.out : r.err;
     // The usage alone when asked for; after the program's name and what is wrong otherwise.
-    EXPECT_TRUE(testo.rfind("Uso:", 0) == 0 ||
-                (testo.rfind("ledrix-export-batch: ", 0) == 0 &&
-                 testo.find("\nUso:") != std::string::npos))
+    EXPECT_TRUE(testo.rfind("Uso:", 0) == 0 || (testo.rfind("ledrix-export-batch: ", 0) == 0 &&
+                                                testo.find("\nUso:") != std::string::npos))
         << testo;
     EXPECT_NE(testo.find("ledrix-export-batch --batch [--config FILE]"), std::string::npos);
     EXPECT_NE(testo.find("ledrix-export-batch --crea-demo CARTELLA"), std::string::npos);

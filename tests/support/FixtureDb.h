@@ -19,8 +19,9 @@
 // Every connection made here uses lc_ctype ISO8859_1 and dialect 1, as the program does for
 // practice databases. The schemas are the program's own (src/demo/schema, built in):
 // practice.sql (CONTAB, ANAGRAFICA, CLINICA), config.sql (COMUNI); the data script
-// config-data.sql (a few municipalities) lives in tests/fixtures (LEDRIX_FIXTURES_DIR). A practice database without the optional CONTAB columns SESSO,
-// DATA_DI_NASCITA, NATO_A, PIVA: pass "ALTER TABLE CONTAB DROP SESSO; ..." as extra SQL.
+// config-data.sql (a few municipalities) lives in tests/fixtures (LEDRIX_FIXTURES_DIR). A practice
+// database without the optional CONTAB columns SESSO, DATA_DI_NASCITA, NATO_A, PIVA: pass "ALTER
+// TABLE CONTAB DROP SESSO; ..." as extra SQL.
 
 #include "data/Firebird.h"
 #include "data/MemTable.h"
