@@ -370,21 +370,7 @@ Value TMemTable::valueAt(int row, int field) const {
 }
 
 std::string TMemTable::editTextAt(int row, int field) const {
-    const Value v = valueAt(row, field);
-    if (std::holds_alternative<std::monostate>(v))
-        return {};
-    switch (d_->def(field).type) {
-    case FieldType::Text:
-        return std::get<std::string>(v);
-    case FieldType::Date:
-        return DateToStr(std::get<TDateTime>(v));
-    case FieldType::DateTime:
-        return dateTimeText(std::get<TDateTime>(v));
-    case FieldType::Amount:
-        return amountEditText(std::get<Currency>(v));
-    default:
-        return std::to_string(std::get<std::int64_t>(v));
-    }
+    return fieldValueText(valueAt(row, field), d_->def(field).type, true);
 }
 
 void TMemTable::setValueAt(int row, int field, const Value& v) {
