@@ -6,19 +6,22 @@
 
 #include <cerrno>
 #include <string_view>
+#include <type_traits>
 
 namespace ledrix {
 
-EDatabaseError erroreDaStato(const long* st, std::string testo) {
-    static_assert(sizeof(ISC_STATUS) == sizeof(long));
+EDatabaseError erroreDaStato(const std::intptr_t* st, std::string testo) {
+    // intptr_t: 64 bits on Windows too, where long has 32.
+    static_assert(std::is_same_v<ISC_STATUS, std::intptr_t>);
     std::vector<long> codici;
     long sistema = 0;
     for (std::size_t i = 0; i < ISC_STATUS_LENGTH && st[i] != isc_arg_end;) {
-        const long tipo = st[i];
+        const std::intptr_t tipo = st[i];
+        // Error codes and system errors fit in 32 bits.
         if (tipo == isc_arg_gds)
-            codici.push_back(st[i + 1]);
+            codici.push_back(static_cast<long>(st[i + 1]));
         else if (tipo == isc_arg_unix || tipo == isc_arg_win32)
-            sistema = st[i + 1];
+            sistema = static_cast<long>(st[i + 1]);
         i += tipo == isc_arg_cstring ? 3 : 2;
     }
     return EDatabaseError(testo, std::move(codici), sistema);

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,7 @@ namespace ledrix {
 
 // The error of a failed client call: `testo` as the engine worded it, with the status
 // vector's codes and operating-system error (`status` is an ISC_STATUS array).
-EDatabaseError erroreDaStato(const long* status, std::string testo);
+EDatabaseError erroreDaStato(const std::intptr_t* status, std::string testo);
 
 // Where a database error happened, as the operator knows the database:
 // "Database «Studio» (/srv/Studio/PAZIENTI.GDB)".

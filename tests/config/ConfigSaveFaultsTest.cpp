@@ -98,6 +98,9 @@ TEST_P(SalvataggioRifiutato, ErroreEFileInvariato) {
 INSTANTIATE_TEST_SUITE_P(Casi, SalvataggioRifiutato, ::testing::ValuesIn(kCasi),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// Owners, inodes and an unprivileged user are POSIX matters; Windows applies the folder's
+// access rules.
+#ifndef _WIN32
 class FileDiUnAltro : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -193,6 +196,8 @@ TEST_F(FileDiUnAltro, UnConfigIniIlleggibileEUnErrore) {
               0)
         << "1: read as defaults, 2: another text than \"" << atteso << "\"";
 }
+
+#endif
 
 } // namespace
 } // namespace ledrix

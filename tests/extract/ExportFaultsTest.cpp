@@ -109,6 +109,8 @@ TEST_F(ExportFaults, CartellaSolaLetturaNessunFile) {
 }
 #endif
 
+// Permission bits and an unprivileged user: POSIX; Windows applies the folder's access rules.
+#ifndef _WIN32
 // A folder that refuses writing says "permesso negato", whether the folder itself or the one
 // where its dated subfolder would be created; no message names a temporary file.
 TEST_F(ExportFaults, PermessoNegatoDettoInItaliano) {
@@ -138,6 +140,7 @@ TEST_F(ExportFaults, PermessoNegatoDettoInItaliano) {
     }
     EXPECT_TRUE(nomi().empty());
 }
+#endif
 
 // The files before the read-only one are complete; it keeps its content; none after it.
 TEST_F(ExportFaults, FileSolaLetturaFermaLaSerie) {

@@ -371,6 +371,9 @@ TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
 }
 #endif
 
+// POSIX temporary names and a second process by fork(); the Windows names are pinned in
+// the atomic-file tests.
+#ifndef _WIN32
 // What a killed run left (its own hidden temporary files, under any prefix) goes at the start
 // of the next export into the folder; files of anyone else stay as they are.
 TEST_F(ExportRunTest, TheNextExportRemovesTheLeftoversOfAKilledRun) {
@@ -425,6 +428,7 @@ TEST_F(ExportRunTest, AnotherRunIntoTheFolderStopsThisOne) {
     EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
     EXPECT_EQ(nomiNellaCartella().size(), 5u) << "the lock file goes with the lock";
 }
+#endif
 
 } // namespace
 } // namespace ledrix::test

@@ -298,6 +298,8 @@ TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
 }
 #endif
 
+// Permission bits and an unprivileged user: POSIX; Windows applies the folder's access rules.
+#ifndef _WIN32
 TEST_F(IniFileOnDisk, AFileThatCannotBeReadIsAnErrorNotAnEmptyFile) {
     const fs::path file = dir_ / "config.ini";
     { std::ofstream(file, std::ios::binary) << "[Generale]\r\nCartellaSalvataggio=/srv\r\n"; }
@@ -324,6 +326,7 @@ TEST_F(IniFileOnDisk, AFileThatCannotBeReadIsAnErrorNotAnEmptyFile) {
                   "Impossibile leggere " + dir_.string() + ": è una cartella, non un file");
     }
 }
+#endif
 
 TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
     const fs::path old = fs::current_path();

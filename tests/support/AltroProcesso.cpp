@@ -1,5 +1,8 @@
 #include "support/AltroProcesso.h"
 
+// A second process by fork(): its tests need a database and run in the POSIX build only.
+#ifndef _WIN32
+
 #include "platform/FolderLock.h"
 
 #include <csignal>
@@ -68,3 +71,5 @@ void AltroProcesso::uccidi() {
 }
 
 } // namespace ledrix::test
+
+#endif

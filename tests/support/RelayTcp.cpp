@@ -1,5 +1,9 @@
 #include "support/RelayTcp.h"
 
+// A relay process by fork(), frozen with SIGSTOP: its tests need the Firebird server and
+// run in the POSIX build only.
+#ifndef _WIN32
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -145,3 +149,5 @@ void RelayTcp::scongela() {
 }
 
 } // namespace ledrix::test
+
+#endif
