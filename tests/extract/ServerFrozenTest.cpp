@@ -7,6 +7,7 @@
 #include "support/RelayTcp.h"
 
 #include "data/Sorveglianza.h"
+#include "extract/Passi.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
@@ -24,21 +25,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Freezes the relay at the n-th progress report: 1 right after the database is connected,
-// 2 after the first thousand movements were fetched (0: the test froze it before the run).
+// Freezes the relay: 1 at the first progress report, right after the database is connected;
+// 2 once the first thousand movements were fetched (0: the test froze it before the run).
 class OperatoreCheCongela : public ScriptedOperator {
 public:
     OperatoreCheCongela(RelayTcp& relay, int quando) : relay_(relay), quando_(quando) {}
     void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override {
         ScriptedOperator::progress(dbIndex, dbCount, dbName, rowsDone);
-        if (++chiamate_ == quando_)
-            relay_.congela();
+        if (quando_ == 1)
+            congela();
+    }
+    void step(const std::string& name, long long done, long long total) override {
+        ScriptedOperator::step(name, done, total);
+        if (quando_ == 2 && name == passo::Movimenti && done > 0 && done < 3000)
+            congela();
     }
 
 private:
+    void congela() {
+        if (!congelato_)
+            relay_.congela();
+        congelato_ = true;
+    }
     RelayTcp& relay_;
     int quando_;
-    int chiamate_ = 0;
+    bool congelato_ = false;
 };
 
 // Should the watchdog fail, the relay wakes up after a long while, so that the test fails
