@@ -17,7 +17,9 @@ cd build
 ctest --output-on-failure -j"$(nproc)"
 
 # The core and database tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (no window); any report ends the test with a failure.
+# (no window); any report ends the test with a failure. GCC 12's runtime mistakes a dynamic TLS
+# block of the client library that happens to start 16 bytes into a page for an old glibc
+# header, and its leak check then dies at exit ("Tracer caught signal 11"): its TLS hook is off.
 cd ..
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLEDRIX_SANITIZE=ON -DLEDRIX_BUILD_GUI=OFF \
     >/dev/null
@@ -26,7 +28,7 @@ mkdir -p build-asan/fblock
 (
     cd build-asan
     FIREBIRD_LOCK="$PWD/fblock" \
-        ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" \
+        ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0" \
         LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
         ctest --output-on-failure -j"$(nproc)"
