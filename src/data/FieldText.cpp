@@ -29,6 +29,9 @@ bool digitsOnly(std::string_view s) {
 std::string cutToChars(std::string_view text, int n) {
     if (n <= 0)
         return {};
+    // No more bytes than characters allowed: nothing to cut.
+    if (text.size() <= static_cast<std::size_t>(n))
+        return std::string(text);
     std::size_t i = 0;
     int chars = 0;
     while (i < text.size()) {

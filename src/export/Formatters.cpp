@@ -9,15 +9,27 @@
 namespace ledrix {
 
 std::string FormattaCampo(int width, std::string_view text, char fill, bool rightAligned) {
+    std::string out;
+    AccodaCampo(out, width, text, fill, rightAligned);
+    return out;
+}
+
+void AccodaCampo(std::string& out, int width, std::string_view text, char fill,
+                 bool rightAligned) {
     if (width <= 0)
-        return {};
+        return;
     const auto w = static_cast<std::size_t>(width);
     const std::size_t len = Utf8Length(text);
-    const std::string padding(len < w ? w - len : 0, fill);
-    const std::string field =
-        rightAligned ? padding + std::string(text) : std::string(text) + padding;
     // Too long: the leading characters stay, also for right-aligned fields.
-    return len > w ? Utf8Left(field, w) : field;
+    if (len > w) {
+        out += len == text.size() ? text.substr(0, w) : Utf8Left(text, w);
+        return;
+    }
+    if (rightAligned)
+        out.append(w - len, fill);
+    out += text;
+    if (!rightAligned)
+        out.append(w - len, fill);
 }
 
 std::string FormattaNumero(std::string_view text, int width, bool rightAligned) {

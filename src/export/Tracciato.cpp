@@ -11,14 +11,21 @@ constexpr int kCifreIntere = 13;
 constexpr int kDecimali = 2;
 } // namespace
 
-RigaTracciato& RigaTracciato::testo(int width, std::string_view text) {
-    text_ += FormattaCampo(width, senzaCaratteriDiControllo(text), ' ', false);
+RigaTracciato& RigaTracciato::campo(int width, std::string_view text, char fill,
+                                    bool rightAligned) {
+    if (AsciiStampabile(text))
+        AccodaCampo(text_, width, text, fill, rightAligned);
+    else
+        AccodaCampo(text_, width, senzaCaratteriDiControllo(text), fill, rightAligned);
     return *this;
 }
 
+RigaTracciato& RigaTracciato::testo(int width, std::string_view text) {
+    return campo(width, text, ' ', false);
+}
+
 RigaTracciato& RigaTracciato::zeri(int width, std::string_view text) {
-    text_ += FormattaCampo(width, senzaCaratteriDiControllo(text), '0', true);
-    return *this;
+    return campo(width, text, '0', true);
 }
 
 RigaTracciato& RigaTracciato::zeri(int width, std::int64_t number) {
@@ -32,12 +39,12 @@ RigaTracciato& RigaTracciato::spazi(int width) {
 
 RigaTracciato& RigaTracciato::data(TDateTime date) {
     // Eight characters for every year from 1000 to 9999; the padding only guards the width.
-    text_ += FormattaCampo(8, DataAAAAMMGG(date), ' ', false);
+    AccodaCampo(text_, 8, DataAAAAMMGG(date), ' ', false);
     return *this;
 }
 
 RigaTracciato& RigaTracciato::periodo(TDateTime date) {
-    text_ += FormattaCampo(6, DataAAAAMMGG(date), ' ', false);
+    AccodaCampo(text_, 6, DataAAAAMMGG(date), ' ', false);
     return *this;
 }
 

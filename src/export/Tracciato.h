@@ -55,6 +55,8 @@ public:
     std::string take() { return std::move(text_); }
 
 private:
+    RigaTracciato& campo(int width, std::string_view text, char fill, bool rightAligned);
+
     std::string text_;
 };
 

@@ -48,9 +48,13 @@ template <class F> void percorri(TMemTable& table, F perRiga) {
 // One byte per character (Windows-1252) and CR LF after every line, the last one too; the
 // file is replaced in one step, so it is either the new file or the old one.
 void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile) {
+    std::size_t dimensione = 0;
+    for (const std::string& riga : righe)
+        dimensione += riga.size() + 2;
     std::string bytes;
+    bytes.reserve(dimensione);
     for (const std::string& riga : righe) {
-        bytes += Utf8ToWin1252(riga);
+        AccodaWin1252(bytes, riga);
         bytes += "\r\n";
     }
     writeFileAtomic(percorsoDa(percorsoFileEsportazione(cfg, nomeFile)), bytes);

@@ -26,14 +26,26 @@ char encodeOne(char32_t cp) {
 std::string Utf8ToWin1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
+    AccodaWin1252(out, utf8);
+    return out;
+}
+
+void AccodaWin1252(std::string& out, std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // A run of ASCII is the same bytes in both.
+        std::size_t fine = pos;
+        while (fine < utf8.size() && static_cast<unsigned char>(utf8[fine]) < 0x80)
+            ++fine;
+        out.append(utf8.substr(pos, fine - pos));
+        pos = fine;
+        if (pos == utf8.size())
+            break;
         const std::size_t start = pos;
         const char32_t cp = Utf8Next(utf8, pos);
         // A genuine U+FFFD is three bytes long; a one-byte U+FFFD is an invalid byte.
         out.push_back(cp == 0xFFFD && pos - start == 1 ? '?' : encodeOne(cp));
     }
-    return out;
 }
 
 std::string Win1252ToUtf8(std::string_view bytes) {

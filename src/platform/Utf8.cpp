@@ -124,8 +124,12 @@ void Utf8Append(std::string& out, char32_t cp) {
 
 std::size_t Utf8Length(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t pos = 0; pos < s.size(); ++n)
-        Utf8Next(s, pos);
+    for (std::size_t pos = 0; pos < s.size(); ++n) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80)
+            ++pos;
+        else
+            Utf8Next(s, pos);
+    }
     return n;
 }
 
@@ -185,7 +189,18 @@ std::string Trim(std::string_view s) {
     return TrimLeft(TrimRight(s));
 }
 
+bool AsciiStampabile(std::string_view text) {
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 std::string senzaCaratteriDiControllo(std::string_view text) {
+    if (AsciiStampabile(text))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {

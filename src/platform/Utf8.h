@@ -33,6 +33,10 @@ std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
+// Only printable ASCII (0x20 to 0x7E): one byte per character and nothing to replace, the
+// common case that the fixed-width fields and the code-page conversion take in one step.
+bool AsciiStampabile(std::string_view text);
+
 // Control characters (C0, DEL, C1, line and paragraph separators) each become one space, so
 // that a text never breaks the line or the TAB-separated row it is written into.
 std::string senzaCaratteriDiControllo(std::string_view text);
