@@ -14,8 +14,7 @@ std::string FormattaCampo(int width, std::string_view text, char fill, bool righ
     return out;
 }
 
-void AccodaCampo(std::string& out, int width, std::string_view text, char fill,
-                 bool rightAligned) {
+void AccodaCampo(std::string& out, int width, std::string_view text, char fill, bool rightAligned) {
     if (width <= 0)
         return;
     const auto w = static_cast<std::size_t>(width);

@@ -16,8 +16,7 @@ namespace ledrix {
 // first `width` characters.
 std::string FormattaCampo(int width, std::string_view text, char fill, bool rightAligned);
 // The same, appended to `out`.
-void AccodaCampo(std::string& out, int width, std::string_view text, char fill,
-                 bool rightAligned);
+void AccodaCampo(std::string& out, int width, std::string_view text, char fill, bool rightAligned);
 
 // Zero-filled FormattaCampo; an empty text counts as "00".
 std::string FormattaNumero(std::string_view text, int width, bool rightAligned);
