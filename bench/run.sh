@@ -6,6 +6,7 @@
 #     thrown away, embedded and through the server on 127.0.0.1;
 #   - ledrix-export --batch for the same year, embedded and through the server, with its peak
 #     memory (/usr/bin/time -v);
+#   - the floor and the batch run of the year's last month, embedded;
 #   - the batch run over ranges of about 25,000 to 200,000 movements (time per movement).
 # Prints the figures and writes them to bench/RESULTS.md. Not part of the tests.
 #
@@ -99,11 +100,23 @@ read -r batch_emb peak_emb < <(misura $(batch "$pratica/config.ini" "$dal" "$al"
 # shellcheck disable=SC2046
 read -r batch_srv peak_srv < <(misura $(batch "$pratica/config-server.ini" "$dal" "$al"))
 
-for v in "$floor_emb" "$floor_srv" "$batch_emb" "$batch_srv"; do [ -n "$v" ] || exit 1; done
+# One month of the same practice: the fixed costs weigh more.
+dal_mese="$anno-12-01"
+mese=$(conta_movimenti "$dal_mese" "$al")
+query_movimenti "$dal_mese" "$al" >"$data/floor-mese.sql"
+read -r floor_mese _ < <(misura "${isql[@]}" "$db" -i "$data/floor-mese.sql")
+# shellcheck disable=SC2046
+read -r batch_mese peak_mese < <(misura $(batch "$pratica/config.ini" "$dal_mese" "$al"))
+
+for v in "$floor_emb" "$floor_srv" "$batch_emb" "$batch_srv" "$floor_mese" "$batch_mese"; do
+    [ -n "$v" ] || exit 1
+done
 echo "floor isql embedded        ${floor_emb} s"
 echo "floor isql server          ${floor_srv} s"
 echo "batch embedded             ${batch_emb} s  ($(ratio "$batch_emb" "$floor_emb") x floor)  picco ${peak_emb} KB"
 echo "batch server               ${batch_srv} s  ($(ratio "$batch_srv" "$floor_srv") x floor)  picco ${peak_srv} KB"
+echo "floor isql mese            ${floor_mese} s  ($mese movimenti)"
+echo "batch mese                 ${batch_mese} s  ($(ratio "$batch_mese" "$floor_mese") x floor)  picco ${peak_mese} KB"
 
 # Ranges ending on the last day of the year: 3, 6, 12 and 24 months.
 declare -a righe_scala=() per_movimento=()
@@ -148,6 +161,8 @@ mem=$(free -g | awk '/Mem:/ { print $2 }')
     echo "| floor: isql-fb, movements query, server 127.0.0.1 | $floor_srv | 1 | |"
     echo "| ledrix-export --batch, embedded | $batch_emb | $(ratio "$batch_emb" "$floor_emb") | $((peak_emb / 1024)) |"
     echo "| ledrix-export --batch, server 127.0.0.1 | $batch_srv | $(ratio "$batch_srv" "$floor_srv") | $((peak_srv / 1024)) |"
+    echo "| floor: isql-fb, movements query, December ($mese movements), embedded | $floor_mese | 1 | |"
+    echo "| ledrix-export --batch, December, embedded | $batch_mese | $(ratio "$batch_mese" "$floor_mese") | $((peak_mese / 1024)) |"
     echo
     echo "Growth (batch, embedded):"
     echo
