@@ -21,16 +21,8 @@ char encodeOne(char32_t cp) {
     return '?';
 }
 
-} // namespace
-
-std::string Utf8ToWin1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    AccodaWin1252(out, utf8);
-    return out;
-}
-
-void AccodaWin1252(std::string& out, std::string_view utf8) {
+// `invalido` is what a byte that is not valid UTF-8 becomes.
+template <class Invalido> void accoda(std::string& out, std::string_view utf8, Invalido invalido) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         // A run of ASCII is the same bytes in both.
@@ -44,8 +36,28 @@ void AccodaWin1252(std::string& out, std::string_view utf8) {
         const std::size_t start = pos;
         const char32_t cp = Utf8Next(utf8, pos);
         // A genuine U+FFFD is three bytes long; a one-byte U+FFFD is an invalid byte.
-        out.push_back(cp == 0xFFFD && pos - start == 1 ? '?' : encodeOne(cp));
+        out.push_back(cp == 0xFFFD && pos - start == 1 ? invalido(utf8[start]) : encodeOne(cp));
     }
+}
+
+} // namespace
+
+std::string Utf8ToWin1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    AccodaWin1252(out, utf8);
+    return out;
+}
+
+void AccodaWin1252(std::string& out, std::string_view utf8) {
+    accoda(out, utf8, [](char) { return '?'; });
+}
+
+std::string Utf8ToWin1252KeepInvalid(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    accoda(out, utf8, [](char byte) { return byte; });
+    return out;
 }
 
 std::string Win1252ToUtf8(std::string_view bytes) {
@@ -53,7 +65,10 @@ std::string Win1252ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size() + bytes.size() / 4);
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        Utf8Append(out, b >= 0x80 && b < 0xA0 ? char32_t{kHigh[b - 0x80]} : char32_t{b});
+        if (b < 0x80)
+            out.push_back(ch);
+        else
+            Utf8Append(out, b < 0xA0 ? char32_t{kHigh[b - 0x80]} : char32_t{b});
     }
     return out;
 }

@@ -10,6 +10,9 @@ namespace ledrix {
 std::string Utf8ToWin1252(std::string_view utf8);
 // The same, appended to `out`.
 void AccodaWin1252(std::string& out, std::string_view utf8);
+// The same, but a byte that is not valid UTF-8 is kept as it is: text going back to a
+// database whose columns may hold any byte.
+std::string Utf8ToWin1252KeepInvalid(std::string_view utf8);
 
 // Windows-1252 bytes to UTF-8. The five bytes that the code page leaves undefined (0x81,
 // 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same number, so that

@@ -122,6 +122,15 @@ void Utf8Append(std::string& out, char32_t cp) {
     }
 }
 
+bool Utf8Valid(std::string_view s) {
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t start = pos;
+        if (Utf8Next(s, pos) == kReplacement && pos - start == 1)
+            return false;
+    }
+    return true;
+}
+
 std::size_t Utf8Length(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < s.size(); ++n) {

@@ -15,6 +15,8 @@ char32_t Utf8Next(std::string_view s, std::size_t& pos);
 // Appends the UTF-8 form of `cp` to `out`.
 void Utf8Append(std::string& out, char32_t cp);
 
+// Every byte is part of a valid sequence.
+bool Utf8Valid(std::string_view s);
 // Number of characters (code points).
 std::size_t Utf8Length(std::string_view s);
 // The first `count` characters (the whole text when it is shorter).

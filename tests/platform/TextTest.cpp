@@ -78,5 +78,28 @@ TEST(CodePage, EncodeAndDecode) {
     EXPECT_EQ(DatabaseTextToUtf8("S\xE0nchez \x80"), "Sànchez €");
 }
 
+// Text for a database keeps a byte that is not UTF-8 (its columns hold raw bytes); the files
+// write "?" for it. Characters outside the code page are "?" for both.
+TEST(CodePage, InvalidBytesKeptForTheDatabaseOnly) {
+    struct {
+        std::string utf8, database, file;
+        bool valid;
+    } cases[] = {
+        {"Città €", "Citt\xE0 \x80", "Citt\xE0 \x80", true},
+        {"a\xE0z", "a\xE0z", "a?z", false},
+        {"\xC3", "\xC3", "?", false},
+        {"\xE2\x82", "\xE2\x82", "??", false},
+        {"\xC0\xAF", "\xC0\xAF", "??", false},          // overlong
+        {"\xED\xA0\x80", "\xED\xA0\x80", "???", false}, // surrogate
+        {"\xEF\xBF\xBD", "?", "?", true},               // U+FFFD itself
+        {"Ł x\x85", "? x\x85", "? x?", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToWin1252KeepInvalid(c.utf8), c.database) << c.utf8;
+        EXPECT_EQ(Utf8ToWin1252(c.utf8), c.file) << c.utf8;
+        EXPECT_EQ(Utf8Valid(c.utf8), c.valid) << c.utf8;
+    }
+}
+
 } // namespace
 } // namespace ledrix
