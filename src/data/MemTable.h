@@ -82,9 +82,13 @@ public:
     void setCurrency(Currency v);
     void setDateTime(TDateTime v);
     void setValue(const Value& v);
+    void setValue(Value&& v); // a text that fits is taken over, not copied
     void clear();
 
 private:
+    // The checks that every change of a value passes.
+    void controllaModificabile() const;
+
     TMemTable* table_;
     int index_;
 };

@@ -4,6 +4,8 @@
 #include "data/MemTableImpl.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
+
 namespace ledrix {
 
 using memtable::Id;
@@ -103,14 +105,32 @@ TDateTime TField::asDateTime() const {
     }
 }
 
-void TField::setValue(const Value& v) {
-    TMemTable::Impl& d = *table_->d_;
+void TField::controllaModificabile() const {
+    const TMemTable::Impl& d = *table_->d_;
     d.checkActive();
     if (!d.editing())
         throw Error("Dataset not in edit or insert mode");
     if (index_ == 0 || type() == FieldType::AutoInc)
         throw Error("Field '" + name() + "' cannot be modified");
+}
+
+void TField::setValue(const Value& v) {
+    controllaModificabile();
+    TMemTable::Impl& d = *table_->d_;
     d.buf[static_cast<std::size_t>(index_)] = toFieldValue(d.def(index_), v);
+    d.modified = true;
+}
+
+void TField::setValue(Value&& v) {
+    controllaModificabile();
+    TMemTable::Impl& d = *table_->d_;
+    const auto* s = std::get_if<std::string>(&v);
+    // A text with no more bytes than the field has characters is stored as it is.
+    if (type() == FieldType::Text && s &&
+        s->size() <= static_cast<std::size_t>(std::max(d.def(index_).size, 0)))
+        d.buf[static_cast<std::size_t>(index_)] = std::move(v);
+    else
+        d.buf[static_cast<std::size_t>(index_)] = toFieldValue(d.def(index_), v);
     d.modified = true;
 }
 
