@@ -7,7 +7,11 @@
 #   - ledrix-export --batch for the same year, embedded and through the server, with its peak
 #     memory (/usr/bin/time -v);
 #   - the floor and the batch run of the year's last month, embedded;
-#   - the batch run over ranges of about 25,000 to 200,000 movements (time per movement).
+#   - the batch run over ranges of about 25,000 to 200,000 movements (time per movement);
+#   - the files: the year's five files and two lists of the embedded and the server runs
+#     compared byte for byte, and the last month's compared with those of the per-document
+#     read (--documenti singoli, about a minute); with LEDRIX_BENCH_CONFRONTO_ANNO=1 the
+#     year's too (a quarter of an hour). A difference ends the script with an error.
 # Prints the figures and writes them to bench/RESULTS.md. Not part of the tests.
 #
 # Environment: LEDRIX_BENCH_BUILD (build folder, default build-bench), LEDRIX_BENCH_RUNS
@@ -80,8 +84,35 @@ misura() {
     echo "$(printf '%s' "$times" | median) $peak"
 }
 
-batch() { # ini dal al: the command line of a batch run
-    echo "$exe" --batch --config "$1" --dal "$2" --al "$3" --cartella "$out"
+batch() { # ini dal al [option...]: the command line of a batch run
+    local ini=$1 dal=$2 al=$3
+    shift 3
+    echo "$exe" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" "$@"
+}
+
+# The files of the last batch run, kept under $data/$1.
+tieni() {
+    rm -rf "${data:?}/$1"
+    cp -r "$out" "$data/$1"
+}
+
+# One batch run into $out, its output thrown away.
+una_volta() { # ini dal al [option...]
+    local ini=$1 dal=$2 al=$3
+    shift 3
+    "$exe" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" "$@" \
+        >/dev/null 2>"$data/stderr.txt" ||
+        { echo "comando fallito: --dal $dal --al $al $*" >&2; tail -5 "$data/stderr.txt" >&2; exit 1; }
+}
+
+# Byte for byte, every file of both folders; prints what differs and fails.
+confronta() { # folder folder what
+    if diff -rq "$1" "$2" >&2; then
+        echo "$3: identical"
+    else
+        echo "$3: DIFFERENT" >&2
+        exit 1
+    fi
 }
 
 ratio() { echo "scale=2; $1 / $2" | bc; }
@@ -97,8 +128,11 @@ read -r floor_emb _ < <(misura "${isql[@]}" "$db" -i "$data/floor.sql")
 read -r floor_srv _ < <(misura "${isql[@]}" "127.0.0.1:$db" -i "$data/floor.sql")
 # shellcheck disable=SC2046
 read -r batch_emb peak_emb < <(misura $(batch "$pratica/config.ini" "$dal" "$al"))
+tieni anno-embedded
 # shellcheck disable=SC2046
 read -r batch_srv peak_srv < <(misura $(batch "$pratica/config-server.ini" "$dal" "$al"))
+confronto_anno=$(confronta "$data/anno-embedded" "$out" "year $anno, embedded and server")
+echo "$confronto_anno"
 
 # One month of the same practice: the fixed costs weigh more.
 dal_mese="$anno-12-01"
@@ -107,6 +141,17 @@ query_movimenti "$dal_mese" "$al" >"$data/floor-mese.sql"
 read -r floor_mese _ < <(misura "${isql[@]}" "$db" -i "$data/floor-mese.sql")
 # shellcheck disable=SC2046
 read -r batch_mese peak_mese < <(misura $(batch "$pratica/config.ini" "$dal_mese" "$al"))
+tieni mese-blocchi
+una_volta "$pratica/config.ini" "$dal_mese" "$al" --documenti singoli
+confronto_mese=$(confronta "$data/mese-blocchi" "$out" \
+    "December, block read and --documenti singoli")
+echo "$confronto_mese"
+if [ "${LEDRIX_BENCH_CONFRONTO_ANNO:-0}" = 1 ]; then
+    una_volta "$pratica/config.ini" "$dal" "$al" --documenti singoli
+    confronto_anno_singoli=$(confronta "$data/anno-embedded" "$out" \
+        "year $anno, block read and --documenti singoli")
+    echo "$confronto_anno_singoli"
+fi
 
 for v in "$floor_emb" "$floor_srv" "$batch_emb" "$batch_srv" "$floor_mese" "$batch_mese"; do
     [ -n "$v" ] || exit 1
@@ -171,6 +216,12 @@ mem=$(free -g | awk '/Mem:/ { print $2 }')
     printf '%s\n' "${righe_scala[@]}"
     echo
     echo "Time per movement: at most ${scarto}% from the mean of the four sizes."
+    echo
+    echo "Files compared byte for byte (the five files and the two lists):"
+    echo
+    echo "- $confronto_anno"
+    echo "- $confronto_mese"
+    if [ -n "${confronto_anno_singoli:-}" ]; then echo "- $confronto_anno_singoli"; fi
     echo
     # Where the time goes, written by hand after a profile.
     cat "$root/bench/analysis.md"

@@ -75,6 +75,11 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
     }
     if (options.attesa)
         impostaAttesaMassima(*options.attesa);
+    if (options.documentiSingoli) {
+        dm.letturaDocumenti = LetturaDocumenti::PerDocumento;
+        err << "Fatture e pagamenti collegati letti uno per uno (--documenti singoli): "
+               "l'esportazione richiede più tempo\n";
+    }
     // A scheduled job that exported nothing must not look successful.
     if (dm.listDB.empty()) {
         err << "Nessun database pazienti impostato\n";

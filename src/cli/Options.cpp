@@ -118,6 +118,10 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
             o.risolviConflitti = value == "risolvi";
         } else if (name == "--attesa") {
             o.attesa = parseNumber<int>(name, value, 0, 24 * 60 * 60);
+        } else if (name == "--documenti") {
+            if (value != "blocchi" && value != "singoli")
+                throw UsageError("--documenti vuole blocchi oppure singoli");
+            o.documentiSingoli = value == "singoli";
         } else {
             throw UsageError("opzione sconosciuta: " + name);
         }
@@ -218,10 +222,13 @@ std::string usageText(bool conFinestra) {
     t += r + "[--cartella CARTELLA]\n";
     t += r + "[--pagamenti-non-associati continua|salta]\n";
     t += r + "[--conflitti ignora|risolvi] [--attesa SECONDI]\n";
+    t += r + "[--documenti blocchi|singoli]\n";
     t += "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
          "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa;\n"
          "      --attesa: secondi senza risposta da un database prima di fermarsi\n"
-         "      (0: nessun limite; altrimenti [Database] attesa, 300 se manca)\n";
+         "      (0: nessun limite; altrimenti [Database] attesa, 300 se manca);\n"
+         "      --documenti singoli: fatture e pagamenti collegati letti uno per uno\n"
+         "      (molto più lento; per verificare un'esportazione dubbia)\n";
     t += "  " + p + " --crea-demo CARTELLA [--movimenti N] [--seme S]\n";
     t += r + "[--mesi M | --anni A] [--pazienti P]\n";
     t += "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"

@@ -31,6 +31,9 @@ struct BatchOptions {
     // Seconds a database may go without answering before the run ends with an error
     // (config.ini [Database] attesa otherwise); 0 waits for ever.
     std::optional<int> attesa;
+    // The linked documents read one statement per document, as the reference that the block
+    // read must equal: much slower, for checking a doubtful export.
+    bool documentiSingoli = false;
 };
 
 // `ledrix-export --crea-demo DIR ...`

@@ -405,6 +405,29 @@ TEST(BatchRun, AnotherRunIntoTheFolderStopsThisOne) {
     EXPECT_EQ(s.batch({}).codice, 0);
 }
 
+// The documents read one by one (the reference way) give the same files and lists as the
+// block read, conflicts resolved or not.
+TEST(BatchRun, DocumentsReadOneByOneWriteTheSameFiles) {
+    for (const bool risolvi : {false, true}) {
+        Studio blocchi, singoli;
+        BatchOptions o;
+        o.dal = D(2024, 1, 1);
+        o.al = D(2024, 3, 31);
+        o.risolviConflitti = risolvi;
+        const Esito b = blocchi.batch(o);
+        ASSERT_EQ(b.codice, 0);
+        EXPECT_EQ(b.err.find("uno per uno"), std::string::npos);
+        o.documentiSingoli = true;
+        const Esito s = singoli.batch(o);
+        ASSERT_EQ(s.codice, 0);
+        EXPECT_NE(s.err.find("letti uno per uno"), std::string::npos) << s.err;
+        for (const char* f : kFileEsportazione)
+            EXPECT_EQ(leggi(singoli.out / f), leggi(blocchi.out / f)) << f << ", " << risolvi;
+        for (const char* f : {"ControlloCodiceFiscale.txt", "AnagraficheIncomplete.txt"})
+            EXPECT_EQ(leggi(singoli.out / f), leggi(blocchi.out / f)) << f << ", " << risolvi;
+    }
+}
+
 // The lists of a run with the same folder are those of this run alone.
 TEST(BatchRun, ListsOfAnEarlierRunAreReplaced) {
     Studio s;

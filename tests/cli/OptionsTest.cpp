@@ -36,11 +36,12 @@ TEST(CommandLineOptions, BatchDefaultsAndEveryOption) {
     EXPECT_TRUE(def.continuaPagamentiNonAssociati);
     EXPECT_FALSE(def.risolviConflitti);
     EXPECT_FALSE(def.attesa);
+    EXPECT_FALSE(def.documentiSingoli);
 
     const BatchOptions o =
         parseBatchOptions({"--config", "/x/config.ini", "--dal", "2024-02-01", "--al=29/02/2024",
                            "--cartella", "/tmp/out", "--pagamenti-non-associati", "salta",
-                           "--conflitti=risolvi", "--attesa", "45"});
+                           "--conflitti=risolvi", "--attesa", "45", "--documenti", "singoli"});
     EXPECT_EQ(o.config->string(), "/x/config.ini");
     EXPECT_EQ(*o.dal, TDateTime::fromDate(2024, 2, 1));
     EXPECT_EQ(*o.al, TDateTime::fromDate(2024, 2, 29));
@@ -48,6 +49,8 @@ TEST(CommandLineOptions, BatchDefaultsAndEveryOption) {
     EXPECT_FALSE(o.continuaPagamentiNonAssociati);
     EXPECT_TRUE(o.risolviConflitti);
     EXPECT_EQ(o.attesa, 45);
+    EXPECT_TRUE(o.documentiSingoli);
+    EXPECT_FALSE(parseBatchOptions({"--documenti=blocchi"}).documentiSingoli);
     EXPECT_EQ(parseBatchOptions({"--attesa=0"}).attesa, 0);
 
     EXPECT_TRUE(
@@ -69,6 +72,8 @@ TEST(CommandLineOptions, BadBatchOptionsAreUsageErrors) {
         {"--attesa", "-1"},
         {"--attesa", "5s"},
         {"--attesa", "99999999999"},
+        {"--documenti", "tutti"},
+        {"--documenti"},
     };
     for (const auto& args : bad)
         EXPECT_THROW(parseBatchOptions(args), UsageError) << args[0];
