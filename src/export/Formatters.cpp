@@ -21,7 +21,10 @@ void AccodaCampo(std::string& out, int width, std::string_view text, char fill, 
     const std::size_t len = Utf8Length(text);
     // Too long: the leading characters stay, also for right-aligned fields.
     if (len > w) {
-        out += len == text.size() ? text.substr(0, w) : Utf8Left(text, w);
+        if (len == text.size())
+            out += text.substr(0, w); // one byte per character: no copy to cut
+        else
+            out += Utf8Left(text, w);
         return;
     }
     if (rightAligned)
