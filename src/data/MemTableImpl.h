@@ -116,8 +116,6 @@ struct TMemTable::Impl {
     }
 
     // --- cells ---
-    bool cellNull(Id id, int f) const { return cols[static_cast<std::size_t>(f)].null[id] != 0; }
-
     Value cell(Id id, int f) const {
         const Column& c = cols[static_cast<std::size_t>(f)];
         if (c.null[id])
