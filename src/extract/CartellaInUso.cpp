@@ -1,5 +1,6 @@
 #include "extract/CartellaInUso.h"
 
+#include "export/FileEsportazione.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/MotivoErrore.h"
@@ -14,9 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every file that the program writes into an export folder, after the prefix.
-constexpr const char* kFileProgramma[] = {
-    "ODO_Clienti.txt", "ODO_Fatture.txt",   "ODO_Deposito.txt",  "ODO_Incassi.txt",
-    "ODO_Ricavi.txt",  kFileListaConflitti, kFileListaIncompleti};
+constexpr const char* kFileProgramma[] = {kFileClienti,        kFileFatture, kFileDeposito,
+                                          kFileIncassi,        kFileRicavi,  kFileListaConflitti,
+                                          kFileListaIncompleti};
 
 bool finisceCon(std::string_view s, std::string_view fine) {
     return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
