@@ -6,7 +6,7 @@
 #include "app/LedrixApplication.h"
 #include "app/QtOperator.h"
 #include "app/TFormMain.h"
-#include "config/qt/TConfigDlg.h"
+#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "widgets/ReviewGrid.h"
 

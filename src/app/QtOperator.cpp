@@ -1,7 +1,7 @@
 #include "app/QtOperator.h"
 
-#include "fiscal/qt/TAnagraficheDlg.h"
-#include "fiscal/qt/TCodFiscDlg.h"
+#include "dialogs/TAnagraficheDlg.h"
+#include "dialogs/TCodFiscDlg.h"
 #include "widgets/UiPrompts.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "app/ProgressOperator.h"
 #include "config/ControlloImpostazioni.h"
 #include "config/PeriodPreset.h"
-#include "config/qt/TConfigDlg.h"
+#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "platform/Errors.h"
 #include "widgets/GridView.h"

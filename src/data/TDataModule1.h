@@ -22,11 +22,9 @@ class IniFile;
 
 // How the extraction reads the documents linked to a movement (a receipt's invoice, the
 // payments of an invoice): one statement per document, or the documents of all the
-// database's movements in a few block reads, after the movements or on a second attachment
-// while they are read. All give the same working tables. The second attachment took some
-// 19 MB more at the peak (embedded) and gained nothing measurable on a busy two-core machine
-// (bench/RESULTS.md), so the block reads after the movements stay the default.
-enum class LetturaDocumenti { PerDocumento, InBlocco, InParallelo };
+// database's movements in a few block reads after the movements. Both give the same working
+// tables; the block reads are the default, the per-document statements the reference.
+enum class LetturaDocumenti { PerDocumento, InBlocco };
 
 // Owner of the settings, the connections, the working tables and the line counter for the
 // whole run of the program. Member functions are defined in the folder of the subsystem

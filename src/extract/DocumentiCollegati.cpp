@@ -138,12 +138,6 @@ void DocumentiCollegati::carica(
     avanzamento(daLeggere.size(), daLeggere.size());
 }
 
-void DocumentiCollegati::accogli(DocumentiCollegati& altra) {
-    for (auto& [k, d] : altra.letti_)
-        letti_.try_emplace(k, std::move(d));
-    altra.letti_.clear();
-}
-
 void DocumentiCollegati::leggiBlocco(const std::vector<ChiaveDocumento>& blocco) {
     if (paramBlocco_.empty()) {
         blocco_.setDatabase(&db_);

@@ -62,10 +62,6 @@ public:
     void carica(const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi,
                 const std::function<void(std::size_t fatti, std::size_t totale)>& avanzamento);
 
-    // Takes over what `altra` read of keys not read here (the same database on another
-    // attachment).
-    void accogli(DocumentiCollegati& altra);
-
     std::optional<FatturaCollegata> fattura(const std::string& codiceCliente,
                                             std::int64_t numeroCartella, std::int64_t numero);
     // Sum of IMPORTO plus sum of IMPORTO_TASSE of the payments up to `d2`, each sum read as

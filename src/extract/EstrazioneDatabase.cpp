@@ -148,13 +148,6 @@ void EstrazioneDatabase::riempiStaging() {
     const TField natoA = s.FieldByName("NATO_A");
     TField provNascita = s.FieldByName("PROV_NASCITA");
 
-    // The linked documents of the rows as they arrive; the keys that the fiscal-code check
-    // changes are read afterwards.
-    if (dm_.letturaDocumenti == LetturaDocumenti::InParallelo)
-        parallela_ = std::make_unique<LetturaParallela>(db_, tr_);
-    const int colTipo = q.fieldIndex("TIPO"), colNumero = q.fieldIndex("NUMERO"),
-              colCodcli = q.fieldIndex("CODCLI"), colCartella = q.fieldIndex("NUMERO_CARTELLA");
-
     Operator& op = dm_.operatore();
     op.step(passo::Movimenti, 0, 0);
     int righe = 0;
@@ -180,12 +173,6 @@ void EstrazioneDatabase::riempiStaging() {
                 provNascita.setString(it->second);
         }
         row.post();
-        if (parallela_ && !q.isNull(colTipo)) {
-            const std::int64_t t = q.asInteger(colTipo);
-            std::int32_t n = 0;
-            if ((t == 0 || t == 1) && TryStrToInt(q.asString(colNumero), n))
-                parallela_->aggiungi({q.asString(colCodcli), q.asInteger(colCartella), n});
-        }
         if (++righe % kPassoAvanzamento == 0)
             op.step(passo::Movimenti, righe, 0);
     }
@@ -217,11 +204,6 @@ void EstrazioneDatabase::caricaDocumenti() {
                 static_cast<long long>(totale));
     };
     avanzamento(0, 0);
-    if (parallela_) {
-        parallela_->attendi(avanzamento);
-        documenti_.accogli(parallela_->documenti());
-        parallela_.reset();
-    }
     documenti_.carica(chiavi, avanzamento);
 }
 

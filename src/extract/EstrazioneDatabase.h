@@ -3,7 +3,6 @@
 #include "data/Firebird.h"
 #include "data/MemTable.h"
 #include "extract/DocumentiCollegati.h"
-#include "extract/LetturaParallela.h"
 #include "platform/DateTime.h"
 
 #include <cstddef>
@@ -49,8 +48,6 @@ private:
     FbConnection& db_;
     FbTransaction& tr_;
     DocumentiCollegati documenti_;
-    // The linked documents read while the movements stream (LetturaDocumenti::InParallelo).
-    std::unique_ptr<LetturaParallela> parallela_;
 };
 
 } // namespace ledrix

@@ -1,7 +1,7 @@
 #include "app/QtTestEnvironment.h"
 #include "config/TConfigurazione.h"
-#include "config/qt/TConfigDlg.h"
-#include "config/qt/TRecordDlg.h"
+#include "dialogs/TConfigDlg.h"
+#include "dialogs/TRecordDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 #include "app/QtTestEnvironment.h"
 #include "data/TDataModule1.h"
 #include "data/WorkingTables.h"
-#include "fiscal/qt/TAnagraficheDlg.h"
-#include "fiscal/qt/TCodFiscDlg.h"
+#include "dialogs/TAnagraficheDlg.h"
+#include "dialogs/TCodFiscDlg.h"
 #include "support/FixtureDb.h"
 #include "widgets/GridView.h"
 

@@ -1,6 +1,6 @@
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
-#include "config/qt/TConfigDlg.h"
+#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "support/PraticaScenario.h"
 #include "widgets/FooterBar.h"

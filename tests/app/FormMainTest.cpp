@@ -2,7 +2,7 @@
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
 #include "config/TConfigurazione.h"
-#include "config/qt/TConfigDlg.h"
+#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"

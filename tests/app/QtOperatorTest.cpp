@@ -4,7 +4,7 @@
 #include "app/QtTestEnvironment.h"
 #include "data/TDataModule1.h"
 #include "data/WorkingTables.h"
-#include "fiscal/qt/TAnagraficheDlg.h"
+#include "dialogs/TAnagraficheDlg.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"

@@ -64,7 +64,6 @@ TEST(LetturaDocumenti, PraticaGenerataStesseTabelleNeiDueModi) {
          {std::pair{D(2025, 3, 1), D(2026, 2, 28)}, std::pair{D(2026, 2, 1), D(2026, 2, 10)}}) {
         const Tabelle a = estrai(d.configIni, LetturaDocumenti::PerDocumento, dal, al);
         const Tabelle b = estrai(d.configIni, LetturaDocumenti::InBlocco, dal, al);
-        const Tabelle c = estrai(d.configIni, LetturaDocumenti::InParallelo, dal, al);
         if (al == D(2026, 2, 28)) {
             EXPECT_GT(a.tabelle[2].second.size(), 200); // invoices
             EXPECT_GT(a.tabelle[3].second.size(), 20);  // open items
@@ -72,7 +71,6 @@ TEST(LetturaDocumenti, PraticaGenerataStesseTabelleNeiDueModi) {
             EXPECT_GT(a.tabelle[6].second.size(), 200); // receipts
         }
         confronta(a, b);
-        confronta(a, c);
     }
 }
 
@@ -129,7 +127,6 @@ TEST(LetturaDocumenti, RegoleDiConfrontoDelDatabase) {
     const Tabelle b =
         estrai(e.configIni, LetturaDocumenti::InBlocco, D(2024, 3, 1), D(2024, 3, 31));
     confronta(a, b);
-    confronta(a, estrai(e.configIni, LetturaDocumenti::InParallelo, D(2024, 3, 1), D(2024, 3, 31)));
 
     // The cases did what they are there for.
     const TableSnapshot& aperte = b.tabelle[3].second;

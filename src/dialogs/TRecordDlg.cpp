@@ -1,4 +1,4 @@
-#include "config/qt/TRecordDlg.h"
+#include "dialogs/TRecordDlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "fiscal/qt/TAnagraficheDlg.h"
+#include "dialogs/TAnagraficheDlg.h"
 
 #include "data/MemTable.h"
 #include "widgets/GridView.h"

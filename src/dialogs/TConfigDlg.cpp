@@ -1,7 +1,7 @@
-#include "config/qt/TConfigDlg.h"
+#include "dialogs/TConfigDlg.h"
 
 #include "config/TConfigurazione.h"
-#include "config/qt/TRecordDlg.h"
+#include "dialogs/TRecordDlg.h"
 #include "platform/Errors.h"
 #include "widgets/TextFit.h"
 #include "widgets/UiPrompts.h"

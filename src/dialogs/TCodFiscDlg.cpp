@@ -1,4 +1,4 @@
-#include "fiscal/qt/TCodFiscDlg.h"
+#include "dialogs/TCodFiscDlg.h"
 
 #include "data/MemTable.h"
 #include "fiscal/ListaTesto.h"
