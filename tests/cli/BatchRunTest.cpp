@@ -522,17 +522,24 @@ TEST_P(BatchSettings, RefusedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, BatchSettings,
-    ::testing::Values(Rifiuto{"CartellaVuota", "CartellaSalvataggio=", "", true,
-                              "[Generale] CartellaSalvataggio è vuota"},
-                      Rifiuto{"SuffissoFuori",
-                              "CartellaSalvataggio=%OUT%\nSuffissoSalvataggio=../radice/", "", true,
-                              "[Generale] SuffissoSalvataggio=\"../radice/\""},
-                      Rifiuto{"RigaFileVuota", "CartellaSalvataggio=%OUT%", "Sede2=\n", true,
-                              "la riga \"Sede2\" di [File]"},
-                      Rifiuto{"PeriodoSenzaDate", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=9",
-                              "", false, "[Generale] PeriodoSalvataggio=9"},
-                      Rifiuto{"PeriodoConLeDate", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=9",
-                              "", true, ""}),
+    ::testing::Values(
+        Rifiuto{"CartellaVuota", "CartellaSalvataggio=", "", true,
+                "[Generale] CartellaSalvataggio è vuota"},
+        Rifiuto{"SuffissoFuori", "CartellaSalvataggio=%OUT%\nSuffissoSalvataggio=../radice/", "",
+                true, "[Generale] SuffissoSalvataggio=\"../radice/\""},
+        Rifiuto{"RigaFileVuota", "CartellaSalvataggio=%OUT%", "Sede2=\n", true,
+                "la riga \"Sede2\" di [File]"},
+        Rifiuto{"PeriodoSenzaDate", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=9", "", false,
+                "[Generale] PeriodoSalvataggio=9"},
+        // Both sides of each bound of 0-6.
+        Rifiuto{"PeriodoSette", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=7", "", false,
+                "[Generale] PeriodoSalvataggio=7"},
+        Rifiuto{"PeriodoMenoUno", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=-1", "", false,
+                "[Generale] PeriodoSalvataggio=-1"},
+        Rifiuto{"PeriodoSei", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=6", "", false, ""},
+        Rifiuto{"PeriodoZero", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=0", "", false, ""},
+        Rifiuto{"PeriodoConLeDate", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=9", "", true,
+                ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(BatchRun, ConflictListsOfTwoDatabasesShareOneFile) {

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
              "la riga \"Sede2\" di [File] non indica il percorso del database"},
         Caso{"PeriodoFuoriScala", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=9\n", true, "",
              "[Generale] PeriodoSalvataggio=9 non indica alcun periodo"},
+        Caso{"PeriodoSette", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=7\n", true, "",
+             "[Generale] PeriodoSalvataggio=7 non indica alcun periodo"},
+        Caso{"PeriodoSei", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=6\n", true, "", ""},
+        Caso{"PeriodoZero", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=0\n", true, "", ""},
         Caso{"PeriodoNonImpostato", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=-1\n", true, "",
              "[Generale] PeriodoSalvataggio=-1 non indica alcun periodo"},
         // The window, and the batch run with both dates, keep their own rule.

@@ -106,6 +106,26 @@ TEST(ClientiPerCoppia, OgniCodiceEsportatoHaLaSuaAnagrafica) {
     EXPECT_EQ(an.column("codice_cliente"), (std::vector<std::string>{"0", "10", "10", "0"}));
 }
 
+// A patient billed only to the paying body still has a numbered deposit under his own code:
+// that deposit's lines need his own record, although no movement of his is self-billed.
+TEST(ClientiPerCoppia, DepositoConEnteSenzaFatturaPropria) {
+    TempDir dir;
+    Pratica p(dir, "a.fdb");
+    p.paziente(12, "Verdi", "Carlo", "VRDCRL70A01F205Y");
+    p.movimento(12, 1, "1", D(2024, 3, 1), E(100), {{"PIVA", "01234567890"}});
+    p.movimento(12, 12, "2", D(2024, 3, 2), E(20), {{"PIVA", "01234567890"}});
+    p.commit();
+    Estrazione e(dir, {p.nome()}, "[Associazione Enti]\n01234567890=77\n");
+    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+
+    EXPECT_EQ(snapshot(e.dm->dxMemDataDepositi).column("codcli"),
+              std::vector<std::string>{"00000012"});
+    EXPECT_EQ(codiciSenzaCliente(*e.dm), std::set<std::string>{});
+    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    EXPECT_EQ(an.column("codcli"), (std::vector<std::string>{"00000012", "00000077"}));
+    EXPECT_EQ(an.column("codice_cliente"), (std::vector<std::string>{"12", "12"}));
+}
+
 // Where every code already had its record, nothing is added: one record per customer, as
 // before, also for a paying body named by several movements of one patient.
 TEST(ClientiPerCoppia, NessunDoppioneInPiu) {

@@ -100,6 +100,13 @@ TEST(LetturaDocumenti, RegoleDiConfrontoDelDatabase) {
     p.movimento(10, 0, "17", D(2024, 3, 9), C(20), {{"AUTOID", std::int64_t{800}}});
     p.movimento(10, 0, "17", D(2023, 1, 2), C(30), conTipo);
     p.movimento(10, 0, "17", D(2024, 3, 9), C(70), {{"AUTOID", std::int64_t{850}}});
+    // 18: two payments of one day, the afternoon one stored first: the morning one comes
+    // first in the open-items detail.
+    p.movimento(10, 1, "18", D(2024, 3, 8), E(100));
+    p.movimento(10, 0, "18", TDateTime(D(2024, 3, 9).value() + 15.0 / 24), C(10),
+                {{"AUTOID", std::int64_t{700}}});
+    p.movimento(10, 0, "18", TDateTime(D(2024, 3, 9).value() + 9.0 / 24), C(20),
+                {{"AUTOID", std::int64_t{950}}});
     // 30: the daughter's invoice made out to the father (customer 10 through his fiscal
     // code), paid under his code; the daughter's own payment does not count.
     p.movimento(11, 1, "30", D(2024, 3, 10), E(80), {{"CF", "RSSMRA80A01H501U"}});
@@ -130,13 +137,14 @@ TEST(LetturaDocumenti, RegoleDiConfrontoDelDatabase) {
 
     // The cases did what they are there for.
     const TableSnapshot& aperte = b.tabelle[3].second;
-    EXPECT_EQ(aperte.column("numero"), (std::vector<std::string>{"16", "17", "30", "31"}));
+    EXPECT_EQ(aperte.column("numero"), (std::vector<std::string>{"16", "17", "18", "30", "31"}));
     EXPECT_EQ(aperte.value(rigaCon(aperte, "numero", "17"), "Saldo"), Value{C(9870)});
     const TableSnapshot& pagate = b.tabelle[4].second;
     std::vector<Value> importi;
     for (int r = 0; r < pagate.size(); ++r)
         importi.push_back(pagate.value(r, "Importo"));
-    EXPECT_EQ(importi, (std::vector<Value>{C(30), C(10), C(20), C(70), E(30), E(10), E(10)}));
+    EXPECT_EQ(importi,
+              (std::vector<Value>{C(30), C(10), C(20), C(70), C(20), C(10), E(30), E(10), E(10)}));
     const TableSnapshot& incassi = b.tabelle[6].second;
     EXPECT_EQ(incassi.text(rigaCon(incassi, "partita", "20220000007"), "Cognome"), "Verdi vecchio");
     EXPECT_EQ(incassi.text(rigaCon(incassi, "partita", "20210000008"), "Cognome"), "Primo");

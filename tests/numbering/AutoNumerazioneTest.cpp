@@ -285,6 +285,21 @@ TEST_F(TreDepositi, ALockConflictChangesNoNumber) {
     EXPECT_EQ(numeri(0), atteso);
 }
 
+// A conflict on the last row in table order comes after the other rows were updated in the
+// open transaction: the next "Genera", which ends that transaction with a commit, must not
+// make those updates stick.
+TEST_F(TreDepositi, AFailedRenumberingLeavesNothingForTheNextCommit) {
+    {
+        FixtureConnection altro(db_[0], login_);
+        test::execSql(altro, "update CONTAB set DESCRIZIONE = 'in uso' where AUTOID = 1");
+        EXPECT_THROW(numera("100"), EDatabaseError);
+        altro.transaction().rollback();
+    }
+    dm_->EstraiDati(1, marzo(1), marzo(31));
+    EXPECT_EQ(numeri(0), prima_);
+    EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{5, 6, 7}));
+}
+
 TEST_F(TreDepositi, AConfiguredDatabaseForTheFixedConnection) {
     genera("pazienti=" + db_[0] + "\n");
     numera("1");
