@@ -3,13 +3,12 @@
 // ends with the Italian error that names the database, and the export folder keeps the
 // previous run's files untouched.
 #include "support/ExportFixtures.h"
-#include "support/PraticaScenario.h"
 #include "support/RelayTcp.h"
+#include "support/ServerScenario.h"
 
 #include "data/Sorveglianza.h"
 #include "extract/Passi.h"
 #include "platform/Errors.h"
-#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +95,7 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
           "'una descrizione lunga che riempie i pacchetti della rete' from "
           "rdb$relations a, rdb$relations b");
     p.commit();
-    fs::permissions(p.nome(), fs::perms::owner_read | fs::perms::owner_write |
-                                  fs::perms::group_read | fs::perms::group_write |
-                                  fs::perms::others_read | fs::perms::others_write);
+    apriAlServer(p);
 
     RelayTcp relay("127.0.0.1", 3050);
     const Rete rete(relay);
@@ -107,14 +104,8 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
     fs::create_directories(out);
     std::ofstream(out / "ODO_Clienti.txt", std::ios::binary) << "vecchio";
 
-    Estrazione e(dir, {nome},
-                 "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
-    {
-        IniFile ini = IniFile::load(e.configIni);
-        ini.WriteString("Database", "pwd", serverLogin().password);
-        ini.WriteString("Database", "attesa", "1");
-        ini.save(e.configIni);
-    }
+    Estrazione e(dir, {nome}, esportaIn(out));
+    loginDelServer(e, {{"attesa", "1"}});
     OperatoreCheCongela op(relay, GetParam());
     e.dm = std::make_unique<TDataModule1>(e.configIni, op);
     if (GetParam() == 0)

@@ -1,9 +1,8 @@
 // The Firebird server dies in the middle of an extraction. This test stops the shared test
 // server: its suite name makes ctest run it alone (ServerStopped*).
-#include "support/PraticaScenario.h"
+#include "support/ServerScenario.h"
 
 #include "platform/Errors.h"
-#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -88,18 +87,10 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
     p.movimento(10, 0, "123", D(2024, 3, 6), E(100));
     p.movimento(10, 1, "124", D(2024, 3, 7), E(50), {{"CF", Value{}}}); // listed as a conflict
     p.commit();
-    fs::permissions(p.nome(), fs::perms::owner_read | fs::perms::owner_write |
-                                  fs::perms::group_read | fs::perms::group_write |
-                                  fs::perms::others_read | fs::perms::others_write);
+    apriAlServer(p);
     const fs::path out = dir.path() / "out";
-    Estrazione e(dir, {serverHost() + ":" + p.nome()},
-                 "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
-    {
-        IniFile ini = IniFile::load(e.configIni);
-        ini.WriteString("Database", "pwd", serverLogin().password);
-        ini.save(e.configIni);
-    }
-    e.dm = std::make_unique<TDataModule1>(e.configIni, e.op);
+    Estrazione e(dir, {serverHost() + ":" + p.nome()}, esportaIn(out));
+    loginDelServer(e);
 
     {
         const ServerRiavviato riavvio;
