@@ -32,7 +32,8 @@ std::string leggi(const std::filesystem::path& p) {
 
 ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
                                    const std::vector<std::string>& argomenti,
-                                   const std::filesystem::path& cartella, bool chiudiStandard)
+                                   const std::filesystem::path& cartella, bool chiudiStandard,
+                                   const std::vector<std::string>& ambiente)
     : out_(cartella / "programma.out"), err_(cartella / "programma.err") {
     posix_spawn_file_actions_t azioni;
     posix_spawn_file_actions_init(&azioni);
@@ -51,7 +52,21 @@ ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
     for (const std::string& a : argomenti)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, nome.c_str(), &azioni, nullptr, argv.data(), environ);
+    std::vector<std::string> variabili;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool sostituita = false;
+        for (const std::string& a : ambiente)
+            sostituita |= v.substr(0, v.find('=') + 1) == a.substr(0, a.find('=') + 1);
+        if (!sostituita)
+            variabili.push_back(v);
+    }
+    variabili.insert(variabili.end(), ambiente.begin(), ambiente.end());
+    std::vector<char*> envp;
+    for (std::string& v : variabili)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, nome.c_str(), &azioni, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&azioni);
     if (rc != 0) {
         pid_ = -1;

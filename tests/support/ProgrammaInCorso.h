@@ -25,10 +25,12 @@ namespace ledrix::test {
 class ProgrammaInCorso {
 public:
     // Standard input is the null device, output and error go to files in `cartella`. With
-    // `chiudiStandard` the program starts with descriptors 0, 1 and 2 closed.
+    // `chiudiStandard` the program starts with descriptors 0, 1 and 2 closed. `ambiente`:
+    // "NAME=value" entries that replace or add to the test's environment.
     ProgrammaInCorso(const std::filesystem::path& programma,
                      const std::vector<std::string>& argomenti,
-                     const std::filesystem::path& cartella, bool chiudiStandard = false);
+                     const std::filesystem::path& cartella, bool chiudiStandard = false,
+                     const std::vector<std::string>& ambiente = {});
     ~ProgrammaInCorso();
     ProgrammaInCorso(const ProgrammaInCorso&) = delete;
     ProgrammaInCorso& operator=(const ProgrammaInCorso&) = delete;
