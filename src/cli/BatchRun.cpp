@@ -74,6 +74,8 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         err << e.what() << '\n';
         return 2;
     }
+    for (const std::string& avviso : AvvisiImpostazioni(*dm.configurazione))
+        err << "Attenzione: " << avviso << '\n';
     if (options.attesa)
         impostaAttesaMassima(*options.attesa);
     if (options.documentiSingoli) {
