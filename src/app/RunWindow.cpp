@@ -6,7 +6,10 @@
 #include "cli/Options.h"
 #include "config/TConfigurazione.h"
 #include "data/TDataModule1.h"
+#include "platform/Interruzione.h"
 #include "widgets/UiPrompts.h"
+
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -34,6 +37,17 @@ int runWindow(int argc, char** argv) {
 }
 
 int runMainWindow(const std::filesystem::path& configIni) {
+    // A signal (SIGTERM at logout, Ctrl+C in the terminal that started it) ends the program
+    // as closing it would: a command that runs stops at its next step, before any file is
+    // replaced, and every event loop, a dialog's too, ends.
+    const GestioneInterruzione interruzione;
+    QTimer sorveglianza;
+    QObject::connect(&sorveglianza, &QTimer::timeout, [] {
+        if (interruzioneRichiesta())
+            QCoreApplication::exit(kCodiceInterruzione);
+    });
+    sorveglianza.start(100);
+
     QtOperator op;
     std::unique_ptr<TDataModule1> dm;
     try {

@@ -6,8 +6,8 @@
 #include "app/ProgressOperator.h"
 #include "config/ControlloImpostazioni.h"
 #include "config/PeriodPreset.h"
-#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
+#include "dialogs/TConfigDlg.h"
 #include "platform/Errors.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
@@ -198,6 +198,8 @@ void TFormMain::Button1Click() {
     const QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
+            for (const std::string& avviso : AvvisiImpostazioni(*dm_.configurazione))
+                dm_.operatore().showMessage(avviso);
             dm_.EstraiDati(1, dal, al);
         },
         QStringLiteral("Genera"));

@@ -7,6 +7,7 @@
 #include "data/TDataModule1.h"
 #include "export/FileEsportazione.h"
 #include "extract/CartellaInUso.h"
+#include "platform/Interruzione.h"
 
 #include <algorithm>
 #include <fstream>
@@ -73,6 +74,8 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         err << e.what() << '\n';
         return 2;
     }
+    for (const std::string& avviso : AvvisiImpostazioni(*dm.configurazione))
+        err << "Attenzione: " << avviso << '\n';
     if (options.attesa)
         impostaAttesaMassima(*options.attesa);
     if (options.documentiSingoli) {
@@ -128,8 +131,16 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
 } // namespace
 
 int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi) {
+    // From here on a signal (a closed console on Windows) stops the run at its next step,
+    // and the unwinding removes what it had made.
+    const GestioneInterruzione interruzione;
     try {
         return esegui(options, out, err, oggi);
+    } catch (const EInterruzione& e) {
+        err << e.what() << " (" << motivoInterruzione()
+            << "): nessun file di esportazione è stato sostituito, la cartella tiene quelli "
+               "dell'esportazione precedente. Ripetere l'esportazione.\n";
+        return kCodiceInterruzione;
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 1;

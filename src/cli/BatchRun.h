@@ -13,8 +13,10 @@ namespace ledrix::cli {
 // periodo" on `err` when every file is empty). Returns 1 on any error, with its text on
 // `err`, and when every database was left out ("Nessun database esportato"): nothing is then
 // written and the previous files stay. Returns 2 for settings that would export somewhere
-// wrong and for a range whose first day follows its last. `oggi` is the day the default
-// period is computed from.
+// wrong and for a range whose first day follows its last. A signal (SIGINT, SIGTERM, SIGHUP;
+// Ctrl+C or a closed console on Windows) before the files are replaced stops the run with
+// "Esportazione interrotta" and 3 (kCodiceInterruzione): the previous files stay whole and no
+// temporary file is left. `oggi` is the day the default period is computed from.
 int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi);
 
 } // namespace ledrix::cli

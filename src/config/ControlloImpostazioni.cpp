@@ -2,9 +2,13 @@
 
 #include "config/TConfigurazione.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ledrix {
 
@@ -21,9 +25,73 @@ std::string testo(const std::filesystem::path& p) {
                                  problema + ". " + rimedio);
 }
 
+constexpr const char* kRimedioSuffisso =
+    "Correggere la \"Società\" in \"Configura\" o SuffissoSalvataggio in config.ini: solo "
+    "lettere e cifre, per esempio RA.";
+constexpr const char* kRimedioCartella =
+    "Scegliere una cartella dal percorso più breve in \"Configura\" (\"Destinazione\"), in "
+    "config.ini o con --cartella.";
+
+// The longest names written into the export folder: the export files after the prefix
+// ("ODO_Deposito.txt") and the list files ("ControlloCodiceFiscale.txt").
+constexpr std::size_t kNomeFileEsportazione = 16;
+constexpr std::size_t kNomeFileLista = 26;
+
+// A folder whose path, with the files written into it, the system would refuse or cut.
+void controllaLunghezze(const TConfigurazione& cfg) {
+    const std::string& cartella = cfg.CartellaEsportazione();
+    const LimitiPercorso limiti = limitiPercorso();
+    const std::size_t nome =
+        std::max(lunghezzaPercorso(cfg.SuffissoSalvataggio()) + kNomeFileEsportazione,
+                 kNomeFileLista) +
+        lunghezzaTemporaneo();
+    const std::size_t lunghezza = lunghezzaPercorso(cartella);
+    if (lunghezza > limiti.cartella || lunghezza + nome > limiti.file)
+        rifiuta(cfg,
+                "la cartella di esportazione \"" + cartella + "\" è lunga " +
+                    std::to_string(lunghezza) +
+                    " caratteri: con i nomi dei file che vi si scrivono supera i " +
+                    std::to_string(limiti.file) + " che il sistema ammette per un percorso",
+                kRimedioCartella);
+    std::size_t inizio = 0;
+    while (inizio < cartella.size()) {
+        const std::size_t fine = cartella.find_first_of("/\\", inizio);
+        const std::string parte =
+            cartella.substr(inizio, fine == std::string::npos ? fine : fine - inizio);
+        if (lunghezzaPercorso(parte) > limiti.nome)
+            rifiuta(cfg,
+                    "la cartella di esportazione \"" + cartella + "\" contiene il nome \"" + parte +
+                        "\" di " + std::to_string(lunghezzaPercorso(parte)) +
+                        " caratteri, più dei " + std::to_string(limiti.nome) +
+                        " che il sistema ammette per un nome",
+                    kRimedioCartella);
+        if (fine == std::string::npos)
+            break;
+        inizio = fine + 1;
+    }
+}
+
 } // namespace
 
+std::vector<std::string> AvvisiImpostazioni(const TConfigurazione& cfg) {
+    std::vector<std::string> avvisi;
+    const std::size_t sezioniFile = IniFile::load(cfg.iniPath()).SectionCount("File");
+    if (sezioniFile > 1)
+        avvisi.push_back(testo(cfg.iniPath()) + " contiene " + std::to_string(sezioniFile) +
+                         " sezioni [File]: il programma legge solo la prima, e i database "
+                         "elencati nelle altre non vengono esportati. Riunire tutte le righe in "
+                         "un'unica sezione [File].");
+    return avvisi;
+}
+
 void ControllaImpostazioni(const TConfigurazione& cfg, bool periodoPredefinito) {
+    if (!cfg.cartellaEsportazioneScelta() && cfg.cartellaSalvataggioTroncata())
+        rifiuta(cfg,
+                "[Generale] CartellaSalvataggio è più lunga dei " +
+                    std::to_string(IniFile::kMaxValueLength) +
+                    " caratteri che config.ini ammette per un valore, quindi i file finirebbero "
+                    "in una cartella dal percorso troncato",
+                kRimedioCartella);
     if (!cfg.cartellaEsportazioneScelta() && Trim(cfg.CartellaSalvataggio()).empty())
         rifiuta(cfg,
                 "[Generale] CartellaSalvataggio è vuota, quindi i file finirebbero nella "
@@ -38,8 +106,13 @@ void ControllaImpostazioni(const TConfigurazione& cfg, bool periodoPredefinito) 
                 "[Generale] SuffissoSalvataggio=\"" + suffisso +
                     "\" contiene / \\ oppure .., quindi i file finirebbero fuori dalla cartella "
                     "di esportazione",
-                "Correggere la \"Società\" in \"Configura\" o SuffissoSalvataggio in "
-                "config.ini: solo lettere e cifre, per esempio RA.");
+                kRimedioSuffisso);
+    if (!suffisso.empty() && suffisso.front() == '.')
+        rifiuta(cfg,
+                "[Generale] SuffissoSalvataggio=\"" + suffisso +
+                    "\" inizia con un punto, quindi i file di esportazione sarebbero nascosti",
+                kRimedioSuffisso);
+    controllaLunghezze(cfg);
 
     for (const auto& [etichetta, percorso] :
          IniFile::load(cfg.iniPath()).ReadSectionValues("File")) {
@@ -50,6 +123,12 @@ void ControllaImpostazioni(const TConfigurazione& cfg, bool periodoPredefinito) 
                         "=\" oppure togliere la riga da config.ini.");
     }
 
+    if (periodoPredefinito && cfg.periodoNonNumerico())
+        rifiuta(cfg,
+                "[Generale] PeriodoSalvataggio=" + *cfg.periodoNonNumerico() +
+                    " non è un numero di periodo (valori da 0 a 6)",
+                "Scegliere il \"Periodo Predefinito\" in \"Configura\", oppure indicare il "
+                "periodo con --dal e --al.");
     if (periodoPredefinito && (cfg.FPeriodoSalvataggio < 0 || cfg.FPeriodoSalvataggio > 6))
         rifiuta(cfg,
                 "[Generale] PeriodoSalvataggio=" + std::to_string(cfg.FPeriodoSalvataggio) +

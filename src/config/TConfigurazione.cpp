@@ -1,11 +1,15 @@
 #include "config/TConfigurazione.h"
 
+#include "platform/Convert.h"
 #include "platform/DateCodes.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
 #include <system_error>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace ledrix {
 
@@ -129,20 +133,48 @@ constexpr ListSection kLists[] = {
     {"Associazione Enti", &TConfigurazione::AssociazioneEnti},
 };
 
-std::size_t sezioniDiNome(const IniFile& ini, std::string_view section) {
-    std::size_t n = 0;
-    for (const std::string& s : ini.ReadSections())
-        n += SameText(s, section) ? 1 : 0;
-    return n;
+using Righe = std::vector<std::pair<std::string, std::string>>;
+
+// A list as its section holds it: the lines with a name, in order.
+Righe righeLista(const TNameValueList& list) {
+    Righe righe;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        // A line without "=" carries neither name nor value: nothing to keep.
+        if (list.hasSeparator(i))
+            righe.emplace_back(list.Name(i), list.Value(i));
+    }
+    return righe;
+}
+
+// Writes a list's section, unless it already holds these lines, once: then it stays as it
+// stands (with its place in the file and its comments).
+void scriviLista(IniFile& ini, const char* section, const Righe& righe) {
+    IniFile scritta;
+    scritta.ReplaceSection(section, righe);
+    if (ini.ReadSectionValues(section) == scritta.ReadSectionValues(section) &&
+        ini.SectionCount(section) == scritta.SectionCount(section))
+        return;
+    ini.ReplaceSection(section, righe);
 }
 
 } // namespace
 
+struct TConfigurazione::Scritte {
+    // Section, key and text of every setting that is not a list, in the order of saving.
+    std::vector<std::tuple<const char*, const char*, std::string>> valori;
+    // The lines of the three lists, in the order of kLists.
+    std::vector<Righe> liste;
+    bool operator==(const Scritte&) const = default;
+};
+
 TConfigurazione::TConfigurazione(std::filesystem::path iniPath) : iniPath_(std::move(iniPath)) {
     leggiconfig();
+    salvate_ = std::make_unique<Scritte>(scritte());
 }
 
 TConfigurazione::TConfigurazione() : TConfigurazione(defaultIniPath()) {}
+
+TConfigurazione::~TConfigurazione() = default;
 
 std::filesystem::path TConfigurazione::defaultIniPath() {
     return iniPathFor(executableFolder(), documentsFolder());
@@ -181,16 +213,22 @@ void TConfigurazione::leggiconfig() {
     // folder with the dated subfolder.
     setCartellaSalvataggio(
         ini.ReadString(kGenerale, "CartellaSalvataggio", defaultCartellaSalvataggio()));
+    cartellaTroncata_ = ini.ValueCut(kGenerale, "CartellaSalvataggio");
     setSuffissoSalvataggio(ini.ReadString(kGenerale, "SuffissoSalvataggio", "RA"));
     FPeriodoSalvataggio = ini.ReadInteger(kGenerale, "PeriodoSalvataggio", 0);
+    periodoNonNumerico_.reset();
+    if (std::int32_t letto = 0;
+        ini.ValueExists(kGenerale, "PeriodoSalvataggio") &&
+        !TryParseIniInteger(ini.ReadString(kGenerale, "PeriodoSalvataggio", ""), letto))
+        periodoNonNumerico_ = ini.ReadString(kGenerale, "PeriodoSalvataggio", "");
     setCreaSottocartelle(ini.ReadBool(kGenerale, "CreaSottocartelle", true));
 
     for (const ListSection& l : kLists) {
         TNameValueList& list = this->*l.list;
         list.Clear();
         // Each key with the value of its first occurrence, as a keyed read gives it.
-        for (const std::string& key : ini.ReadSection(l.section))
-            list.Add(key, ini.ReadString(l.section, key, ""));
+        for (const auto& [key, value] : ini.ReadSectionKeyed(l.section))
+            list.Add(key, value);
     }
 }
 
@@ -202,54 +240,55 @@ void TConfigurazione::salvaconfig() {
     scriviImpostazioni(ini);
     // Settings that the file already holds are not written again: a run that changes nothing
     // never touches the file (which may be read-only, or another user's).
-    if (ini.bytes() == prima)
-        return;
-    ini.save(iniPath_);
+    if (ini.bytes() != prima)
+        ini.save(iniPath_);
+    *salvate_ = scritte();
 }
 
 void TConfigurazione::salvaconfigSeCambiata() {
-    // Compared as the save would write them, so that a key missing from the file and its
-    // default count as equal.
-    const TConfigurazione nelFile(iniPath_);
-    IniFile daFile, daMemoria;
-    nelFile.scriviImpostazioni(daFile);
-    scriviImpostazioni(daMemoria);
-    if (daFile.bytes() != daMemoria.bytes())
-        salvaconfig();
+    Scritte ora = scritte();
+    if (ora == *salvate_)
+        return;
+    IniFile ini = IniFile::loadForUpdate(iniPath_);
+    const std::string prima = ini.bytes();
+    for (std::size_t i = 0; i < ora.valori.size(); ++i) {
+        const auto& [section, key, valore] = ora.valori[i];
+        if (valore != std::get<2>(salvate_->valori[i]))
+            ini.WriteString(section, key, valore);
+    }
+    for (std::size_t l = 0; l < ora.liste.size(); ++l)
+        if (ora.liste[l] != salvate_->liste[l])
+            scriviLista(ini, kLists[l].section, ora.liste[l]);
+    if (ini.bytes() != prima)
+        ini.save(iniPath_);
+    *salvate_ = std::move(ora);
+}
+
+TConfigurazione::Scritte TConfigurazione::scritte() const {
+    Scritte s;
+    for (const TextSetting& t : kTexts) {
+        s.valori.emplace_back(t.section, t.key, this->*t.field);
+        if (std::string_view(t.key) == kBoolAfter)
+            s.valori.emplace_back(kLedrix, kRicavisuFatture, FRicavisuFatture ? "1" : "0");
+        else if (std::string_view(t.key) == kDateAfter)
+            s.valori.emplace_back(kLedrix, kDataAttivazione,
+                                  DateToStr(FDataAttivazione.datePart()));
+    }
+    s.valori.emplace_back(kGenerale, "CartellaSalvataggio", FCartellaSalvataggio);
+    s.valori.emplace_back(kGenerale, "SuffissoSalvataggio", FSuffissoSalvataggio);
+    s.valori.emplace_back(kGenerale, "PeriodoSalvataggio", std::to_string(FPeriodoSalvataggio));
+    s.valori.emplace_back(kGenerale, "CreaSottocartelle", FCreaSottocartelle ? "1" : "0");
+    for (const ListSection& l : kLists)
+        s.liste.push_back(righeLista(this->*l.list));
+    return s;
 }
 
 void TConfigurazione::scriviImpostazioni(IniFile& ini) const {
-    for (const TextSetting& s : kTexts) {
-        ini.WriteString(s.section, s.key, this->*s.field);
-        if (std::string_view(s.key) == kBoolAfter)
-            ini.WriteBool(kLedrix, kRicavisuFatture, FRicavisuFatture);
-        else if (std::string_view(s.key) == kDateAfter)
-            ini.WriteDate(kLedrix, kDataAttivazione, FDataAttivazione);
-    }
-    ini.WriteString(kGenerale, "CartellaSalvataggio", FCartellaSalvataggio);
-    ini.WriteString(kGenerale, "SuffissoSalvataggio", FSuffissoSalvataggio);
-    ini.WriteInteger(kGenerale, "PeriodoSalvataggio", FPeriodoSalvataggio);
-    ini.WriteBool(kGenerale, "CreaSottocartelle", FCreaSottocartelle);
-
-    for (const ListSection& l : kLists) {
-        const TNameValueList& list = this->*l.list;
-        IniFile scritta;
-        for (std::size_t i = 0; i < list.Count(); ++i) {
-            // A line without "=" carries neither name nor value: nothing to keep.
-            if (list.hasSeparator(i))
-                scritta.WriteString(l.section, list.Name(i), list.Value(i));
-        }
-        // A section that already holds these lines, once, stays as it stands (with its place
-        // in the file and its comments).
-        if (ini.ReadSectionValues(l.section) == scritta.ReadSectionValues(l.section) &&
-            sezioniDiNome(ini, l.section) == (scritta.SectionExists(l.section) ? 1u : 0u))
-            continue;
-        ini.EraseSection(l.section);
-        for (std::size_t i = 0; i < list.Count(); ++i) {
-            if (list.hasSeparator(i))
-                ini.WriteString(l.section, list.Name(i), list.Value(i));
-        }
-    }
+    const Scritte s = scritte();
+    for (const auto& [section, key, valore] : s.valori)
+        ini.WriteString(section, key, valore);
+    for (std::size_t l = 0; l < s.liste.size(); ++l)
+        scriviLista(ini, kLists[l].section, s.liste[l]);
 }
 
 void TConfigurazione::setCartellaSalvataggio(const std::string& value) {

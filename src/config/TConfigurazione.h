@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace ledrix {
@@ -21,6 +23,7 @@ public:
     explicit TConfigurazione(std::filesystem::path iniPath);
     // Loads config.ini from the folder of the running executable.
     TConfigurazione();
+    ~TConfigurazione();
     TConfigurazione(const TConfigurazione&) = delete;
     TConfigurazione& operator=(const TConfigurazione&) = delete;
 
@@ -41,9 +44,17 @@ public:
     // when that gives the file's own text, the file is not touched. Throws EFileError
     // "Unable to write to <full path>"; the file is then as before.
     void salvaconfig();
-    // salvaconfig() only when the settings in memory differ from those the file gives: for
-    // the steps that save settings they do not change (a protected config.ini stays as it is).
+    // Writes the settings changed in memory since they were loaded or last saved, and only
+    // those, into config.ini as it is at this moment: keys that someone else changed in the
+    // file meanwhile keep their new values. With nothing changed the file is not touched (a
+    // protected config.ini stays as it is). Throws as salvaconfig().
     void salvaconfigSeCambiata();
+
+    // What loading found that a run must not take as it is: the text of a PeriodoSalvataggio
+    // that is not an integer (loaded as 0), and whether CartellaSalvataggio was longer than a
+    // value of config.ini may be (loaded cut).
+    const std::optional<std::string>& periodoNonNumerico() const { return periodoNonNumerico_; }
+    bool cartellaSalvataggioTroncata() const { return cartellaTroncata_; }
 
     // --- properties ---
     const std::string& CartellaSalvataggio() const { return FCartellaSalvataggio; }
@@ -87,7 +98,12 @@ public:
     std::int32_t FPeriodoSalvataggio = 0;
 
 private:
+    // Every stored setting as it is written: section, key and text of each, and the lines of
+    // each list.
+    struct Scritte;
+
     void leggiconfig();
+    Scritte scritte() const;
     // Every setting and the three lists, written into `ini` as salvaconfig writes them.
     void scriviImpostazioni(IniFile& ini) const;
     void ricalcolaCartellaEsportazione();
@@ -98,6 +114,10 @@ private:
     bool FCreaSottocartelle = false;
     std::string FSuffissoSalvataggio;
     bool cartellaScelta_ = false;
+    std::optional<std::string> periodoNonNumerico_;
+    bool cartellaTroncata_ = false;
+    // The settings as the file held them when they were loaded or last saved.
+    std::unique_ptr<Scritte> salvate_;
 };
 
 } // namespace ledrix

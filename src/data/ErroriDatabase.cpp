@@ -1,11 +1,15 @@
 #include "data/ErroriDatabase.h"
 
 #include "data/Sorveglianza.h"
+#include "platform/Ambiente.h"
+#include "platform/Paths.h"
 
 #include <ibase.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 
 namespace ledrix {
@@ -61,6 +65,54 @@ bool accessoNegato(const EDatabaseError& e) {
 #endif
 }
 
+// The line of the engine's text that follows `riga` ("Table unknown" is followed by the
+// table's name); empty when there is none.
+std::string rigaDopo(const EDatabaseError& e, std::string_view riga) {
+    const std::string_view testo = e.what();
+    const std::size_t at = testo.find(riga);
+    if (at == std::string_view::npos)
+        return {};
+    std::size_t inizio = testo.find('\n', at);
+    if (inizio == std::string_view::npos)
+        return {};
+    ++inizio;
+    const std::size_t fine = testo.find('\n', inizio);
+    std::string_view nome =
+        testo.substr(inizio, fine == std::string_view::npos ? fine : fine - inizio);
+    while (!nome.empty() && (nome.front() == '-' || nome.front() == ' '))
+        nome.remove_prefix(1);
+    return std::string(nome);
+}
+
+std::string tabellaMancante(const std::string& tabella) {
+    if (tabella == "COMUNI")
+        return "nel database manca la tabella COMUNI: non è il database di configurazione del "
+               "gestionale. In config.ini [Database] config deve indicare il database di "
+               "configurazione (CONFIG.GDB) e [File] gli archivi pazienti";
+    if (tabella == "CONTAB" || tabella == "ANAGRAFICA" || tabella == "CLINICA")
+        return "nel database manca la tabella " + tabella +
+               ": non è un archivio pazienti del gestionale. In config.ini [File] deve indicare "
+               "gli archivi pazienti e [Database] config il database di configurazione "
+               "(CONFIG.GDB)";
+    return "nel database manca la tabella " + tabella +
+           " che il programma legge: controllare in config.ini il percorso del database";
+}
+
+std::string colonnaMancante(std::string colonna) {
+    // "A.CF_QUINTOR": the alias of the query says nothing to the operator.
+    if (const std::size_t punto = colonna.rfind('.'); punto != std::string::npos)
+        colonna.erase(0, punto + 1);
+    return "nel database manca la colonna " + colonna +
+           " che il programma legge: il database non ha la struttura attesa (controllare in "
+           "config.ini il percorso del database e la versione del gestionale)";
+}
+
+// Whether `radice` holds a Firebird installation (its firebird.conf).
+bool cartellaDiFirebird(const std::string& radice) {
+    std::error_code ec;
+    return !radice.empty() && std::filesystem::exists(pathFromUtf8(radice) / "firebird.conf", ec);
+}
+
 } // namespace
 
 std::string causaErroreDatabase(const EDatabaseError& e) {
@@ -72,6 +124,22 @@ std::string causaErroreDatabase(const EDatabaseError& e) {
     if (e.ha(isc_login))
         return "utente o password non validi: controllare user e pwd nella sezione [Database] "
                "di config.ini";
+    // Before the I/O error that comes with it: the file is there, another engine holds it.
+    if (e.ha(isc_already_opened))
+        return "il database è già aperto da un altro motore di Firebird, di norma dal server "
+               "Firebird dello studio (oppure da un'altra copia del programma che lo apre senza "
+               "server): per leggerlo mentre il server lo usa, indicare in config.ini il nome o "
+               "l'indirizzo del server davanti al percorso (per esempio "
+               "SERVER:C:\\Vort\\Tavelin\\database\\PAZIENTI.GDB oppure localhost:percorso)";
+    if (e.ha(isc_lock_dir_access)) {
+        if (const auto cartella = variabileAmbiente("FIREBIRD_LOCK");
+            cartella && !cartella->empty())
+            return "Firebird non può usare la cartella dei file di blocco indicata dalla "
+                   "variabile d'ambiente FIREBIRD_LOCK («" +
+                   *cartella + "»): crearla e renderla scrivibile, oppure togliere la variabile";
+        return "Firebird non può usare la sua cartella dei file di blocco: renderla scrivibile, "
+               "oppure indicarne un'altra con la variabile d'ambiente FIREBIRD_LOCK";
+    }
     if (e.ha(isc_io_error) || e.ha(isc_io_open_err) || e.ha(isc_io_create_err)) {
         if (fileMancante(e))
             return "il file del database non esiste: controllare il percorso in config.ini";
@@ -95,6 +163,17 @@ std::string causaErroreDatabase(const EDatabaseError& e) {
         return "un altro utente sta modificando gli stessi dati: riprovare quando ha finito";
     if (e.ha(isc_no_priv))
         return "l'utente non ha i permessi necessari sul database";
+    if (e.ha(isc_dsql_relation_err))
+        return tabellaMancante(rigaDopo(e, "Table unknown"));
+    if (e.ha(isc_dsql_field_err))
+        return colonnaMancante(rigaDopo(e, "Column unknown"));
+    // Without its files (character sets, configuration) the engine fails in ways that do not
+    // name them.
+    if (const auto radice = variabileAmbiente("FIREBIRD"); radice && !cartellaDiFirebird(*radice))
+        return "la variabile d'ambiente FIREBIRD indica «" + *radice +
+               "», dove Firebird non è installato, e il motore non trova i suoi file "
+               "(firebird.conf, set di caratteri, plugin): togliere la variabile oppure farla "
+               "puntare alla cartella in cui è installato Firebird";
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "data/FbClientLibrary.h"
 
 #include "platform/Errors.h"
+#include "platform/Interruzione.h"
 #include "platform/Paths.h"
 #include "platform/SharedLibrary.h"
 
@@ -21,6 +22,7 @@ namespace {
 #define LEDRIX_FB_ENTRIES(X)                                                                       \
     X(fb_interpret)                                                                                \
     X(fb_cancel_operation)                                                                         \
+    X(fb_shutdown_callback)                                                                        \
     X(isc_attach_database)                                                                         \
     X(isc_close_blob)                                                                              \
     X(isc_commit_retaining)                                                                        \
@@ -120,10 +122,26 @@ std::unique_ptr<Client> openClient(const std::vector<std::filesystem::path>& can
 
 } // namespace
 
+namespace {
+
+// The client catches SIGINT and SIGTERM itself (POSIX) and answers them by closing every
+// attachment of the process, under the running extraction, which then failed with "connection
+// shutdown" or went on to export as if nothing happened. While the program handles the stop
+// itself (platform/Interruzione.h) that shutdown is refused: the run stops on its own, cleanly.
+int allArresto(const int motivo, const int, void*) {
+    return motivo == fb_shutrsn_signal && interruzioneGestita() ? 1 : 0;
+}
+
+} // namespace
+
 void loadClient(const std::vector<std::filesystem::path>& candidates) {
     const std::lock_guard lock(clientMutex());
-    if (!loaded())
-        loaded() = openClient(candidates);
+    if (!loaded()) {
+        auto client = openClient(candidates);
+        ISC_STATUS_ARRAY st;
+        client->entries.fb_shutdown_callback(st, allArresto, fb_shut_confirmation, nullptr);
+        loaded() = std::move(client);
+    }
 }
 
 void probeClient(const std::vector<std::filesystem::path>& candidates) {

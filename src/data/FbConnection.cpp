@@ -4,11 +4,31 @@
 #include "platform/Errors.h"
 #include "platform/NomiFile.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace ledrix {
 
 using namespace fb;
+
+namespace {
+
+// After a login: its error, or the watchdog's when it cut the login's links. A login that
+// got through just as they were cut holds a dead link, and is let go as a failure.
+void accessoRiuscito(ISC_STATUS* st, ChiamataSorvegliata& chiamata, Attachment& h) {
+    if (chiamata.interrotta() && !failed(st)) {
+        ISC_STATUS_ARRAY ignorato;
+        isc_detach_database(ignorato, h.out());
+        *h.out() = 0;
+        const ISC_STATUS annullato[] = {isc_arg_gds, isc_cancelled, isc_arg_end};
+        std::copy(std::begin(annullato), std::end(annullato), st);
+    }
+    check(st, chiamata, 0);
+    attaccoNuovo(h.get());
+}
+
+} // namespace
 
 FbConnection::FbConnection() : d_(std::make_unique<Impl>()) {}
 
@@ -152,10 +172,10 @@ void FbConnection::connect() {
     const std::string dpb = d_->dpb(false, d_->dialect);
     ISC_STATUS_ARRAY st;
     Attachment h;
+    ChiamataSorvegliata chiamata{ChiamataSorvegliata::Accesso{}};
     isc_attach_database(st, 0, d_->name.c_str(), h.out(), static_cast<short>(dpb.size()),
                         dpb.data());
-    check(st);
-    attaccoNuovo(h.get());
+    accessoRiuscito(st, chiamata, h);
     d_->db = std::move(h);
 }
 
@@ -166,10 +186,10 @@ void FbConnection::createDatabase(int dialect) {
     const std::string dpb = d_->dpb(true, dialect);
     ISC_STATUS_ARRAY st;
     Attachment h;
+    ChiamataSorvegliata chiamata{ChiamataSorvegliata::Accesso{}};
     isc_create_database(st, 0, d_->name.c_str(), h.out(), static_cast<short>(dpb.size()),
                         dpb.data(), 0);
-    check(st);
-    attaccoNuovo(h.get());
+    accessoRiuscito(st, chiamata, h);
     d_->db = std::move(h);
 }
 

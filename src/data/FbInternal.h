@@ -32,9 +32,10 @@ bool failed(const ISC_STATUS* st);
 std::string statusText(const ISC_STATUS* st);
 [[noreturn]] void raise(const ISC_STATUS* st);
 void check(const ISC_STATUS* st);
-// For a call watched by the watchdog (data/Sorveglianza.h) on the attachment `db`: a call
-// that it interrupted, or any failure on an attachment it acted on, says so (isc_cancelled),
-// whatever the engine reported after the link was closed.
+// For a call watched by the watchdog (data/Sorveglianza.h) on the attachment `db` (0 for a
+// login): a call that it interrupted, or any failure on an attachment it acted on, says so
+// (isc_cancelled), whatever the engine reported after the link was closed. A failure while
+// the run is asked to stop throws EInterruzione.
 void check(const ISC_STATUS* st, ChiamataSorvegliata& chiamata, std::uintptr_t db);
 
 // The index of a result field; an unknown name throws.

@@ -3,6 +3,7 @@
 #include "data/FbCharset.h"
 #include "data/FbInternal.h"
 #include "platform/Errors.h"
+#include "platform/Interruzione.h"
 
 namespace ledrix::fb {
 
@@ -69,6 +70,9 @@ void check(const ISC_STATUS* st, ChiamataSorvegliata& chiamata, std::uintptr_t d
     const bool interrotta = chiamata.interrotta() || (failed(st) && attaccoInterrotto(db));
     if (!failed(st))
         return;
+    // The watchdog cancelled the call because the run was asked to stop.
+    if (interruzioneRichiesta())
+        throw EInterruzione();
     EDatabaseError e = erroreDaStato(st, statusText(st));
     if (interrotta && !e.ha(isc_cancelled))
         e.codici.insert(e.codici.begin(), isc_cancelled);

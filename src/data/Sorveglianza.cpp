@@ -1,5 +1,8 @@
 #include "data/Sorveglianza.h"
 
+#include "platform/ConnessioniDiRete.h"
+#include "platform/Interruzione.h"
+
 #include <ibase.h>
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,9 +22,12 @@ using Orologio = std::chrono::steady_clock;
 // thread's own place, cheap enough for every fetch.
 struct ChiamataSorvegliata::Posto {
     std::mutex m;
-    std::uintptr_t db = 0; // 0: no call in progress
+    bool attiva = false;   // a call is in progress
+    std::uintptr_t db = 0; // its attachment; 0 for a login
+    // A login: the connections open before it began, which the watchdog leaves alone.
+    std::optional<ConnessioniDiRete> primaDellAccesso;
     Orologio::time_point inizio, ultimoPasso;
-    int passo = 0; // 0 running, 1 raise sent, 2 abort sent
+    int passo = 0; // 0 running, 1 raise sent, 2 abort sent (or the login's links shut)
 };
 
 namespace {
@@ -64,30 +71,43 @@ private:
         std::unique_lock lock(m_);
         while (!fine_) {
             const int secondi = limite.load();
-            // Looks often enough that a call overruns the limit by a small part of it.
+            // Looks often enough that a call overruns the limit by a small part of it, and
+            // that a stop asked for from outside is honoured at once.
             const auto pausa = std::chrono::milliseconds(
-                secondi > 0 ? std::clamp(secondi * 250, 100, 1000) : 1000);
+                interruzioneGestita()
+                    ? 100
+                    : (secondi > 0 ? std::clamp(secondi * 250, 100, 1000) : 1000));
             cv_.wait_for(lock, pausa);
-            if (fine_ || secondi <= 0)
+            const bool interrompi = interruzioneRichiesta();
+            if (fine_ || (secondi <= 0 && !interrompi))
                 continue;
             const auto ora = Orologio::now();
             const auto oltre = std::chrono::seconds(secondi);
-            const auto grazia = std::chrono::seconds(std::clamp(secondi / 4, 1, 10));
+            const auto grazia = interrompi ? std::chrono::seconds(1)
+                                           : std::chrono::seconds(std::clamp(secondi / 4, 1, 10));
             for (const auto& p : posti_) {
                 // The call cannot end (and its handle go) while its place is locked.
                 const std::lock_guard chiamata(p->m);
-                if (p->db == 0)
+                if (!p->attiva)
                     continue;
-                ISC_STATUS_ARRAY st;
-                auto h = static_cast<isc_db_handle>(p->db);
-                if (p->passo == 0 && ora - p->inizio >= oltre) {
+                if (p->passo == 0 && (interrompi || ora - p->inizio >= oltre)) {
+                    p->passo = 1;
+                    p->ultimoPasso = ora;
+                    if (p->primaDellAccesso) {
+                        // A login has no handle yet: its own links are cut.
+                        p->primaDellAccesso->chiudiNuove();
+                        p->passo = 2;
+                        continue;
+                    }
                     if (std::find(interrotti_.begin(), interrotti_.end(), p->db) ==
                         interrotti_.end())
                         interrotti_.push_back(p->db);
+                    ISC_STATUS_ARRAY st;
+                    auto h = static_cast<isc_db_handle>(p->db);
                     fb_cancel_operation(st, &h, fb_cancel_raise);
-                    p->passo = 1;
-                    p->ultimoPasso = ora;
                 } else if (p->passo == 1 && ora - p->ultimoPasso >= grazia) {
+                    ISC_STATUS_ARRAY st;
+                    auto h = static_cast<isc_db_handle>(p->db);
                     fb_cancel_operation(st, &h, fb_cancel_abort);
                     p->passo = 2;
                 }
@@ -144,14 +164,30 @@ void attaccoNuovo(std::uintptr_t db) {
 }
 
 ChiamataSorvegliata::ChiamataSorvegliata(std::uintptr_t db) {
-    if (db == 0 || attesaMassima() <= 0)
+    if (db != 0)
+        registra(db, false);
+}
+
+ChiamataSorvegliata::ChiamataSorvegliata(Accesso) {
+    registra(0, true);
+}
+
+void ChiamataSorvegliata::registra(std::uintptr_t db, bool accesso) {
+    // Neither a limit nor a stop to honour: nothing to watch.
+    if (attesaMassima() <= 0 && !interruzioneGestita())
         return;
     static thread_local PostoDelThread posto;
     Posto& p = *posto;
+    // Taken before the place is locked: the watchdog must not wait for the scan.
+    std::optional<ConnessioniDiRete> prima;
+    if (accesso)
+        prima = ConnessioniDiRete::attuali();
     const std::lock_guard lock(p.m);
-    if (p.db != 0)
+    if (p.attiva)
         return;
+    p.attiva = true;
     p.db = db;
+    p.primaDellAccesso = std::move(prima);
     p.inizio = Orologio::now();
     p.passo = 0;
     posto_ = &p;
@@ -165,7 +201,9 @@ bool ChiamataSorvegliata::interrotta() {
     if (posto_) {
         const std::lock_guard lock(posto_->m);
         interrotta_ = posto_->passo > 0;
+        posto_->attiva = false;
         posto_->db = 0;
+        posto_->primaDellAccesso.reset();
         posto_ = nullptr;
     }
     return interrotta_;

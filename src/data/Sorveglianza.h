@@ -14,8 +14,16 @@
 // read timeout of its own. The interrupted call then fails, and the caller learns that it
 // was the watchdog (EDatabaseError with isc_cancelled among its codes).
 //
+// The login of a new attachment has no handle to cancel until it returns: a server that
+// stalls in the middle of the handshake is let go by shutting down the network connections
+// that the login opened (ConnessioniDiRete), which fails the login at once. (The client's
+// connect timeout only covers the time before the server's first answer.)
+//
+// A stop requested from outside (platform/Interruzione.h) is treated as an overrun of every
+// call in progress, at once: the call fails and the caller throws EInterruzione.
+//
 // The limit is process-wide, so that attachments made anywhere (a second attachment read on
-// a worker thread too) are covered. 0 turns the watchdog off.
+// a worker thread too) are covered. 0 turns the time limit off.
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +47,9 @@ void attaccoNuovo(std::uintptr_t db);
 class ChiamataSorvegliata {
 public:
     explicit ChiamataSorvegliata(std::uintptr_t db);
+    // The login of a new attachment (isc_attach_database, isc_create_database).
+    struct Accesso {};
+    explicit ChiamataSorvegliata(Accesso);
     ~ChiamataSorvegliata();
     ChiamataSorvegliata(const ChiamataSorvegliata&) = delete;
     ChiamataSorvegliata& operator=(const ChiamataSorvegliata&) = delete;
@@ -51,6 +62,8 @@ public:
     struct Posto;
 
 private:
+    void registra(std::uintptr_t db, bool accesso);
+
     Posto* posto_ = nullptr;
     bool interrotta_ = false;
 };

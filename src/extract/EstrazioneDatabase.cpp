@@ -8,6 +8,7 @@
 #include "extract/TestiQuery.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/Interruzione.h"
 #include "platform/MotivoErrore.h"
 
 #include <algorithm>
@@ -60,6 +61,9 @@ EstrazioneDatabase::EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDa
       documenti_(db_, tr_) {}
 
 void EstrazioneDatabase::esegui() {
+    // A stop asked for from outside ends the run at the next step (the database calls in
+    // progress are cancelled by the watchdog).
+    controllaInterruzione();
     // Steps 1 and 2: the previous database is let go before this one connects, so at most
     // one practice connection is open; the last one stays connected after the run.
     dm_.IBDataSetExportRicavi.close();
@@ -93,21 +97,28 @@ void EstrazioneDatabase::esegui() {
     dm_.operatore().progress(static_cast<int>(indice_) + 1, totale, db_.databaseName(), 0);
 
     Operator& op = dm_.operatore();
+    controllaInterruzione();
     op.step(passo::PagamentiSenzaNumero, 0, 0);
     if (!confermaPagamentiSenzaNumero())
         return;
 
+    controllaInterruzione();
     riempiStaging();
+    controllaInterruzione();
     op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
     dm_.controllocodicefiscale();
+    controllaInterruzione();
     if (dm_.letturaDocumenti != LetturaDocumenti::PerDocumento)
         caricaDocumenti();
+    controllaInterruzione();
     smistaMovimenti();
     dm_.IBDataSetExport.Close();
 
+    controllaInterruzione();
     if (dm_.dxMemDataAnagrMancanti.RecordCount() > 0)
         op.incompleteCustomersDialog(dm_.dxMemDataAnagrMancanti);
 
+    controllaInterruzione();
     op.step(passo::Ricavi, 0, 0);
     AggiungiRicavi(dm_, dataDa_, dataAl_);
 }
@@ -173,8 +184,10 @@ void EstrazioneDatabase::riempiStaging() {
                 provNascita.setString(it->second);
         }
         row.post();
-        if (++righe % kPassoAvanzamento == 0)
+        if (++righe % kPassoAvanzamento == 0) {
+            controllaInterruzione();
             op.step(passo::Movimenti, righe, 0);
+        }
     }
     q.close();
     op.step(passo::Movimenti, righe, righe);
@@ -200,6 +213,7 @@ void EstrazioneDatabase::caricaDocumenti() {
     }
     Operator& op = dm_.operatore();
     const auto avanzamento = [&op](std::size_t fatti, std::size_t totale) {
+        controllaInterruzione();
         op.step(passo::DocumentiCollegati, static_cast<long long>(fatti),
                 static_cast<long long>(totale));
     };
@@ -224,6 +238,7 @@ void EstrazioneDatabase::smistaMovimenti() {
                                 e.what());
         }
         if (++righe % kPassoAvanzamento == 0) {
+            controllaInterruzione();
             op.progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
                         db_.databaseName(), righe);
             op.step(passo::Smistamento, righe, totale);

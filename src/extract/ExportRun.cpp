@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Interruzione.h"
 
 #include <filesystem>
 #include <string>
@@ -78,6 +79,9 @@ bool TDataModule1::runExport() {
     // Made when missing, locked against another run into it for the whole export, and rid of
     // what a killed run left there.
     const CartellaInUso cartella(configurazione->CartellaEsportazione());
+    // The last moment a stop asked for from outside is honoured: once the files are being
+    // replaced the set is completed.
+    controllaInterruzione();
 
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);
     const int files = static_cast<int>(nomi.size());

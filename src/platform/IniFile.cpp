@@ -5,11 +5,13 @@
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/MotivoErrore.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 namespace ledrix {
 
@@ -30,7 +32,7 @@ std::string_view trim(std::string_view s) {
 }
 
 // Letter case folding of Windows-1252 bytes.
-unsigned char fold(unsigned char c) {
+unsigned char foldByte(unsigned char c) {
     if (c >= 'A' && c <= 'Z')
         return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
@@ -54,7 +56,8 @@ bool sameName(std::string_view a, std::string_view b, bool utf8) {
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (utf8 ? (x < 0x80 ? fold(x) : x) != (y < 0x80 ? fold(y) : y) : fold(x) != fold(y))
+        if (utf8 ? (x < 0x80 ? foldByte(x) : x) != (y < 0x80 ? foldByte(y) : y)
+                 : foldByte(x) != foldByte(y))
             return false;
     }
     return true;
@@ -119,12 +122,23 @@ bool readFile(const std::filesystem::path& path, std::string& out, std::error_co
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
+// Valid UTF-8 with a character beyond ASCII: an editor's UTF-8 without the mark.
+bool utf8SenzaMarca(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return Utf8Valid(bytes);
+    return false;
+}
+
 } // namespace
 
 IniFile::IniFile(std::string_view bytes) {
     if (bytes.substr(0, kBom.size()) == kBom) {
         utf8_ = true;
+        bom_ = true;
         bytes.remove_prefix(kBom.size());
+    } else {
+        utf8_ = utf8SenzaMarca(bytes);
     }
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -180,7 +194,7 @@ std::string IniFile::singleLine(std::string_view utf8) const {
 }
 
 std::string IniFile::bytes() const {
-    std::string out(utf8_ ? kBom : std::string_view());
+    std::string out(bom_ ? kBom : std::string_view());
     for (const Line& l : lines_)
         out += l.text + l.eol;
     return out;
@@ -227,6 +241,16 @@ std::size_t IniFile::findKey(const Range& r, const std::string& key) const {
     return npos;
 }
 
+std::string IniFile::fold(std::string_view name) const {
+    std::string out(name);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!utf8_ || b < 0x80)
+            c = static_cast<char>(foldByte(b));
+    }
+    return out;
+}
+
 bool IniFile::SectionExists(std::string_view section) const {
     Range r{};
     return findSection(toFile(section), r);
@@ -235,6 +259,30 @@ bool IniFile::SectionExists(std::string_view section) const {
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
     Range r{};
     return findSection(toFile(section), r) && findKey(r, toFile(key)) != npos;
+}
+
+bool IniFile::ValueCut(std::string_view section, std::string_view key) const {
+    Range r{};
+    if (!findSection(toFile(section), r))
+        return false;
+    const std::size_t i = findKey(r, toFile(key));
+    if (i == npos)
+        return false;
+    std::string_view k, v;
+    keyLine(lines_[i].text, k, v);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return v.size() > kMaxValueLength;
+}
+
+std::size_t IniFile::SectionCount(std::string_view section) const {
+    const std::string s = toFile(section);
+    std::size_t n = 0;
+    for (const Line& l : lines_) {
+        std::string_view h;
+        n += headerName(l.text, h) && sameName(h, s, utf8_) ? 1 : 0;
+    }
+    return n;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -285,6 +333,25 @@ IniFile::ReadSectionValues(std::string_view section) const {
         std::string_view k, v;
         if (keyLine(lines_[i].text, k, v))
             out.emplace_back(fromFile(k), fromFile(unquoteAndCut(v)));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>>
+IniFile::ReadSectionKeyed(std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    Range r{};
+    if (!findSection(toFile(section), r))
+        return out;
+    std::unordered_map<std::string, std::string> primo; // folded name -> value of its first line
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+        std::string_view k, v;
+        if (!keyLine(lines_[i].text, k, v))
+            continue;
+        const auto [it, nuovo] = primo.try_emplace(fold(k));
+        if (nuovo)
+            it->second = fromFile(unquoteAndCut(v));
+        out.emplace_back(fromFile(k), it->second);
     }
     return out;
 }
@@ -353,6 +420,48 @@ void IniFile::EraseSection(std::string_view section) {
     while (findSection(s, r))
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(r.header),
                      lines_.begin() + static_cast<std::ptrdiff_t>(r.end));
+}
+
+void IniFile::ReplaceSection(std::string_view section,
+                             const std::vector<std::pair<std::string, std::string>>& lines) {
+    EraseSection(section);
+    // A name that would make its line a header or a comment takes the general way, which
+    // gives such a line its own meaning.
+    for (const auto& [name, value] : lines) {
+        const std::string_view t = trim(singleLine(name));
+        if (!t.empty() && (t.front() == '[' || t.front() == ';')) {
+            for (const auto& [n, v] : lines)
+                WriteString(section, n, v);
+            return;
+        }
+    }
+    if (lines.empty())
+        return;
+    // The section goes at the end of the file, as WriteString adds a missing one.
+    if (!lines_.empty()) {
+        if (lines_.back().eol.empty())
+            lines_.back().eol = "\r\n";
+        if (!trim(lines_.back().text).empty())
+            lines_.push_back({"", "\r\n"});
+    }
+    lines_.push_back({"[" + singleLine(section) + "]", "\r\n"});
+    std::unordered_map<std::string, std::size_t> riga; // folded name -> its key line
+    for (const auto& [name, value] : lines) {
+        const std::string k = singleLine(name);
+        const std::string v = singleLine(value);
+        if (const auto it = riga.find(fold(k)); it != riga.end()) {
+            // As WriteString replaces a key that the section holds.
+            std::string_view oldKey, oldValue;
+            keyLine(lines_[it->second].text, oldKey, oldValue);
+            if (unquoteAndCut(oldValue) != v)
+                lines_[it->second].text = std::string(oldKey) + "=" + v;
+            continue;
+        }
+        lines_.push_back({k + "=" + v, "\r\n"});
+        std::string_view nuovaChiave, nuovoValore;
+        if (keyLine(lines_.back().text, nuovaChiave, nuovoValore))
+            riga.try_emplace(fold(nuovaChiave), lines_.size() - 1);
+    }
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {

@@ -14,8 +14,10 @@ namespace ledrix {
 // An INI file with the behaviour of the Windows profile files, held in memory as the lines
 // of the file (Windows-1252 bytes with their own line ends). Names and values cross the
 // interface as UTF-8. A file that starts with the UTF-8 byte-order mark (Notepad writes one)
-// is UTF-8 text: it is read and written as such, and keeps its mark. Lines end at CR LF, LF
-// or a lone CR.
+// is UTF-8 text: it is read and written as such, and keeps its mark. So is a file without the
+// mark whose bytes are valid UTF-8 with at least one character beyond ASCII (an editor that
+// saves UTF-8 by default): Windows-1252 text of Italian letters is never valid UTF-8. Lines
+// end at CR LF, LF or a lone CR.
 //
 // Sections and keys compare ignoring letter case. Reading drops blanks around key and value,
 // removes one pair of enclosing quotes (' or ") and cuts a value at 2047 characters; lines
@@ -49,6 +51,10 @@ public:
 
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
+    // Whether the key's value is longer than a read gives it (kMaxValueLength).
+    bool ValueCut(std::string_view section, std::string_view key) const;
+    // How many "[section]" headers of that name the file holds (reads see the first).
+    std::size_t SectionCount(std::string_view section) const;
 
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view def) const;
@@ -64,6 +70,10 @@ public:
     // Name and value of each key line of the section in file order (each line's own value).
     std::vector<std::pair<std::string, std::string>>
     ReadSectionValues(std::string_view section) const;
+    // Name of each key line of the section in file order with the value that a keyed read of
+    // that name gives (the value of its first line); in time linear in the section's size.
+    std::vector<std::pair<std::string, std::string>>
+    ReadSectionKeyed(std::string_view section) const;
     std::vector<std::string> ReadSections() const;
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -73,6 +83,11 @@ public:
     void WriteDate(std::string_view section, std::string_view key, TDateTime value);
     // Removes every "[section]" header of that name with all its lines.
     void EraseSection(std::string_view section);
+    // As EraseSection(section) followed by WriteString(section, name, value) for each line in
+    // order, in time linear in the number of lines: one key per name (ignoring letter case)
+    // at the place of its first line, holding the value of its last.
+    void ReplaceSection(std::string_view section,
+                        const std::vector<std::pair<std::string, std::string>>& lines);
     void DeleteKey(std::string_view section, std::string_view key);
 
 private:
@@ -87,6 +102,8 @@ private:
     bool findSection(const std::string& name, Range& r) const;
     // Index of the first key line `key` within the range, or npos.
     std::size_t findKey(const Range& r, const std::string& key) const;
+    // `name` with its letters folded as names compare: equal folds, equal names.
+    std::string fold(std::string_view name) const;
 
     // Text of the file from and to UTF-8.
     std::string fromFile(std::string_view text) const;
@@ -94,7 +111,8 @@ private:
     std::string singleLine(std::string_view utf8) const;
 
     std::vector<Line> lines_;
-    bool utf8_ = false; // the file started with the byte-order mark
+    bool utf8_ = false; // the file is UTF-8 text
+    bool bom_ = false;  // and starts with the byte-order mark
 };
 
 } // namespace ledrix

@@ -25,6 +25,20 @@ std::string utf8FromPath(const std::filesystem::path& p) {
 
 #ifdef _WIN32
 
+LimitiPercorso limitiPercorso() {
+    // MAX_PATH with its terminating zero; a folder must leave room for an 8.3 file name.
+    return {MAX_PATH - 12 - 1, MAX_PATH - 1, 255};
+}
+
+std::size_t lunghezzaPercorso(std::string_view utf8) {
+    return pathFromUtf8(utf8).wstring().size();
+}
+
+std::size_t lunghezzaTemporaneo() {
+    // "." + name + "." + process id + "-" + counter + ".tmp"
+    return 1 + 1 + 10 + 1 + 20 + 4;
+}
+
 namespace {
 
 std::filesystem::path knownFolder(REFKNOWNFOLDERID id) {
@@ -91,6 +105,23 @@ bool isWritableFolder(const std::filesystem::path& folder) {
 }
 
 #else
+
+LimitiPercorso limitiPercorso() {
+    const long massimo = ::pathconf("/", _PC_PATH_MAX);
+    const long nome = ::pathconf("/", _PC_NAME_MAX);
+    // PATH_MAX counts the terminating zero.
+    const std::size_t percorso = massimo > 0 ? static_cast<std::size_t>(massimo) - 1 : 4095;
+    return {percorso, percorso, nome > 0 ? static_cast<std::size_t>(nome) : 255};
+}
+
+std::size_t lunghezzaPercorso(std::string_view utf8) {
+    return utf8.size();
+}
+
+std::size_t lunghezzaTemporaneo() {
+    // "." + name + ".XXXXXX"
+    return 1 + 7;
+}
 
 const char* nativeSeparator() {
     return "/";

@@ -29,4 +29,16 @@ std::string defaultExportFolder();
 // Whether this process may create files in `folder` (which must exist).
 bool isWritableFolder(const std::filesystem::path& folder);
 
+// The longest paths the system takes, as it counts them (UTF-8 bytes on POSIX, UTF-16 units
+// on Windows): of a folder that may be made, of a file, and of one name within a path.
+struct LimitiPercorso {
+    std::size_t cartella, file, nome;
+};
+LimitiPercorso limitiPercorso();
+// The length of the UTF-8 path `utf8` as the system counts it.
+std::size_t lunghezzaPercorso(std::string_view utf8);
+// The length, as the system counts it, that the temporary file of writeFileAtomic adds to
+// the name of the file it stands for.
+std::size_t lunghezzaTemporaneo();
+
 } // namespace ledrix

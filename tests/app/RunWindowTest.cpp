@@ -3,11 +3,16 @@
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
 #include "support/FixtureDb.h"
+#include "support/PraticaScenario.h"
+#include "widgets/UiPrompts.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace ledrix {
 namespace {
@@ -48,6 +53,61 @@ TEST(RunMainWindow, TheWindowRunsOverTheDataModuleUntilItCloses) {
     // Everything went with the loop: no window of the program is left.
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TFormMain*>(w), nullptr);
+}
+
+// Quits the loop after a while, so that a failure cannot hang the tests.
+struct Sicurezza {
+    Sicurezza() {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        timer.start(10000);
+    }
+    QTimer timer;
+};
+
+TEST(RunMainWindow, ASignalEndsTheIdleWindowWithTheInterruptionCode) {
+    PromptScript prompts;
+    TempDir dir;
+    test::writeConfigIni(dir.file("config.ini"), "[Generale]\nCartellaSalvataggio=/tmp/x\n");
+    const Sicurezza sicurezza;
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(runMainWindow(dir.file("config.ini")), 3);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TFormMain*>(w), nullptr);
+}
+
+// The signal comes while "Genera" asks its question: the extraction stops at its next step,
+// says so, and the program ends.
+TEST(RunMainWindow, ASignalDuringGeneraStopsItAndEndsTheProgram) {
+    PromptScript prompts;
+    TempDir dir;
+    test::Pratica pratica(dir, "a.fdb");
+    pratica.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
+    pratica.movimento(10, 0, "", test::D(2024, 3, 5), test::E(100)); // receipt without number
+    pratica.commit();
+    test::writeConfigIni(dir.file("config.ini"),
+                         "[Generale]\nCartellaSalvataggio=" + dir.file("out") +
+                             "\n[Database]\nconfig=" + test::createConfigDb(dir.file("c.fdb")) +
+                             "\n[File]\nStudio=" + pratica.nome() + "\n");
+    QStringList domande;
+    uiPrompts().confirm = [&domande](QWidget*, const QString& testo) {
+        domande << testo;
+        std::raise(SIGTERM);
+        return true;
+    };
+    const Sicurezza sicurezza;
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TFormMain*>(w); f && f->isVisible()) {
+                f->DateTimePickerDal->setDate(QDate(2024, 3, 1));
+                f->DateTimePickerAl->setDate(QDate(2024, 3, 31));
+                f->Button1Click();
+            }
+    });
+    EXPECT_EQ(runMainWindow(dir.file("config.ini")), 3);
+    EXPECT_EQ(domande.size(), 1);
+    EXPECT_EQ(prompts.errors, QStringList{"Esportazione interrotta"});
 }
 
 } // namespace

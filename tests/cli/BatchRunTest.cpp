@@ -457,6 +457,33 @@ TEST(BatchRun, ConfigIniWithAByteOrderMarkOrCrLineEnds) {
     }
 }
 
+// An editor that saves UTF-8 without the mark: "Contabilità" is the folder, not "ContabilitÃ ".
+TEST(BatchRun, ConfigIniSavedAsUtf8WithoutAMark) {
+    Studio s;
+    std::string testo = leggi(s.configIni);
+    const std::string cartella = s.out.string();
+    testo.replace(testo.find(cartella), cartella.size(), cartella + "/Contabilit\xC3\xA0");
+    std::ofstream(s.configIni, std::ios::binary | std::ios::trunc) << testo;
+    const Esito e = s.batch({});
+    ASSERT_EQ(e.codice, 0) << e.err;
+    EXPECT_EQ(nomiNellaCartella(s.out), std::vector<std::string>{"Contabilit\xC3\xA0"});
+}
+
+// A second [File] section is not read: the run says so and exports the first one's databases.
+TEST(BatchRun, ASecondFileSectionIsReportedAndNotRead) {
+    Studio s;
+    {
+        std::ofstream(s.configIni, std::ios::binary | std::ios::app)
+            << "[Altro]\r\nx=1\r\n[File]\r\nB=" << s.dir.file("manca.fdb") << "\r\n";
+    }
+    const Esito e = s.batch({});
+    ASSERT_EQ(e.codice, 0) << e.err;
+    EXPECT_NE(e.err.find("Attenzione: " + s.configIni.string() +
+                         " contiene 2 sezioni [File]: il programma legge solo la prima"),
+              std::string::npos)
+        << e.err;
+}
+
 // The fiscal-code step changes no setting: config.ini is not written (a protected one would
 // otherwise stop every nightly run).
 TEST(BatchRun, ResolvingTheConflictsLeavesConfigIniAlone) {
@@ -539,7 +566,16 @@ INSTANTIATE_TEST_SUITE_P(
         Rifiuto{"PeriodoSei", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=6", "", false, ""},
         Rifiuto{"PeriodoZero", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=0", "", false, ""},
         Rifiuto{"PeriodoConLeDate", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=9", "", true,
-                ""}),
+                ""},
+        // Not a number: it used to run on today's period with exit 0.
+        Rifiuto{"PeriodoNonNumerico", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=abc", "",
+                false, "[Generale] PeriodoSalvataggio=abc non è un numero di periodo"},
+        Rifiuto{"PeriodoConLettere", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=4abc", "",
+                false, "[Generale] PeriodoSalvataggio=4abc non è un numero di periodo"},
+        Rifiuto{"PeriodoDecimale", "CartellaSalvataggio=%OUT%\nPeriodoSalvataggio=4.0", "", false,
+                "[Generale] PeriodoSalvataggio=4.0 non è un numero di periodo"},
+        Rifiuto{"SuffissoNascosto", "CartellaSalvataggio=%OUT%\nSuffissoSalvataggio=.RA", "", true,
+                "[Generale] SuffissoSalvataggio=\".RA\" inizia con un punto"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(BatchRun, ConflictListsOfTwoDatabasesShareOneFile) {

@@ -5,18 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace ledrix {
 namespace {
 
 struct Caso {
     const char* nome;
-    const char* ini;            // after [Generale] CreaSottocartelle=0
+    std::string ini;            // after [Generale] CreaSottocartelle=0
     bool periodoPredefinito;    // the batch run without --dal/--al
-    const char* cartellaScelta; // picked for the run, or ""
-    const char* errore;         // the part of the message after the file name; "" when accepted
+    std::string cartellaScelta; // picked for the run, or ""
+    std::string errore;         // the part of the message after the file name; "" when accepted
 };
+
+// "/srv/aaa…/aaa…/…": a path of `lunghezza` bytes in names of 200 letters.
+std::string percorsoLungo(std::size_t lunghezza, char lettera = 'a') {
+    std::string p = "/srv";
+    while (p.size() < lunghezza)
+        p += "/" + std::string(std::min<std::size_t>(200, lunghezza - p.size() - 1), lettera);
+    return p;
+}
 
 void PrintTo(const Caso& c, std::ostream* os) {
     *os << c.nome;
@@ -30,9 +40,9 @@ TEST_P(ControlloImpostazioni, RifiutaCioCheEsporterebbeAltrove) {
     const std::string ini = dir.file("config.ini");
     test::writeConfigIni(ini, std::string("[Generale]\nCreaSottocartelle=0\n") + c.ini);
     TConfigurazione cfg(ini);
-    if (*c.cartellaScelta)
+    if (!c.cartellaScelta.empty())
         cfg.setCartellaEsportazione(c.cartellaScelta);
-    if (!*c.errore) {
+    if (c.errore.empty()) {
         EXPECT_NO_THROW(ControllaImpostazioni(cfg, c.periodoPredefinito));
         return;
     }
@@ -80,8 +90,59 @@ INSTANTIATE_TEST_SUITE_P(
              "[Generale] PeriodoSalvataggio=-1 non indica alcun periodo"},
         // The window, and the batch run with both dates, keep their own rule.
         Caso{"PeriodoFuoriScalaConLeDate", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=9\n",
-             false, "", ""}),
+             false, "", ""},
+        // Not a number: read as 0 (today), which a scheduled run would take without a word.
+        Caso{"PeriodoNonNumerico", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=abc\n", true, "",
+             "[Generale] PeriodoSalvataggio=abc non è un numero di periodo (valori da 0 a 6)"},
+        Caso{"PeriodoConLettere", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=4abc\n", true, "",
+             "[Generale] PeriodoSalvataggio=4abc non è un numero di periodo"},
+        Caso{"PeriodoDecimale", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=4.0\n", true, "",
+             "[Generale] PeriodoSalvataggio=4.0 non è un numero di periodo"},
+        Caso{"PeriodoVuoto", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=\n", true, "",
+             "[Generale] PeriodoSalvataggio= non è un numero di periodo"},
+        Caso{"PeriodoEsadecimale", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=0x5\n", true, "",
+             ""},
+        Caso{"PeriodoNonNumericoConLeDate", "CartellaSalvataggio=/srv/e\nPeriodoSalvataggio=abc\n",
+             false, "", ""},
+        Caso{"SuffissoNascosto", "CartellaSalvataggio=/srv/e\nSuffissoSalvataggio=.RA\n", false, "",
+             "[Generale] SuffissoSalvataggio=\".RA\" inizia con un punto, quindi i file di "
+             "esportazione sarebbero nascosti"},
+        // config.ini cuts a value at 2047 characters: the files would go to the cut path.
+        Caso{"CartellaTroncataDaConfigIni", "CartellaSalvataggio=" + percorsoLungo(2100) + "\n",
+             false, "",
+             "[Generale] CartellaSalvataggio è più lunga dei 2047 caratteri che config.ini "
+             "ammette per un valore"},
+        Caso{"CartellaTroncataMaSceltaAltrove", "CartellaSalvataggio=" + percorsoLungo(2100) + "\n",
+             false, "/srv/scelta", ""},
+        Caso{"CartellaOltreIlLimiteDelSistema", "CartellaSalvataggio=/srv/e\n", false,
+             percorsoLungo(4090),
+             "la cartella di esportazione \"" + percorsoLungo(4090) +
+                 "/\" è lunga 4091 "
+                 "caratteri: con i nomi dei file che vi si scrivono supera i 4095"},
+        Caso{"NomeOltreIlLimiteDelSistema", "CartellaSalvataggio=/srv/e\n", false,
+             "/srv/" + std::string(256, 'b'),
+             "la cartella di esportazione \"/srv/" + std::string(256, 'b') +
+                 "/\" contiene il nome \"" + std::string(256, 'b') +
+                 "\" di 256 caratteri, più dei 255"},
+        Caso{"CartellaLungaMaAmmessa", "CartellaSalvataggio=/srv/e\n", false, percorsoLungo(2000),
+             ""}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A second [File] section is not read: the run says so and goes on.
+TEST(AvvisiImpostazioni, SecondaSezioneFile) {
+    test::TempDir dir;
+    const std::string ini = dir.file("config.ini");
+    test::writeConfigIni(ini, "[File]\nStudio=/srv/a.fdb\n[Generale]\nCartellaSalvataggio=/srv/e\n"
+                              "[file]\nSede2=/srv/b.fdb\n");
+    const TConfigurazione cfg(ini);
+    EXPECT_EQ(AvvisiImpostazioni(cfg),
+              std::vector<std::string>{
+                  ini + " contiene 2 sezioni [File]: il programma legge solo la prima, e i "
+                        "database elencati nelle altre non vengono esportati. Riunire tutte le "
+                        "righe in un'unica sezione [File]."});
+    test::writeConfigIni(ini, "[File]\nStudio=/srv/a.fdb\nSede2=/srv/b.fdb\n");
+    EXPECT_TRUE(AvvisiImpostazioni(TConfigurazione(ini)).empty());
+}
 
 } // namespace
 } // namespace ledrix

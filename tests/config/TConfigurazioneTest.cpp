@@ -490,6 +490,53 @@ TEST_F(TConfigurazioneTest, SaveRereadsTheFile) {
     EXPECT_EQ(read().rfind("[Generale]\r\nAltraChiave=si\r\nCartellaSalvataggio=", 0), 0u);
 }
 
+// The fiscal-code step saves what it changed, into the file as it is then: a key that
+// someone edited during the run keeps the edit, and an unchanged run writes nothing at all.
+TEST_F(TConfigurazioneTest, SaveIfChangedWritesOnlyTheChangedKeysIntoTheCurrentFile) {
+    write("[Ledrix]\r\nMastro=11290\r\nFiliale=01\r\n[Associazione Enti]\r\n1=77\r\n");
+    TConfigurazione c(ini_);
+    const std::string modificato = "; edited by hand during the run\r\n[Ledrix]\r\nMastro=99999\r\n"
+                                   "Filiale=01\r\n[Associazione Enti]\r\n1=77\r\n2=88\r\n";
+    write(modificato);
+    c.salvaconfigSeCambiata();
+    EXPECT_EQ(read(), modificato);
+
+    c.FFiliale = "07";
+    c.salvaconfigSeCambiata();
+    EXPECT_EQ(read(), "; edited by hand during the run\r\n[Ledrix]\r\nMastro=99999\r\n"
+                      "Filiale=07\r\n[Associazione Enti]\r\n1=77\r\n2=88\r\n");
+
+    // A list changed in memory replaces its section, the other keys stay as the file has them.
+    write(modificato);
+    c.AssociazioneEnti.Add("3", "99");
+    c.salvaconfigSeCambiata();
+    EXPECT_EQ(read(), "; edited by hand during the run\r\n[Ledrix]\r\nMastro=99999\r\n"
+                      "Filiale=01\r\n\r\n[Associazione Enti]\r\n1=77\r\n3=99\r\n");
+}
+
+// A list of hundreds of thousands of lines loads and saves in time that grows with its length
+// (key by key it grew with the square, minutes for this one), with the meaning of the key-by-
+// key reads and writes.
+TEST_F(TConfigurazioneTest, VeryLongListsLoadAndSave) {
+    constexpr int kRighe = 200000;
+    std::string testo = "[Associazione Enti]\r\n";
+    for (int i = 0; i < kRighe; ++i)
+        testo += std::to_string(10000000000LL + i) + "=" + std::to_string(i) + "\r\n";
+    testo += "10000000000=doppione\r\n";
+    write(testo);
+    TConfigurazione c(ini_);
+    ASSERT_EQ(c.AssociazioneEnti.Count(), static_cast<std::size_t>(kRighe) + 1);
+    // The repeated name reads as its first line, as a keyed read gives it.
+    EXPECT_EQ(c.AssociazioneEnti.Value(kRighe), "0");
+    EXPECT_EQ(c.AssociazioneEnti.Value(kRighe - 1), std::to_string(kRighe - 1));
+    c.FRecordAn = "XY";
+    c.salvaconfig();
+    const TConfigurazione d(ini_);
+    EXPECT_EQ(d.FRecordAn, "XY");
+    EXPECT_EQ(d.AssociazioneEnti.Count(), static_cast<std::size_t>(kRighe));
+    EXPECT_EQ(d.AssociazioneEnti.Value(kRighe - 1), std::to_string(kRighe - 1));
+}
+
 TEST_F(TConfigurazioneTest, FailedSaveChangesNeitherFileNorMemory) {
     // config.ini in a "folder" that is a plain file: the write fails for any user.
     const fs::path plain = dir_ / "plain";

@@ -25,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Freezes the relay: 1 at the first progress report, right after the database is connected;
-// 2 once the first thousand movements were fetched (0: the test froze it before the run).
+// 2 once the first thousand movements were fetched (0: the test froze it before the run; 3:
+// the relay froze itself after the server's first answer to the login).
 class OperatoreCheCongela : public ScriptedOperator {
 public:
     OperatoreCheCongela(RelayTcp& relay, int quando) : relay_(relay), quando_(quando) {}
@@ -97,7 +98,7 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
     p.commit();
     apriAlServer(p);
 
-    RelayTcp relay("127.0.0.1", 3050);
+    RelayTcp relay("127.0.0.1", 3050, GetParam() == 3 ? 1 : 0);
     const Rete rete(relay);
     const std::string nome = "127.0.0.1/" + std::to_string(relay.porta()) + ":" + p.nome();
     const fs::path out = dir.path() / "out";
@@ -134,11 +135,11 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
 
 std::string nomeMomento(const ::testing::TestParamInfo<int>& info) {
     static const char* const nomi[] = {"PrimaDellaConnessione", "DopoLaConnessione",
-                                       "DuranteLaLettura"};
+                                       "DuranteLaLettura", "DuranteLAccesso"};
     return nomi[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Momenti, ServerFrozen, ::testing::Values(0, 1, 2), nomeMomento);
+INSTANTIATE_TEST_SUITE_P(Momenti, ServerFrozen, ::testing::Values(0, 1, 2, 3), nomeMomento);
 
 } // namespace
 } // namespace ledrix::test

@@ -153,7 +153,7 @@ TEST_F(Controllo, OkRiscriveCapMaNonCognome) {
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "6"), "codice_cliente"), "0");
 }
 
-// OK saves the settings only when they differ from the file: the dialog changes none, and a
+// OK saves the settings changed in memory, and only those: the dialog changes none, and a
 // protected config.ini must not stop the run.
 TEST_F(Controllo, OkSalvaSoloImpostazioniCambiate) {
     Estrazione e(dir, {pratica}, kIniEnti);
@@ -168,6 +168,22 @@ TEST_F(Controllo, OkSalvaSoloImpostazioniCambiate) {
     estrai(e);
     EXPECT_NE(leggiFile(e.configIni).find("[Ledrix]\r\nRecordAn=XY\r\n"), std::string::npos)
         << leggiFile(e.configIni);
+}
+
+// An edit of config.ini made while the dialog is open (by hand, by another program) survives
+// "Risolvi Conflitti" and OK: they change no setting, so they write none over it.
+TEST_F(Controllo, OkTieneLaModificaDiConfigIniFattaDuranteLaCorsa) {
+    Estrazione e(dir, {pratica}, kIniEnti);
+    std::string modificato;
+    e.op.queueConflict(
+        ConflictAnswer{true,
+                       [&](TMemTable&) {
+                           modificato = leggiFile(e.configIni) + "[Ledrix]\r\nMastro=99999\r\n";
+                           std::ofstream(e.configIni, std::ios::binary) << modificato;
+                       },
+                       std::pair<bool, std::string>{true, "STD"}});
+    estrai(e);
+    EXPECT_EQ(leggiFile(e.configIni), modificato);
 }
 
 TEST_F(Controllo, OkConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaLista) {
@@ -213,7 +229,8 @@ TEST_F(Controllo, RisolviConflittiDalDialogo) {
 
 TEST_F(Controllo, SalvataggioFallitoFermaLEstrazioneSenzaRiscrivere) {
     Estrazione e(dir, {pratica}, kIniEnti);
-    // The folder of config.ini is gone: the settings cannot be written.
+    // A setting changed in memory, and the folder of config.ini gone: it cannot be written.
+    e.dm->configurazione->FRecordAn = "XY";
     std::filesystem::remove_all(e.configIni.parent_path());
     e.op.queueConflict(ConflictAnswer{true, {}, std::pair<bool, std::string>{true, "STD"}});
     try {

@@ -190,6 +190,15 @@ TEST(IniFile, ByteOrderMarkAndEveryKindOfLineEnd) {
          "/srv/Attività €"},
         {"Windows-1252", "[Generale]\r\nCartella=/srv/Attivit\xE0 \x80\r\n[File]\r\nA=a.fdb\r\n",
          "/srv/Attività €"},
+        // An editor's UTF-8 without the mark: valid UTF-8 with letters beyond ASCII.
+        {"UTF-8 without BOM",
+         "[Generale]\r\nCartella=/srv/Attivit\xC3\xA0 \xE2\x82\xAC\r\n[File]\r\nA=a.fdb\r\n",
+         "/srv/Attività €"},
+        // Windows-1252 letters followed by what could continue a UTF-8 sequence stay
+        // Windows-1252: "Ã " is not valid UTF-8.
+        {"Windows-1252 like UTF-8",
+         "[Generale]\r\nCartella=/srv/Contabilit\xC3 \xA0\r\n[File]\r\nA=a.fdb\r\n",
+         "/srv/Contabilit\xC3\x83 \xC2\xA0"},
     };
     for (const auto& c : cases) {
         IniFile ini(c.bytes);
@@ -209,6 +218,73 @@ TEST(IniFile, ByteOrderMarkAndEveryKindOfLineEnd) {
     bom.WriteString("S", "k", "Città");
     bom.WriteString("S", "j", "2");
     EXPECT_EQ(bom.bytes(), "\xEF\xBB\xBF[S]\rk=Citt\xC3\xA0\rj=2\r\n");
+
+    // UTF-8 without the mark is written back as UTF-8, still without it.
+    IniFile senzaMarca("[S]\r\nk=Citt\xC3\xA0\r\n");
+    senzaMarca.WriteString("S", "j", "Perché");
+    EXPECT_EQ(senzaMarca.bytes(), "[S]\r\nk=Citt\xC3\xA0\r\nj=Perch\xC3\xA9\r\n");
+    // Plain ASCII stays Windows-1252: a letter written later is one byte.
+    IniFile ascii("[S]\r\nk=1\r\n");
+    ascii.WriteString("S", "j", "Perché");
+    EXPECT_EQ(ascii.bytes(), "[S]\r\nk=1\r\nj=Perch\xE9\r\n");
+}
+
+// The lines of a list section, read and written in one pass, give what reading and writing
+// them key by key gives (which takes time growing with the square of their number).
+TEST(IniFile, WholeSectionsAsKeyByKey) {
+    using Righe = std::vector<std::pair<std::string, std::string>>;
+    const Righe casi[] = {
+        {},
+        {{"00", "D00010"}, {"01", "D00020"}},
+        // Names equal ignoring case: one key, at the first one's place, with the last value.
+        {{"AB", "1"}, {"x", "2"}, {"ab", "3"}, {"Àb", "4"}, {"àB", "5"}},
+        // Quotes, blanks, "=" in names and values, empty names, line breaks.
+        {{"q", "'a'"},
+         {"q", "a"},
+         {" s ", "1"},
+         {"s", "2"},
+         {"a=b", "c"},
+         {"a", "d=e"},
+         {"", "vuoto"},
+         {"", "ancora"},
+         {"r", "riga\r\nspezzata"}},
+        // Names that would read as a header or a comment.
+        {{"[Altra]", "1"}, {"k", "2"}, {";nota", "3"}},
+    };
+    const char* const file[] = {"",
+                                "[Generale]\r\nA=1\r\n\r\n[Lista]\r\nvecchia=1\r\n[Dopo]\r\nB=2",
+                                "\xEF\xBB\xBF[Lista]\r\nx=1\r\n"};
+    for (const char* testo : file) {
+        for (const Righe& righe : casi) {
+            IniFile uno(testo), perChiave(testo);
+            uno.ReplaceSection("Lista", righe);
+            perChiave.EraseSection("Lista");
+            for (const auto& [k, v] : righe)
+                perChiave.WriteString("Lista", k, v);
+            EXPECT_EQ(uno.bytes(), perChiave.bytes()) << testo << " / " << righe.size();
+
+            Righe letto;
+            for (const std::string& k : perChiave.ReadSection("Lista"))
+                letto.emplace_back(k, perChiave.ReadString("Lista", k, ""));
+            EXPECT_EQ(perChiave.ReadSectionKeyed("Lista"), letto) << testo;
+        }
+    }
+    // Reading by key gives the first line of a name.
+    const IniFile doppi("[L]\r\nA=1\r\nb=2\r\na=3\r\n");
+    EXPECT_EQ(doppi.ReadSectionKeyed("L"), (Righe{{"A", "1"}, {"b", "2"}, {"a", "1"}}));
+}
+
+TEST(IniFile, CutValuesAndSectionCount) {
+    const IniFile ini("[G]\r\nlungo=" + std::string(2048, 'x') +
+                      "\r\ngiusto=" + std::string(2047, 'x') + "\r\nvirgolette=\"" +
+                      std::string(2047, 'x') + "\"\r\n[g]\r\n[Altra]\r\n");
+    EXPECT_TRUE(ini.ValueCut("G", "lungo"));
+    EXPECT_FALSE(ini.ValueCut("G", "giusto"));
+    EXPECT_FALSE(ini.ValueCut("G", "virgolette"));
+    EXPECT_FALSE(ini.ValueCut("G", "manca"));
+    EXPECT_EQ(ini.SectionCount("G"), 2u);
+    EXPECT_EQ(ini.SectionCount("Altra"), 1u);
+    EXPECT_EQ(ini.SectionCount("Manca"), 0u);
 }
 
 TEST(IniFile, WritingTheValueALineAlreadyHoldsKeepsTheLine) {

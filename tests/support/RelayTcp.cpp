@@ -50,9 +50,10 @@ bool copia(int da, int a) {
 
 // The child's whole life: system calls and fixed arrays only (it was forked from a process
 // with threads, so no allocation).
-[[noreturn]] void inoltra(int ascolto, const sockaddr_in& verso) {
+[[noreturn]] void inoltra(int ascolto, const sockaddr_in& verso, int congelaDopoRisposte) {
     int coppie[kCoppie][2];
     int usate = 0;
+    int risposte = 0;
     while (true) {
         pollfd fds[1 + 2 * kCoppie];
         fds[0] = {ascolto, POLLIN, 0};
@@ -69,7 +70,11 @@ bool copia(int da, int a) {
             for (int lato = 0; lato < 2; ++lato) {
                 if (!(fds[1 + 2 * i + lato].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
-                if (!copia(coppie[i][lato], coppie[i][1 - lato])) {
+                const bool passata = copia(coppie[i][lato], coppie[i][1 - lato]);
+                // Side 1 is the server's.
+                if (passata && lato == 1 && ++risposte == congelaDopoRisposte)
+                    ::kill(::getpid(), SIGSTOP);
+                if (!passata) {
                     ::close(coppie[i][0]);
                     ::close(coppie[i][1]);
                     coppie[i][0] = coppie[usate - 1][0];
@@ -97,7 +102,7 @@ bool copia(int da, int a) {
 
 } // namespace
 
-RelayTcp::RelayTcp(const std::string& host, int porta) {
+RelayTcp::RelayTcp(const std::string& host, int porta, int congelaDopoRisposte) {
     sockaddr_in verso{};
     verso.sin_family = AF_INET;
     verso.sin_port = htons(static_cast<uint16_t>(porta));
@@ -124,7 +129,7 @@ RelayTcp::RelayTcp(const std::string& host, int porta) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != genitore)
             ::_exit(0);
-        inoltra(ascolto, verso);
+        inoltra(ascolto, verso, congelaDopoRisposte);
     }
     ::close(ascolto);
 }

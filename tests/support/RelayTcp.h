@@ -9,6 +9,10 @@
 //   ... relay.congela(); ... relay.scongela();
 //
 // The child is killed when the object is destroyed, and when the test process dies.
+//
+// With `congelaDopoRisposte` > 0 the relay freezes by itself once it has passed on that many
+// reads from the server: 1 stops a login right after the server's first answer, in the
+// middle of the handshake.
 
 #include <string>
 
@@ -18,7 +22,7 @@ namespace ledrix::test {
 
 class RelayTcp {
 public:
-    RelayTcp(const std::string& host, int porta);
+    RelayTcp(const std::string& host, int porta, int congelaDopoRisposte = 0);
     ~RelayTcp();
     RelayTcp(const RelayTcp&) = delete;
     RelayTcp& operator=(const RelayTcp&) = delete;

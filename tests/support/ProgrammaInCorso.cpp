@@ -1,0 +1,134 @@
+#include "support/ProgrammaInCorso.h"
+
+#ifndef _WIN32
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ledrix::test {
+
+namespace {
+
+// How long a program may keep a test waiting before it is killed as hung.
+constexpr auto kTroppo = std::chrono::minutes(2);
+
+std::string leggi(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
+                                   const std::vector<std::string>& argomenti,
+                                   const std::filesystem::path& cartella, bool chiudiStandard,
+                                   const std::vector<std::string>& ambiente)
+    : out_(cartella / "programma.out"), err_(cartella / "programma.err") {
+    posix_spawn_file_actions_t azioni;
+    posix_spawn_file_actions_init(&azioni);
+    if (chiudiStandard) {
+        for (int fd = 0; fd < 3; ++fd)
+            posix_spawn_file_actions_addclose(&azioni, fd);
+    } else {
+        posix_spawn_file_actions_addopen(&azioni, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&azioni, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&azioni, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
+    const std::string nome = programma.string();
+    std::vector<char*> argv{const_cast<char*>(nome.c_str())};
+    for (const std::string& a : argomenti)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> variabili;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool sostituita = false;
+        for (const std::string& a : ambiente)
+            sostituita |= v.substr(0, v.find('=') + 1) == a.substr(0, a.find('=') + 1);
+        if (!sostituita)
+            variabili.push_back(v);
+    }
+    variabili.insert(variabili.end(), ambiente.begin(), ambiente.end());
+    std::vector<char*> envp;
+    for (std::string& v : variabili)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, nome.c_str(), &azioni, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&azioni);
+    if (rc != 0) {
+        pid_ = -1;
+        throw std::runtime_error("posix_spawn " + nome + " non riuscito");
+    }
+}
+
+ProgrammaInCorso::~ProgrammaInCorso() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool ProgrammaInCorso::finito(bool aspetta) {
+    if (pid_ <= 0)
+        return true;
+    int stato = 0;
+    const pid_t r = ::waitpid(pid_, &stato, aspetta ? 0 : WNOHANG);
+    if (r == 0)
+        return false;
+    codice_ = r == pid_ && WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    pid_ = -1;
+    return true;
+}
+
+bool ProgrammaInCorso::attendiFile(const std::filesystem::path& file) {
+    const auto inizio = std::chrono::steady_clock::now();
+    while (!finito(false)) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            return true;
+        if (std::chrono::steady_clock::now() - inizio > kTroppo)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void ProgrammaInCorso::segnala(int segnale) {
+    if (pid_ > 0)
+        ::kill(pid_, segnale);
+}
+
+EsitoProgramma ProgrammaInCorso::attendi() {
+    const auto inizio = std::chrono::steady_clock::now();
+    while (!finito(false)) {
+        if (std::chrono::steady_clock::now() - inizio > kTroppo) {
+            ::kill(pid_, SIGKILL);
+            finito(true);
+            codice_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EsitoProgramma esito;
+    esito.codice = codice_;
+    esito.out = leggi(out_);
+    esito.err = leggi(err_);
+    return esito;
+}
+
+} // namespace ledrix::test
+
+#endif

@@ -1,0 +1,53 @@
+#pragma once
+
+// A program started in the background, so that a test can act on it while it runs (send it
+// a signal) and then collect its end. POSIX only: its tests signal processes.
+//
+//   ProgrammaInCorso p(programmaAccanto("ledrix-export-batch"), {"--batch", ...}, dir.path());
+//   ASSERT_TRUE(p.attendiFile(cartella / ".ledrix-export.lock"));
+//   p.segnala(SIGTERM);
+//   const EsitoProgramma e = p.attendi();
+//
+// No test can hang on it: a program still running two minutes after attendi() or
+// attendiFile() began is killed (attendi() then gives the code -1), and the destructor
+// kills one that was never waited for.
+
+#include "support/Programma.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace ledrix::test {
+
+class ProgrammaInCorso {
+public:
+    // Standard input is the null device, output and error go to files in `cartella`. With
+    // `chiudiStandard` the program starts with descriptors 0, 1 and 2 closed. `ambiente`:
+    // "NAME=value" entries that replace or add to the test's environment.
+    ProgrammaInCorso(const std::filesystem::path& programma,
+                     const std::vector<std::string>& argomenti,
+                     const std::filesystem::path& cartella, bool chiudiStandard = false,
+                     const std::vector<std::string>& ambiente = {});
+    ~ProgrammaInCorso();
+    ProgrammaInCorso(const ProgrammaInCorso&) = delete;
+    ProgrammaInCorso& operator=(const ProgrammaInCorso&) = delete;
+
+    // Whether `file` appeared while the program ran (false when it ended first).
+    bool attendiFile(const std::filesystem::path& file);
+    void segnala(int segnale);
+    // The program's end: its exit code (-1 when a signal ended it), output and error.
+    EsitoProgramma attendi();
+
+private:
+    // Collects the end of the program if it has ended; true then.
+    bool finito(bool aspetta);
+
+    pid_t pid_ = -1;
+    int codice_ = -1;
+    std::filesystem::path out_, err_;
+};
+
+} // namespace ledrix::test
