@@ -483,6 +483,25 @@ TEST_F(ExportRunTest, ASetLeftHalfReplacedIsCompletedAndReported) {
     EXPECT_EQ(nomiNellaCartella(), attesi);
 }
 
+// A link named as the lock file would make the run create a file wherever it points (as root,
+// anywhere): the export stops before writing, and nothing appears there.
+TEST_F(ExportRunTest, ALinkInPlaceOfTheLockFileStopsTheRun) {
+    fs::create_directories(cartella_);
+    fs::create_directories(dir_ / "altrove");
+    fs::create_symlink(dir_ / "altrove" / "creato", cartella_ / ".ledrix-export.lock");
+    riempiConGliEsempi();
+    try {
+        dm_->runExport();
+        ADD_FAILURE() << "exported";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("rimuoverlo e ripetere l'esportazione"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "altrove" / "creato"));
+    EXPECT_EQ(nomiNellaCartella(), (std::vector<std::string>{".ledrix-export.lock"}));
+}
+
 // Two runs into one folder never mix their files: the second stops before writing anything.
 TEST_F(ExportRunTest, AnotherRunIntoTheFolderStopsThisOne) {
     fs::create_directories(cartella_);
