@@ -101,6 +101,10 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
     // The folder is this run's from the start: a second run into it stops at once.
     const CartellaInUso cartella(dm.configurazione->CartellaEsportazione());
     op.setCartellaListe(cartella.percorso());
+    if (const std::string avviso = avvisoSerieCompletata(cartella.serieCompletata(),
+                                                         dm.configurazione->CartellaEsportazione());
+        !avviso.empty())
+        err << "Attenzione: " << avviso << '\n';
 
     err << "Periodo dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n';
     dm.EstraiDati(1, dal, al);

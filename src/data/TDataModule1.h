@@ -47,14 +47,10 @@ public:
     // False when the operator chose not to replace the files with empty ones.
     bool EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl);
     void CalcolaPartiteAperte(TDateTime D2);
-    // The export half of EstraiDati (Azione 0 or 2): folder, then the five files in order.
-    // With every table empty the operator confirms first; false when he did not.
+    // The export half of EstraiDati (Azione 0 or 2): folder, then the five files, built in
+    // order and replaced together. With every table empty the operator confirms first;
+    // false when he did not.
     bool runExport();
-    void EsportaClienti();
-    void EsportaFatture();
-    void EsportaDepositi();
-    void EsportaIncassi();
-    void EsportaRicavi();
 
     // --- fiscal code (fiscal/) ---
     void controllocodicefiscale();

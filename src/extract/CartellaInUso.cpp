@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file that the program writes into an export folder, after the prefix.
-constexpr const char* kFileProgramma[] = {kFileClienti,        kFileFatture, kFileDeposito,
-                                          kFileIncassi,        kFileRicavi,  kFileListaConflitti,
-                                          kFileListaIncompleti};
+// Every file that the program writes into an export folder, after the prefix, and the note
+// of a set of files being replaced.
+constexpr const char* kFileProgramma[] = {kFileClienti,         kFileFatture,  kFileDeposito,
+                                          kFileIncassi,         kFileRicavi,   kFileListaConflitti,
+                                          kFileListaIncompleti, kAtomicSetNote};
 
 bool finisceCon(std::string_view s, std::string_view fine) {
     return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
@@ -74,6 +75,9 @@ CartellaInUso::CartellaInUso(const std::string& cartella) : percorso_(percorsoDa
         throw Error("Un'altra esportazione è in corso in " + cartella +
                     ": attendere che finisca, poi ripetere l'esportazione.");
     }
+    // First the set that a killed run left half replaced: its temporary files are the new
+    // content of the files still to replace, not leftovers.
+    serie_ = completeInterruptedSet(percorso_);
     RimuoviTemporaneiRimasti(percorso_);
 }
 
@@ -88,6 +92,25 @@ void CartellaInUso::rilascia() {
         if (!fs::remove(p, ec)) // a folder that holds anything stays
             break;
     fatte_.clear();
+}
+
+std::string avvisoSerieCompletata(const InterruptedSet& serie, const std::string& cartella) {
+    if (!serie.found || (serie.files.empty() && serie.failed.empty()))
+        return {};
+    const auto elenco = [](const std::vector<std::string>& nomi) {
+        std::string s;
+        for (const std::string& n : nomi)
+            s += (s.empty() ? "" : ", ") + n;
+        return s;
+    };
+    std::string testo = "Un'esportazione precedente in " + cartella +
+                        " era stata interrotta mentre sostituiva i file";
+    if (!serie.files.empty())
+        testo += "; ora sono stati messi al loro posto: " + elenco(serie.files);
+    if (!serie.failed.empty())
+        testo += "; non è stato possibile sostituire: " + elenco(serie.failed) +
+                 " (la nuova esportazione scrive di nuovo tutti i file)";
+    return testo + ".";
 }
 
 void RimuoviTemporaneiRimasti(const fs::path& cartella) {

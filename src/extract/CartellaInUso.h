@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/FolderLock.h"
 
 #include <filesystem>
@@ -14,9 +15,10 @@ inline constexpr const char* kFileListaConflitti = "ControlloCodiceFiscale.txt";
 inline constexpr const char* kFileListaIncompleti = "AnagraficheIncomplete.txt";
 
 // The export folder held by one run: made when missing (with its missing parents), locked
-// against every other run of the program for as long as the object lives, and cleared of the
-// temporary files that a killed run left there. Folders that it made and that are still
-// empty when it goes are removed again: a run that wrote nothing leaves nothing.
+// against every other run of the program for as long as the object lives, its set of files
+// completed when a run was killed while replacing them, and cleared of the temporary files
+// that a killed run left there. Folders that it made and that are still empty when it goes
+// are removed again: a run that wrote nothing leaves nothing.
 class CartellaInUso {
 public:
     // `cartella`: the export folder as the settings hold it (UTF-8, closing separator).
@@ -28,6 +30,9 @@ public:
     CartellaInUso& operator=(const CartellaInUso&) = delete;
 
     const std::filesystem::path& percorso() const { return percorso_; }
+    // The files that a run killed between their replacements had left to replace, put in
+    // place now; `found` is false when no such run was there.
+    const InterruptedSet& serieCompletata() const { return serie_; }
 
 private:
     void rilascia();
@@ -35,7 +40,12 @@ private:
     std::filesystem::path percorso_;
     std::vector<std::filesystem::path> fatte_; // made by this run, innermost first
     std::optional<FolderLock> blocco_;
+    InterruptedSet serie_;
 };
+
+// What the operator reads about `serie` in `cartella`: which files were put in place and
+// which could not be; empty when there was nothing to complete.
+std::string avvisoSerieCompletata(const InterruptedSet& serie, const std::string& cartella);
 
 // Removes from `cartella` the temporary files of the program's own files (export and list
 // files, under any prefix) that a killed run left behind; nothing else is touched.

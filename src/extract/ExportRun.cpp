@@ -15,21 +15,13 @@
 #include "platform/Errors.h"
 #include "platform/Interruzione.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace ledrix {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path percorsoDa(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // Calls `perRiga` with each row of `table` current, in table order, and puts the cursor
 // back where it was: the grid showing the table keeps its current row.
@@ -46,9 +38,52 @@ template <class F> void percorri(TMemTable& table, F perRiga) {
         table.moveTo(posizione);
 }
 
-// One byte per character (Windows-1252) and CR LF after every line, the last one too; the
-// file is replaced in one step, so it is either the new file or the old one.
-void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile) {
+// The lines of each file, built from its working table in table order.
+Righe esportaClienti(TDataModule1& dm) {
+    dm.progressivo = 1;
+    Righe righe;
+    percorri(dm.dxMemDataAnagr,
+             [&] { righe.push_back(RigaCliente(dm.dxMemDataAnagr, *dm.configurazione)); });
+    return righe;
+}
+
+Righe esportaFatture(TDataModule1& dm) {
+    dm.progressivo = 0;
+    Righe righe;
+    percorri(dm.dxMemDataFatture,
+             [&] { RigheFattura(dm.dxMemDataFatture, *dm.configurazione, righe); });
+    return righe;
+}
+
+Righe esportaDepositi(TDataModule1& dm) {
+    dm.progressivo = 1;
+    Righe righe;
+    percorri(dm.dxMemDataDepositi, [&] {
+        RigheDeposito(dm.dxMemDataDepositi, *dm.configurazione, dm.progressivo, righe);
+    });
+    return righe;
+}
+
+Righe esportaIncassi(TDataModule1& dm) {
+    dm.progressivo = 1;
+    Righe righe;
+    percorri(dm.dxMemDataPagamenti, [&] {
+        RigheIncassi(dm.dxMemDataPagamenti, *dm.configurazione, dm.progressivo, righe);
+    });
+    return righe;
+}
+
+Righe esportaRicavi(TDataModule1& dm) {
+    Righe righe;
+    percorri(dm.dxMemDataRicavi, [&] {
+        dm.progressivo = 1;
+        RigheRicavi(dm.dxMemDataRicavi, *dm.configurazione, dm.progressivo, righe);
+    });
+    return righe;
+}
+
+// One byte per character (Windows-1252) and CR LF after every line, the last one too.
+std::string codifica(const Righe& righe) {
     std::size_t dimensione = 0;
     for (const std::string& riga : righe)
         dimensione += riga.size() + 2;
@@ -58,7 +93,7 @@ void salva(const Righe& righe, const TConfigurazione& cfg, const char* nomeFile)
         AccodaWin1252(bytes, riga);
         bytes += "\r\n";
     }
-    writeFileAtomic(percorsoDa(percorsoFileEsportazione(cfg, nomeFile)), bytes);
+    return bytes;
 }
 
 } // namespace
@@ -76,81 +111,51 @@ bool TDataModule1::runExport() {
                                  " saranno sostituiti da file vuoti. Continuare?"))
         return false;
 
-    // Made when missing, locked against another run into it for the whole export, and rid of
-    // what a killed run left there.
+    // Made when missing, locked against another run into it for the whole export, its set
+    // completed when a killed run left it half replaced, and rid of what a killed run left.
     const CartellaInUso cartella(configurazione->CartellaEsportazione());
-    // The last moment a stop asked for from outside is honoured: once the files are being
-    // replaced the set is completed.
-    controllaInterruzione();
+    if (const std::string avviso = avvisoSerieCompletata(cartella.serieCompletata(),
+                                                         configurazione->CartellaEsportazione());
+        !avviso.empty())
+        operatore().showMessage(avviso);
 
+    // Every file is built and written beside its target first; only then are the files
+    // replaced, all together. A failure before that (a value that does not fit, a full
+    // disk, a folder in a file's place) leaves the previous files as they were, and the
+    // temporary files go with `insieme`.
+    AtomicFileSet insieme(cartella.percorso());
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);
     const int files = static_cast<int>(nomi.size());
     int file = 0;
     // The operator learns which file is being written and, once it is, how many rows it took.
-    const auto scrivi = [&](const char* nome, TMemTable& tabella, void (TDataModule1::*esporta)()) {
+    const auto scrivi = [&](const char* nome, TMemTable& tabella, Righe (*esporta)(TDataModule1&)) {
         const std::string nomeFile = configurazione->SuffissoSalvataggio() + nome;
         ++file;
         const long long righe = tabella.Active() ? tabella.RecordCount() : 0;
         operatore().progress(file, files, nomeFile, 0);
         operatore().step(passo::Scrittura + nomeFile, 0, righe);
-        (this->*esporta)();
+        insieme.add(nomeFile, codifica(esporta(*this)));
         operatore().step(passo::Scrittura + nomeFile, righe, righe);
         operatore().progress(file, files, nomeFile, static_cast<int>(righe));
     };
     for (const char* nome : nomi) {
         const std::string_view n = nome;
         if (n == kFileClienti)
-            scrivi(nome, dxMemDataAnagr, &TDataModule1::EsportaClienti);
+            scrivi(nome, dxMemDataAnagr, esportaClienti);
         else if (n == kFileFatture)
-            scrivi(nome, dxMemDataFatture, &TDataModule1::EsportaFatture);
+            scrivi(nome, dxMemDataFatture, esportaFatture);
         else if (n == kFileDeposito)
-            scrivi(nome, dxMemDataDepositi, &TDataModule1::EsportaDepositi);
+            scrivi(nome, dxMemDataDepositi, esportaDepositi);
         else if (n == kFileIncassi)
-            scrivi(nome, dxMemDataPagamenti, &TDataModule1::EsportaIncassi);
+            scrivi(nome, dxMemDataPagamenti, esportaIncassi);
         else
-            scrivi(nome, dxMemDataRicavi, &TDataModule1::EsportaRicavi);
+            scrivi(nome, dxMemDataRicavi, esportaRicavi);
     }
+    // The last moment a stop asked for from outside is honoured: once the files are being
+    // replaced the set is completed.
+    controllaInterruzione();
+    insieme.commit();
     return true;
-}
-
-void TDataModule1::EsportaClienti() {
-    progressivo = 1;
-    Righe righe;
-    percorri(dxMemDataAnagr,
-             [&] { righe.push_back(RigaCliente(dxMemDataAnagr, *configurazione)); });
-    salva(righe, *configurazione, kFileClienti);
-}
-
-void TDataModule1::EsportaFatture() {
-    progressivo = 0;
-    Righe righe;
-    percorri(dxMemDataFatture, [&] { RigheFattura(dxMemDataFatture, *configurazione, righe); });
-    salva(righe, *configurazione, kFileFatture);
-}
-
-void TDataModule1::EsportaDepositi() {
-    progressivo = 1;
-    Righe righe;
-    percorri(dxMemDataDepositi,
-             [&] { RigheDeposito(dxMemDataDepositi, *configurazione, progressivo, righe); });
-    salva(righe, *configurazione, kFileDeposito);
-}
-
-void TDataModule1::EsportaIncassi() {
-    progressivo = 1;
-    Righe righe;
-    percorri(dxMemDataPagamenti,
-             [&] { RigheIncassi(dxMemDataPagamenti, *configurazione, progressivo, righe); });
-    salva(righe, *configurazione, kFileIncassi);
-}
-
-void TDataModule1::EsportaRicavi() {
-    Righe righe;
-    percorri(dxMemDataRicavi, [&] {
-        progressivo = 1;
-        RigheRicavi(dxMemDataRicavi, *configurazione, progressivo, righe);
-    });
-    salva(righe, *configurazione, kFileRicavi);
 }
 
 } // namespace ledrix

@@ -34,6 +34,15 @@ std::string displayName(const fs::path& p) {
                      " per l'esportazione: " + motivoErrore(ec));
 }
 
+// A link (or anything but a plain file) in the lock file's place is never followed: it could
+// make the run create or lock a file anywhere.
+[[noreturn]] void failNotAFile(const fs::path& folder) {
+    throw EFileError("Impossibile bloccare la cartella " + displayName(folder) +
+                     " per l'esportazione: " + FolderLock::kFileName +
+                     " non è un file del programma ma un collegamento o una cartella; "
+                     "rimuoverlo e ripetere l'esportazione.");
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -58,14 +67,20 @@ namespace {
 // Null when another process holds the lock.
 std::shared_ptr<FolderLock::Held> lockFile(const fs::path& folder) {
     const fs::path file = folder / FolderLock::kFileName;
+    const DWORD attrs = GetFileAttributesW(file.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES &&
+        (attrs & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        failNotAFile(folder);
     auto held = std::make_shared<FolderLock::Held>();
     // A lock file that is being deleted by the holder that just let go refuses to open for a
     // moment: try again a few times before taking it for a real refusal.
     for (int attempt = 0;; ++attempt) {
-        held->handle =
-            CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        // A link put there since the check above is opened as itself, never followed.
+        held->handle = CreateFileW(
+            file.c_str(), GENERIC_READ | GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+            nullptr);
         if (held->handle != INVALID_HANDLE_VALUE)
             break;
         const DWORD err = GetLastError();
@@ -75,6 +90,10 @@ std::shared_ptr<FolderLock::Held> lockFile(const fs::path& folder) {
             fail(folder, std::error_code(static_cast<int>(err), std::system_category()));
         Sleep(50);
     }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(held->handle, &info) &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        failNotAFile(folder);
     OVERLAPPED ov{};
     if (!LockFileEx(held->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                     &ov)) {
@@ -113,18 +132,25 @@ std::shared_ptr<FolderLock::Held> lockFile(const fs::path& folder) {
     for (;;) {
         // The path is set once the lock is ours: only the holder removes the file.
         auto held = std::make_shared<FolderLock::Held>();
-        held->fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Never through a link; a FIFO in its place neither blocks the open nor passes.
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        held->fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
         // A lock file left by a killed run of another user may be read only for us: a read
         // descriptor locks as well.
         if (held->fd < 0 && errno == EACCES) {
-            held->fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            held->fd = ::open(file.c_str(), O_RDONLY | kFlags);
             if (held->fd < 0 && errno == ENOENT)
                 errno = EACCES; // none there, and none can be made
         }
+        if (held->fd < 0 && (errno == ELOOP || errno == EISDIR || errno == EMLINK))
+            failNotAFile(folder);
         if (held->fd < 0 && (errno == EACCES || errno == EROFS))
             return held; // a folder closed to us: see tryLock
         if (held->fd < 0)
             fail(folder, std::error_code(errno, std::generic_category()));
+        struct stat opened {};
+        if (::fstat(held->fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+            failNotAFile(folder);
         if (::flock(held->fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             if (err == EWOULDBLOCK)

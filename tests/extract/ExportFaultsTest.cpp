@@ -142,24 +142,20 @@ TEST_F(ExportFaults, PermessoNegatoDettoInItaliano) {
 }
 #endif
 
-// The files before the read-only one are complete; it keeps its content; none after it.
+// A read-only file stops the whole set before any file changes: the earlier export stays as
+// it was, and no temporary file is left.
 TEST_F(ExportFaults, FileSolaLetturaFermaLaSerie) {
     fs::create_directories(cartella_);
     fs::permissions(cartella_, fs::perms::all);
-    std::ofstream(cartella_ / "RAODO_Deposito.txt", std::ios::binary) << "vecchio";
+    for (const char* f : {"RAODO_Clienti.txt", "RAODO_Deposito.txt"})
+        std::ofstream(cartella_ / f, std::ios::binary) << "vecchio";
+    fs::permissions(cartella_ / "RAODO_Clienti.txt", fs::perms::all);
     fs::permissions(cartella_ / "RAODO_Deposito.txt",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(esportaSenzaPrivilegi("RAODO_Deposito.txt"), 0);
+    EXPECT_EQ(leggi(cartella_ / "RAODO_Clienti.txt"), "vecchio");
     EXPECT_EQ(leggi(cartella_ / "RAODO_Deposito.txt"), "vecchio");
-    EXPECT_EQ(nomi(), (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Deposito.txt",
-                                                "RAODO_Fatture.txt"}));
-
-    // The same rows written where nothing is refused give the same first two files.
-    const fs::path libera = dir_ / "libera";
-    const auto riferimento = apri(libera);
-    riferimento->runExport();
-    for (const char* f : {"RAODO_Clienti.txt", "RAODO_Fatture.txt"})
-        EXPECT_EQ(leggi(cartella_ / f), leggi(libera / f)) << f;
+    EXPECT_EQ(nomi(), (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Deposito.txt"}));
 }
 
 // Every text field of every row holds characters outside Windows-1252 (Greek, Cyrillic, an

@@ -1,4 +1,5 @@
 #include "data/TDataModule1.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 
@@ -311,11 +312,12 @@ TEST_F(ExportRunTest, FolderThatCannotBeCreatedIsAnErrorAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(dir_ / "un-file" / "sotto"));
 }
 
-// A file that cannot be written stops the run there: the files before it are complete, it and
-// the later ones are as they were, and no temporary file is left.
-TEST_F(ExportRunTest, UnwritableFileStopsTheRunWithEarlierFilesIntact) {
+// A file that cannot be written stops the run before any file changes: the previous export
+// stays whole, and no temporary file is left.
+TEST_F(ExportRunTest, UnwritableFileStopsTheRunWithThePreviousSetWhole) {
     riempiConGliEsempi();
     fs::create_directories(cartella_ / "RAODO_Deposito.txt"); // cannot become a file
+    scrivi(cartella_ / "RAODO_Clienti.txt", "vecchio");
     scrivi(cartella_ / "RAODO_Incassi.txt", "vecchio");
     try {
         dm_->runExport();
@@ -325,23 +327,24 @@ TEST_F(ExportRunTest, UnwritableFileStopsTheRunWithEarlierFilesIntact) {
         EXPECT_NE(testo.find("Impossibile scrivere il file"), std::string::npos) << testo;
         EXPECT_NE(testo.find("RAODO_Deposito.txt"), std::string::npos) << testo;
     }
-    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
-    EXPECT_EQ(leggi("RAODO_Fatture.txt").size(), 175u + 2 * 191u + 2 * 49u);
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), "vecchio");
     EXPECT_TRUE(fs::is_directory(cartella_ / "RAODO_Deposito.txt"));
     EXPECT_EQ(leggi("RAODO_Incassi.txt"), "vecchio");
-    EXPECT_FALSE(fs::exists(cartella_ / "RAODO_Ricavi.txt"));
-    EXPECT_EQ(nomiNellaCartella().size(), 4u);
+    EXPECT_EQ(
+        nomiNellaCartella(),
+        (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Deposito.txt", "RAODO_Incassi.txt"}));
 }
 
 #ifndef _WIN32
 // POSIX only: Windows has no file size limit for a process; a full disk is its counterpart.
 // A write that fails half way (file size limit, as a full disk would) leaves the previous
-// content of that file in place. Run in a child so the limit stays there.
+// files in place, those already built included. Run in a child so the limit stays there.
 TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
     aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
     for (int i = 0; i < 10; ++i)
         aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i}}}));
     fs::create_directories(cartella_);
+    scrivi(cartella_ / "RAODO_Clienti.txt", "vecchio");
     scrivi(cartella_ / "RAODO_Fatture.txt", "vecchio");
 
     const pid_t pid = ::fork();
@@ -364,43 +367,139 @@ TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
     ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
     ASSERT_TRUE(WIFEXITED(stato));
     EXPECT_EQ(WEXITSTATUS(stato), 0);
-    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), "vecchio");
     EXPECT_EQ(leggi("RAODO_Fatture.txt"), "vecchio");
     EXPECT_EQ(nomiNellaCartella(),
               (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Fatture.txt"}));
 }
 #endif
 
-// POSIX temporary names and a second process by fork(); the Windows names are pinned in
-// the atomic-file tests.
+// An exception while the files are built (an interruption, a value that does not fit) leaves
+// the previous files and no temporary file: those already built go with the run.
+TEST_F(ExportRunTest, AnExceptionWhileBuildingLeavesThePreviousFiles) {
+    class Interrompe : public ScriptedOperator {
+    public:
+        void step(const std::string& name, long long done, long long total) override {
+            ScriptedOperator::step(name, done, total);
+            if (name == "Scrittura RAODO_Incassi.txt")
+                throw Error("Esportazione interrotta");
+        }
+    } interrompe;
+    fs::create_directories(cartella_);
+    for (const char* f : kFiles)
+        scrivi(cartella_ / f, "vecchio");
+    riempiConGliEsempi();
+    dm_->setOperatore(interrompe);
+    EXPECT_THROW(dm_->runExport(), Error);
+    dm_->setOperatore(op_);
+    for (const char* f : kFiles)
+        EXPECT_EQ(leggi(f), "vecchio") << f;
+    std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
+    std::sort(attesi.begin(), attesi.end());
+    EXPECT_EQ(nomiNellaCartella(), attesi);
+}
+
+// A second process by fork().
 #ifndef _WIN32
-// What a killed run left (its own hidden temporary files, under any prefix) goes at the start
-// of the next export into the folder; files of anyone else stay as they are.
+// What a killed run left (the program's own hidden temporary files, under any prefix) goes at
+// the start of the next export into the folder; files of anyone else stay as they are, the
+// hidden copies a user keeps beside the export files too.
 TEST_F(ExportRunTest, TheNextExportRemovesTheLeftoversOfAKilledRun) {
     fs::create_directories(cartella_);
-    const char* const rimasti[] = {".RAODO_Fatture.txt.a1B2c3", ".XXODO_Clienti.txt.Zz9Zz9",
-                                   ".ControlloCodiceFiscale.txt.q8R7s6",
-                                   ".AnagraficheIncomplete.txt.parte"};
-    const char* const altrui[] = {".RAODO_Fatture.txt.abc",    ".nota.txt.a1B2c3",
-                                  "RAODO_Fatture.txt.a1B2c3",  ".ODO_Ricavi.txt.a1b2c3.bak",
-                                  ".RAODO_Incassi.txt.a1B2c-", "appunti.txt"};
+    const char* const rimasti[] = {".RAODO_Fatture.txt.ledrix-0a1b2c3d.tmp",
+                                   ".XXODO_Clienti.txt.ledrix-ffffffff.tmp",
+                                   ".ControlloCodiceFiscale.txt.ledrix-12345678.tmp",
+                                   ".AnagraficheIncomplete.txt.parte",
+                                   ".RAODO_Incassi.txt.4242-17.tmp",
+                                   "..ledrix-export.pending.ledrix-00c0ffee.tmp"};
+    const char* const altrui[] = {".RAODO_Fatture.txt.backup",
+                                  ".RAODO_Fatture.txt.a1B2c3",
+                                  ".RAODO_Fatture.txt.abc",
+                                  ".nota.txt.ledrix-0a1b2c3d.tmp",
+                                  "RAODO_Fatture.txt.ledrix-0a1b2c3d.tmp",
+                                  ".RAODO_Fatture.txt.ledrix-0a1b2c3.tmp",
+                                  ".RAODO_Fatture.txt.ledrix-0a1b2c3g.tmp",
+                                  ".ODO_Ricavi.txt.ledrix-0a1b2c3d.tmp.bak",
+                                  "appunti.txt"};
     scrivi(cartella_ / rimasti[0], std::string(2 * 1024 * 1024, 'x'));
     for (const char* f : rimasti)
         if (!fs::exists(cartella_ / f))
             scrivi(cartella_ / f, "parziale");
     for (const char* f : altrui)
         scrivi(cartella_ / f, "di qualcun altro");
-    fs::create_directory(cartella_ / ".RAODO_Deposito.txt.d1r2e3"); // a folder is nobody's temp
+    // A folder or a link is nobody's temporary file, whatever its name.
+    fs::create_directory(cartella_ / ".RAODO_Deposito.txt.ledrix-d1e2f3a4.tmp");
+    fs::create_symlink(cartella_ / "appunti.txt", cartella_ / ".RAODO_Ricavi.txt.ledrix-1.tmp");
+    fs::create_symlink(cartella_ / "appunti.txt",
+                       cartella_ / ".RAODO_Ricavi.txt.ledrix-a1b2c3d4.tmp");
     riempiConGliEsempi();
     dm_->runExport();
 
     std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
     attesi.insert(attesi.end(), std::begin(altrui), std::end(altrui));
-    attesi.push_back(".RAODO_Deposito.txt.d1r2e3");
+    attesi.push_back(".RAODO_Deposito.txt.ledrix-d1e2f3a4.tmp");
+    attesi.push_back(".RAODO_Ricavi.txt.ledrix-1.tmp");
+    attesi.push_back(".RAODO_Ricavi.txt.ledrix-a1b2c3d4.tmp");
     std::sort(attesi.begin(), attesi.end());
     EXPECT_EQ(nomiNellaCartella(), attesi);
     for (const char* f : altrui)
         EXPECT_EQ(leggi(f), "di qualcun altro") << f;
+}
+
+// A run killed between its replacements left one new file among the old ones: the next
+// export into the folder first completes that set and says so, then replaces the whole set
+// with its own files.
+TEST_F(ExportRunTest, ASetLeftHalfReplacedIsCompletedAndReported) {
+    fs::create_directories(cartella_);
+    for (const char* f : kFiles)
+        scrivi(cartella_ / f, "vecchio");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        AtomicFileSet insieme(cartella_);
+        for (const char* f : kFiles)
+            insieme.add(f, "interrotto");
+        insieme.commit([](const std::string&) { ::_exit(0); });
+        ::_exit(1);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
+    ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    ASSERT_EQ(leggi(kFiles[0]), "interrotto");
+    ASSERT_EQ(leggi(kFiles[1]), "vecchio");
+
+    riempiConGliEsempi();
+    ASSERT_TRUE(dm_->runExport());
+    const auto messaggi = op_.callsOf(ScriptedOperator::Kind::Message);
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_EQ(messaggi[0]->text,
+              "Un'esportazione precedente in " + dm_->configurazione->CartellaEsportazione() +
+                  " era stata interrotta mentre sostituiva i file; ora sono stati messi al loro "
+                  "posto: RAODO_Fatture.txt, RAODO_Deposito.txt, RAODO_Incassi.txt, "
+                  "RAODO_Ricavi.txt.");
+    EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
+    std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
+    std::sort(attesi.begin(), attesi.end());
+    EXPECT_EQ(nomiNellaCartella(), attesi);
+}
+
+// A link named as the lock file would make the run create a file wherever it points (as root,
+// anywhere): the export stops before writing, and nothing appears there.
+TEST_F(ExportRunTest, ALinkInPlaceOfTheLockFileStopsTheRun) {
+    fs::create_directories(cartella_);
+    fs::create_directories(dir_ / "altrove");
+    fs::create_symlink(dir_ / "altrove" / "creato", cartella_ / ".ledrix-export.lock");
+    riempiConGliEsempi();
+    try {
+        dm_->runExport();
+        ADD_FAILURE() << "exported";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("rimuoverlo e ripetere l'esportazione"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "altrove" / "creato"));
+    EXPECT_EQ(nomiNellaCartella(), (std::vector<std::string>{".ledrix-export.lock"}));
 }
 
 // Two runs into one folder never mix their files: the second stops before writing anything.

@@ -125,36 +125,31 @@ TEST_F(AtomicFileTest, APrivateNewFileIsForItsOwnerOnly) {
 #endif
 
 TEST(AtomicFileTempNames, OnlyTheWritersOwnTemporaryNamesAreRecognised) {
-#ifdef _WIN32
     struct {
         const char* name;
         const char* target;
     } cases[] = {
+        {".RAODO_Fatture.txt.ledrix-0a1b2c3d.tmp", "RAODO_Fatture.txt"},
+        {".config.ini.ledrix-FFFFFFFF.tmp", "config.ini"},
+        {"..ledrix-export.pending.ledrix-00000000.tmp", ".ledrix-export.pending"},
+        // Earlier Windows builds: process id and counter.
         {".RAODO_Fatture.txt.1234-5678.tmp", "RAODO_Fatture.txt"},
         {".config.ini.1-2.tmp", "config.ini"},
         {"RAODO_Fatture.txt", ""},
-        {"RAODO_Fatture.txt.1234-5678.tmp", ""}, // not hidden
-        {".RAODO_Fatture.txt.1234.tmp", ""},     // no process and counter
+        {".RAODO_Fatture.txt", ""},
+        {"RAODO_Fatture.txt.ledrix-0a1b2c3d.tmp", ""},  // not hidden
+        {".RAODO_Fatture.txt.ledrix-0a1b2c3.tmp", ""},  // seven digits
+        {".RAODO_Fatture.txt.ledrix-0a1b2c3g.tmp", ""}, // not hexadecimal
+        {".RAODO_Fatture.txt.ledrix-0a1b2c3d", ""},
+        {".RAODO_Fatture.txt.ledrix-0a1b2c3d.tmp.bak", ""},
+        {".ledrix-0a1b2c3d.tmp", ""}, // no target
+        // Names a user gives to copies of his own: never taken for temporary files.
+        {".RAODO_Fatture.txt.backup", ""},
+        {".RAODO_Fatture.txt.a1B2c3", ""},
+        {".RAODO_Fatture.txt.1234.tmp", ""},
         {".RAODO_Fatture.txt.12a4-5678.tmp", ""},
         {".RAODO_Fatture.txt.1234-5678", ""},
     };
-#else
-    struct {
-        const char* name;
-        const char* target;
-    } cases[] = {
-        {".RAODO_Fatture.txt.a1B2c3", "RAODO_Fatture.txt"},
-        {".ODO_Clienti.txt.XXXXXX", "ODO_Clienti.txt"},
-        {".config.ini.Zz9Zz9", "config.ini"},
-        {"RAODO_Fatture.txt", ""},
-        {".RAODO_Fatture.txt", ""},
-        {".RAODO_Fatture.txt.abc", ""},    // five letters short
-        {".RAODO_Fatture.txt.abc12-", ""}, // not a letter or digit
-        {"RAODO_Fatture.txt.abc123", ""},  // not hidden
-        {".RAODO_Fatture.txtXabc123", ""}, // no dot before the random part
-        {"..abc123", ""},
-    };
-#endif
     for (const auto& c : cases)
         EXPECT_EQ(atomicTempTarget(c.name), c.target) << c.name;
 }
