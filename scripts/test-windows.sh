@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Windows: cross-builds the core, its tests and ledrix-export-batch.exe with mingw-w64, runs
-# the tests under Wine, then builds the per-user installer, installs it silently under Wine,
-# runs the installed program and uninstalls it. Release build without debug information,
-# two jobs: this step must stay small beside the rest of the test run.
+# the tests under Wine, reads the .xls files they wrote back with xlrd, then builds the per-user
+# installer, installs it silently under Wine, runs the installed program and uninstalls it.
+# Release build without debug information, two jobs: this step must stay small beside the rest
+# of the test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x8
 [ -n "$(wine_bin)" ] || missing+=(wine64)
 command -v makensis >/dev/null || missing+=(nsis)
 [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+/usr/bin/python3 -c "import xlrd" 2>/dev/null || missing+=(python3-xlrd)
 if [ ${#missing[@]} -gt 0 ]; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -42,7 +44,25 @@ fi
 
 echo "Sotto Wine mancano i test che usano un database Firebird: su questa macchina non c'è"
 echo "un client Firebird per Windows (fbclient.dll). Girano nella compilazione Linux."
+readback=$build/xls-readback
+rm -rf "$readback"
 ctest --preset windows-mingw
+
+# The workbooks written under Wine (through ole32), each beside the reading its test expects.
+checked=0
+for expected in "$readback"/*.expected; do
+    [ -e "$expected" ] || break
+    xls=${expected%.expected}.xls
+    if ! /usr/bin/python3 tests/fixtures/xls_dump.py "$xls" | cmp -s - "$expected"; then
+        echo "$xls: xlrd non legge ciò che il test si aspetta" >&2
+        /usr/bin/python3 tests/fixtures/xls_dump.py "$xls" 2>&1 | diff "$expected" - |
+            head -n 20 >&2 || true
+        exit 1
+    fi
+    checked=$((checked + 1))
+done
+[ "$checked" -gt 0 ] || { echo "nessun file .xls scritto sotto Wine da rileggere" >&2; exit 1; }
+echo "File .xls scritti sotto Wine e riletti con xlrd: $checked"
 
 # The installer: built, installed for the current user without questions, run, removed.
 makensis -V2 -DBATCH_EXE="$PWD/$build/ledrix-export-batch.exe" \

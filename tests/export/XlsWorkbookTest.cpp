@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace ledrix::xls {
 namespace {
 
-using test::readXls;
+using test::expectXlsReadsAs;
 using test::XlsCellDump;
+using test::XlsSheetDump;
 
 class XlsWorkbookTest : public ::testing::Test {
 protected:
@@ -30,6 +36,29 @@ protected:
 
 NumberCell number(double v, NumberFormat f = NumberFormat::General) {
     return {v, f};
+}
+
+// Cells as the reader shows them; numbers as Python prints them.
+XlsCellDump text(std::string s) {
+    return {"text", std::move(s)};
+}
+XlsCellDump num(std::string s) {
+    return {"number", std::move(s)};
+}
+XlsCellDump date(std::string s) {
+    return {"date", std::move(s)};
+}
+const XlsCellDump none{};
+
+// A sheet as the reader should see it: its rows top to bottom, `none` where it sees nothing.
+XlsSheetDump sheetOf(std::string name, int cols,
+                     const std::vector<std::vector<XlsCellDump>>& rows) {
+    XlsSheetDump s{std::move(name), static_cast<int>(rows.size()), cols, {}};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].kind.empty())
+                s.cells[{static_cast<int>(r), static_cast<int>(c)}] = rows[r][c];
+    return s;
 }
 
 // Records of a BIFF stream: (id, data length).
@@ -61,31 +90,13 @@ TEST_F(XlsWorkbookTest, CellsReadBackWithTheirKinds) {
     const auto file = dir_ / "Depositi.xls";
     book.saveAs(file);
 
-    const auto sheets = readXls(file);
-    ASSERT_EQ(sheets.size(), 1u);
-    const auto& s = sheets[0];
-    EXPECT_EQ(s.name, "Depositi");
-    EXPECT_EQ(s.rows, 3);
-    EXPECT_EQ(s.cols, 6);
-    const struct {
-        int row, col;
-        XlsCellDump want;
-    } cases[] = {
-        {0, 1, {"text", "Città"}},
-        {1, 0, {"text", "Niccolò"}},
-        {1, 1, {"text", "Forlì"}},
-        {1, 2, {"date", "2024-03-15"}},
-        {1, 3, {"number", "1234.56"}},
-        {1, 4, {"number", "42.0"}},
-        {1, 5, {"date", "2024-03-15 18:00:00"}},
-        {2, 0, {"text", "D'Agostino € ‘x’"}},
-        {2, 1, {"empty", ""}},
-        {2, 2, {"empty", ""}},
-        {2, 3, {"number", "-0.5"}},
-        {2, 4, {"number", "-7.0"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(s.at(c.row, c.col), c.want) << "row " << c.row << " col " << c.col;
+    expectXlsReadsAs(file,
+                     {sheetOf("Depositi", 6,
+                              {{text("Cognome"), text("Città"), text("Data"), text("Importo"),
+                                text("Numero"), text("Ora")},
+                               {text("Niccolò"), text("Forlì"), date("2024-03-15"), num("1234.56"),
+                                num("42.0"), date("2024-03-15 18:00:00")},
+                               {text("D'Agostino € ‘x’"), none, none, num("-0.5"), num("-7.0")}})});
 }
 
 TEST_F(XlsWorkbookTest, SharedStringsOverOneRecordGoOnInContinueRecords) {
@@ -120,14 +131,10 @@ TEST_F(XlsWorkbookTest, SharedStringsOverOneRecordGoOnInContinueRecords) {
 
     const auto file = dir_ / "Anagrafica.xls";
     book.saveAs(file);
-    const auto sheets = readXls(file);
-    ASSERT_EQ(sheets.size(), 1u);
-    ASSERT_EQ(sheets[0].rows, static_cast<int>(expected.size()));
-    for (std::size_t r = 0; r < expected.size(); ++r) {
-        ASSERT_EQ(sheets[0].at(static_cast<int>(r), 0), (XlsCellDump{"text", expected[r]}))
-            << "row " << r;
-        ASSERT_EQ(sheets[0].at(static_cast<int>(r), 1), (XlsCellDump{"text", expected[r]}));
-    }
+    std::vector<std::vector<XlsCellDump>> rows;
+    for (const auto& e : expected)
+        rows.push_back({text(e), text(e)});
+    expectXlsReadsAs(file, {sheetOf("Anagrafica", 2, rows)});
 }
 
 TEST_F(XlsWorkbookTest, SeveralSheetsAreFoundAtTheirOffsets) {
@@ -141,12 +148,10 @@ TEST_F(XlsWorkbookTest, SeveralSheetsAreFoundAtTheirOffsets) {
     book.addSheet(std::move(emptySheet));
     const auto file = dir_ / "multi.xls";
     book.saveAs(file);
-    const auto sheets = readXls(file);
-    ASSERT_EQ(sheets.size(), 4u);
-    EXPECT_EQ(sheets[2].name, "Partite Aperte");
-    EXPECT_EQ(sheets[2].at(0, 0), (XlsCellDump{"text", "Partite Aperte"}));
-    EXPECT_EQ(sheets[2].at(0, 1), (XlsCellDump{"number", "14.0"}));
-    EXPECT_EQ(sheets[3].rows, 0);
+    expectXlsReadsAs(file, {sheetOf("Fatture", 2, {{text("Fatture"), num("7.0")}}),
+                            sheetOf("Incassi", 2, {{text("Incassi"), num("7.0")}}),
+                            sheetOf("Partite Aperte", 2, {{text("Partite Aperte"), num("14.0")}}),
+                            sheetOf("Vuoto", 0, {})});
 }
 
 TEST_F(XlsWorkbookTest, SaveReplacesAnExistingFileAndLeavesNoTemporary) {
@@ -157,9 +162,7 @@ TEST_F(XlsWorkbookTest, SaveReplacesAnExistingFileAndLeavesNoTemporary) {
     XlsWorkbook book;
     book.addSheet(std::move(s));
     book.saveAs(file);
-    const auto sheets = readXls(file);
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0].at(0, 1), (XlsCellDump{"number", "10.0"}));
+    expectXlsReadsAs(file, {sheetOf("Ricavi", 2, {{text("Totale"), num("10.0")}})});
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_))
         ++entries;
@@ -174,8 +177,39 @@ TEST_F(XlsWorkbookTest, SaveIntoAMissingFolderFailsWithTheFileName) {
         FAIL() << "no error";
     } catch (const EFileError& e) {
         EXPECT_NE(std::string(e.what()).find("Fatture.xls"), std::string::npos) << e.what();
+#ifdef _WIN32
+        EXPECT_NE(std::string(e.what()).find("la cartella o il file non esiste"), std::string::npos)
+            << e.what();
+#endif
     }
 }
+
+#ifdef _WIN32
+// A workbook still open in Excel cannot be replaced: the open file is not shared for deletion.
+TEST_F(XlsWorkbookTest, AWorkbookOpenElsewhereIsLeftAsItWas) {
+    const auto file = dir_ / "Depositi.xls";
+    std::ofstream(file) << "aperto in Excel";
+    const HANDLE open = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    XlsWorkbook book;
+    book.addSheet(XlsSheet("Depositi"));
+    std::string message;
+    try {
+        book.saveAs(file);
+    } catch (const EFileError& e) {
+        message = e.what();
+    }
+    CloseHandle(open);
+    EXPECT_NE(message.find("Depositi.xls"), std::string::npos) << message;
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "aperto in Excel");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+#endif
 
 TEST_F(XlsWorkbookTest, ContentTheFormatCannotHoldIsRefused) {
     XlsSheet wide("Largo");

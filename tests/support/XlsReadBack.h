@@ -3,8 +3,12 @@
 // Reads an .xls workbook back with an independent reader (python3-xlrd, through
 // tests/fixtures/xls_dump.py) so that tests compare what another program sees.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -62,8 +66,31 @@ inline std::vector<std::string> xlsSplitTabs(const std::string& line) {
     }
 }
 
-// Throws std::runtime_error with the reader's output when it cannot read the file.
-inline std::vector<XlsSheetDump> readXls(const std::filesystem::path& file) {
+inline std::string xlsEscape(const std::string& s) {
+    std::string out;
+    for (const char c : s)
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
+}
+
+// The sheets as xls_dump.py prints them.
+inline std::string xlsDumpText(const std::vector<XlsSheetDump>& sheets) {
+    std::string out;
+    for (const auto& s : sheets) {
+        out += "sheet\t" + xlsEscape(s.name) + "\t" + std::to_string(s.rows) + "\t" +
+               std::to_string(s.cols) + "\n";
+        for (const auto& [at, cell] : s.cells)
+            out += "cell\t" + std::to_string(at.first) + "\t" + std::to_string(at.second) + "\t" +
+                   cell.kind + "\t" + xlsEscape(cell.value) + "\n";
+    }
+    return out.empty() ? "\n" : out;
+}
+
+#ifndef _WIN32
+
+// What xls_dump.py prints for `file`. Throws std::runtime_error with the reader's output
+// when it cannot read the file.
+inline std::string xlsDumpOutput(const std::filesystem::path& file) {
     // The system interpreter carries Debian's python3-xlrd; a python3 first on PATH may not.
     const std::string python =
         std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
@@ -83,7 +110,10 @@ inline std::vector<XlsSheetDump> readXls(const std::filesystem::path& file) {
     const int status = pclose(pipe.release());
     if (status != 0)
         throw std::runtime_error("xlrd could not read " + file.string() + ":\n" + output);
+    return output;
+}
 
+inline std::vector<XlsSheetDump> parseXlsDump(const std::string& output) {
     std::vector<XlsSheetDump> sheets;
     std::size_t pos = 0;
     while (pos < output.size()) {
@@ -100,6 +130,66 @@ inline std::vector<XlsSheetDump> readXls(const std::filesystem::path& file) {
         }
     }
     return sheets;
+}
+
+// Throws std::runtime_error with the reader's output when it cannot read the file.
+inline std::vector<XlsSheetDump> readXls(const std::filesystem::path& file) {
+    return parseXlsDump(xlsDumpOutput(file));
+}
+
+#endif
+
+// Expects the reader to see exactly `want` in `file`, every sheet and cell. A Windows build
+// cannot start the reader: the workbook and the expected reading (as xls_dump.py prints it)
+// are left in the folder LEDRIX_XLS_READBACK_DIR, and scripts/test-windows.sh reads them back
+// with xlrd on the build machine and fails on any difference.
+inline void expectXlsReadsAs(const std::filesystem::path& file,
+                             const std::vector<XlsSheetDump>& want) {
+#ifdef _WIN32
+    const char* dir = std::getenv("LEDRIX_XLS_READBACK_DIR");
+    if (!dir || !*dir) {
+        ADD_FAILURE() << "LEDRIX_XLS_READBACK_DIR is not set: " << file.string()
+                      << " cannot be read back";
+        return;
+    }
+    static int count = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path base =
+        std::filesystem::path(dir) /
+        (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(++count));
+    std::filesystem::create_directories(base.parent_path());
+    std::filesystem::path copy = base;
+    std::filesystem::copy_file(file, copy += ".xls",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::path expected = base;
+    std::ofstream(expected += ".expected", std::ios::binary) << xlsDumpText(want);
+#else
+    const std::string output = xlsDumpOutput(file);
+    const auto got = parseXlsDump(output);
+    ASSERT_EQ(got.size(), want.size()) << file;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].name, want[i].name) << "sheet " << i;
+        EXPECT_EQ(got[i].rows, want[i].rows) << want[i].name;
+        EXPECT_EQ(got[i].cols, want[i].cols) << want[i].name;
+        if (got[i].cells == want[i].cells)
+            continue;
+        // The first cell that differs, in reading order.
+        auto g = got[i].cells.begin();
+        auto w = want[i].cells.begin();
+        while (g != got[i].cells.end() && w != want[i].cells.end() && *g == *w)
+            ++g, ++w;
+        const auto& at = (w != want[i].cells.end() ? w : g)->first;
+        ADD_FAILURE() << want[i].name << " row " << at.first << " col " << at.second << ": got "
+                      << got[i].at(at.first, at.second).kind << " \""
+                      << got[i].at(at.first, at.second).value << "\", want "
+                      << want[i].at(at.first, at.second).kind << " \""
+                      << want[i].at(at.first, at.second).value << "\"";
+    }
+    // The text a Windows run leaves for the comparison is the reader's own.
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_EQ(xlsDumpText(want), output);
+    }
+#endif
 }
 
 } // namespace ledrix::test
