@@ -248,7 +248,10 @@ std::string usageText(bool conFinestra) {
     t += "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"
          "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
          "Le opzioni possono stare in qualsiasi ordine.\n"
-         "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide.\n";
+         "Le opzioni vanno indicate una volta sola.\n"
+         "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide,\n"
+         "        3 interrotto (SIGINT, SIGTERM, SIGHUP; Ctrl+C o chiusura della console\n"
+         "        su Windows) prima di sostituire i file.\n";
     return t;
 }
 
