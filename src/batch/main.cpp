@@ -6,6 +6,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    ledrix::apriCanaliStandard();
     const ledrix::Utf8Console console;
     const int code =
         ledrix::cli::runBatchProgram(ledrix::programArguments(argc, argv), std::cout, std::cerr);

@@ -59,6 +59,12 @@ bool tuttiVuoti(const std::vector<fs::path>& files) {
 int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi) {
     const fs::path config = options.config ? *options.config : TConfigurazione::defaultIniPath();
     std::error_code ec;
+    if (options.config && fs::is_directory(config, ec)) {
+        err << "--config indica una cartella, non un file: " << testoPercorso(config)
+            << ". Indicare il file di configurazione, per esempio "
+            << testoPercorso(config / "config.ini") << '\n';
+        return 1;
+    }
     if (options.config && !fs::is_regular_file(config, ec)) {
         err << "File di configurazione non trovato: " << testoPercorso(config) << '\n';
         return 1;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <set>
 
 namespace ledrix::cli {
 
@@ -46,20 +47,28 @@ bool eOpzione(const std::string& a, std::string_view name) {
 }
 
 // Walks "--name value" and "--name=value" pairs; every option of these commands takes a value.
+// An option given twice is refused: which of the two values counts would be a guess.
 void forEachOption(const std::vector<std::string>& args,
                    const std::function<void(const std::string&, const std::string&)>& handle) {
+    std::set<std::string> viste;
+    const auto una = [&](const std::string& name, const std::string& value) {
+        if (!viste.insert(name).second)
+            throw UsageError("opzione indicata due volte: " + name);
+        handle(name, value);
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) != 0)
             throw UsageError("argomento inatteso: \"" + a + "\"");
         const auto eq = a.find('=');
         if (eq != std::string::npos) {
-            handle(a.substr(0, eq), a.substr(eq + 1));
+            una(a.substr(0, eq), a.substr(eq + 1));
             continue;
         }
         if (i + 1 >= args.size())
             throw UsageError("manca il valore di " + a);
-        handle(a, args[++i]);
+        una(a, args[i + 1]);
+        ++i;
     }
 }
 
@@ -136,6 +145,7 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args) {
         throw UsageError("--crea-demo vuole la cartella in cui creare i dati dimostrativi");
     DemoOptions o;
     o.cartella = pathFromUtf8(args[0]);
+    bool durata = false; // --mesi or --anni given
     forEachOption(
         {args.begin() + 1, args.end()}, [&](const std::string& name, const std::string& value) {
             if (name == "--movimenti")
@@ -143,11 +153,13 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args) {
             else if (name == "--seme")
                 o.seme = parseNumber<std::uint64_t>(name, value, 0,
                                                     std::numeric_limits<std::uint64_t>::max());
-            else if (name == "--mesi")
-                o.mesi = parseNumber<int>(name, value, 1, 12 * kMaxAnniDemo);
-            else if (name == "--anni")
-                o.mesi = 12 * parseNumber<int>(name, value, 1, kMaxAnniDemo);
-            else if (name == "--pazienti")
+            else if (name == "--mesi" || name == "--anni") {
+                if (durata)
+                    throw UsageError("--mesi e --anni non vanno insieme");
+                durata = true;
+                o.mesi = name == "--mesi" ? parseNumber<int>(name, value, 1, 12 * kMaxAnniDemo)
+                                          : 12 * parseNumber<int>(name, value, 1, kMaxAnniDemo);
+            } else if (name == "--pazienti")
                 o.pazienti = parseNumber<std::int64_t>(name, value, 1, kMaxPazientiDemo);
             else
                 throw UsageError("opzione sconosciuta: " + name);
@@ -161,6 +173,8 @@ RigaDiComando leggiComando(const std::vector<std::string>& args) {
     const auto comando = [&](Comando c) {
         if (r.comando != Comando::Finestra && r.comando != c)
             throw UsageError("--batch e --crea-demo non vanno insieme");
+        if (r.comando == Comando::Batch && c == Comando::Batch)
+            throw UsageError("--batch indicato due volte");
         r.comando = c;
     };
     bool aiuto = false;
@@ -234,7 +248,10 @@ std::string usageText(bool conFinestra) {
     t += "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"
          "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
          "Le opzioni possono stare in qualsiasi ordine.\n"
-         "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide.\n";
+         "Le opzioni vanno indicate una volta sola.\n"
+         "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide,\n"
+         "        3 interrotto (SIGINT, SIGTERM, SIGHUP; Ctrl+C o chiusura della console\n"
+         "        su Windows) prima di sostituire i file.\n";
     return t;
 }
 

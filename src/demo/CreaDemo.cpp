@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/PermessiFile.h"
 
 #include <system_error>
 
@@ -250,6 +251,9 @@ DemoCreata CreaDemo(const fs::path& cartella, const ParametriDemo& parametri) {
     try {
         creaConfigurazione(d.configurazione);
         d.riepilogo = creaPratica(d.pratica, parametri);
+        // The engine makes its files 0660 whatever the umask.
+        modoDiFileNuovo(d.configurazione);
+        modoDiFileNuovo(d.pratica);
         // It holds the database password: for its owner only.
         writeFileAtomic(d.configIni, configIni(d), true);
     } catch (...) {

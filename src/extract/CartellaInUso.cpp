@@ -45,6 +45,9 @@ fs::path percorsoDa(const std::string& utf8) {
 CartellaInUso::CartellaInUso(const std::string& cartella) : percorso_(percorsoDa(cartella)) {
     if (cartella.empty())
         throw EFileError("Cartella non raggiungibile: la cartella di esportazione è vuota");
+    // Nothing is made or removed through a file or a link to nothing in the path.
+    if (const std::string ostacolo = ostacoloAllaCartella(percorso_); !ostacolo.empty())
+        throw EFileError("Cartella non raggiungibile: " + cartella + " (" + ostacolo + ")");
     std::error_code ec;
     for (fs::path p = percorso_.lexically_normal(); !p.empty() && !fs::exists(p, ec) && !ec;
          p = p.parent_path()) {
@@ -60,7 +63,7 @@ CartellaInUso::CartellaInUso(const std::string& cartella) : percorso_(percorsoDa
     if (!fs::is_directory(percorso_, ecDir)) {
         std::string messaggio = "Cartella non raggiungibile: " + cartella;
         if (ec)
-            messaggio += " (" + motivoErrore(ec) + ")";
+            messaggio += " (" + motivoCartellaNonCreata(percorso_, ec) + ")";
         rilascia();
         throw EFileError(messaggio);
     }

@@ -34,6 +34,45 @@ std::string motivoErrore(int errnoValue) {
     return motivoErrore(std::error_code(errnoValue, std::generic_category()));
 }
 
+namespace {
+
+std::string testo(const std::filesystem::path& p) {
+    const std::u8string s = p.u8string();
+    return {s.begin(), s.end()};
+}
+
+} // namespace
+
+std::string ostacoloAllaCartella(const std::filesystem::path& cartella) {
+    namespace fs = std::filesystem;
+    fs::path parziale;
+    for (const fs::path& parte : cartella.lexically_normal()) {
+        if (parte.empty())
+            continue;
+        parziale /= parte;
+        std::error_code e;
+        const fs::file_status proprio = fs::symlink_status(parziale, e);
+        if (e || proprio.type() == fs::file_type::not_found)
+            break; // from here on the path was still to be made
+        if (fs::is_symlink(proprio)) {
+            const fs::file_status bersaglio = fs::status(parziale, e);
+            if (bersaglio.type() == fs::file_type::not_found)
+                return testo(parziale) + " è un collegamento a " +
+                       testo(fs::read_symlink(parziale, e)) + ", che non esiste";
+            if (!fs::is_directory(bersaglio))
+                return testo(parziale) + " è un collegamento a un file, non a una cartella";
+        } else if (!fs::is_directory(proprio)) {
+            return testo(parziale) + " è un file, non una cartella";
+        }
+    }
+    return {};
+}
+
+std::string motivoCartellaNonCreata(const std::filesystem::path& cartella, std::error_code ec) {
+    const std::string ostacolo = ostacoloAllaCartella(cartella);
+    return ostacolo.empty() ? motivoErrore(ec) : ostacolo;
+}
+
 std::string conControlliVisibili(std::string_view text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;

@@ -302,6 +302,52 @@ TEST(BatchRun, AMissingConfigurationFileIsAnError) {
                          (s.dir.path() / "altro.ini").string() + "\n");
 }
 
+TEST(BatchRun, AConfigurationFolderIsNamedAsSuch) {
+    Studio s;
+    BatchOptions o;
+    o.config = s.dir.path();
+    const Esito e = s.batch(o);
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.err, "--config indica una cartella, non un file: " + s.dir.path().string() +
+                         ". Indicare il file di configurazione, per esempio " +
+                         (s.dir.path() / "config.ini").string() + "\n");
+}
+
+// What stands where the export folder should be is named: the system reports a file or a
+// link to nothing only as "already existing".
+TEST(BatchRun, WhatStandsInTheWayOfTheExportFolderIsNamed) {
+    Studio s;
+    const fs::path file = s.dir.path() / "file";
+    std::ofstream(file) << "x";
+    const fs::path link = s.dir.path() / "collegamento";
+    fs::create_symlink(s.dir.path() / "sparita", link);
+    const struct {
+        fs::path cartella;
+        std::string motivo;
+    } casi[] = {
+        {file, file.string() + " è un file, non una cartella"},
+        {file / "sotto", file.string() + " è un file, non una cartella"},
+        {link, link.string() + " è un collegamento a " + (s.dir.path() / "sparita").string() +
+                   ", che non esiste"},
+        {link / "sotto", link.string() + " è un collegamento a " +
+                             (s.dir.path() / "sparita").string() + ", che non esiste"},
+    };
+    for (const auto& c : casi) {
+        BatchOptions o;
+        o.cartella = c.cartella.string();
+        const Esito e = s.batch(o);
+        EXPECT_EQ(e.codice, 1);
+        EXPECT_NE(e.err.find("Cartella non raggiungibile: " + c.cartella.string() + "/ (" +
+                             c.motivo + ")"),
+                  std::string::npos)
+            << e.err;
+        EXPECT_EQ(e.err.find("esiste già"), std::string::npos) << e.err;
+        // The link's target is not made, and the link stays.
+        EXPECT_FALSE(fs::exists(s.dir.path() / "sparita"));
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+}
+
 TEST(BatchRun, AnExportFolderThatCannotBeMadeIsAnError) {
     Studio s;
     std::ofstream(s.dir.path() / "file") << "x";

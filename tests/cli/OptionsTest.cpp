@@ -169,4 +169,31 @@ TEST(CommandLineOptions, TheCommandInAnyPlace) {
         EXPECT_THROW(leggiComando(args), UsageError) << ::testing::PrintToString(args);
 }
 
+// An option given twice: which value counts would be a guess, so the line is refused.
+TEST(CommandLineOptions, AnOptionGivenTwiceIsRefused) {
+    struct Caso {
+        std::vector<std::string> args;
+        const char* messaggio;
+    };
+    const Caso batch[] = {
+        {{"--dal", "2024-01-01", "--dal", "2024-02-01"}, "opzione indicata due volte: --dal"},
+        {{"--dal=2024-01-01", "--al", "2024-03-01", "--dal", "2024-01-01"},
+         "opzione indicata due volte: --dal"},
+        {{"--config", "/a.ini", "--config=/b.ini"}, "opzione indicata due volte: --config"},
+        {{"--attesa", "5", "--attesa", "5"}, "opzione indicata due volte: --attesa"},
+    };
+    for (const Caso& c : batch) {
+        try {
+            parseBatchOptions(c.args);
+            ADD_FAILURE() << "accepted " << ::testing::PrintToString(c.args);
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), c.messaggio);
+        }
+    }
+    EXPECT_THROW(parseDemoOptions({"d", "--seme", "1", "--seme", "2"}), UsageError);
+    EXPECT_THROW(parseDemoOptions({"d", "--mesi", "2", "--anni", "1"}), UsageError);
+    EXPECT_THROW(leggiComando({"--config", "/a.ini", "--config", "/b.ini"}), UsageError);
+    EXPECT_THROW(leggiComando({"--batch", "--batch"}), UsageError);
+}
+
 } // namespace

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -90,6 +95,42 @@ TEST(CreaDemo, WritesConfigIniPointingAtBothDatabases) {
     for (std::string t; std::getline(righe, t);)
         EXPECT_NE(ini.find("\r\n" + t.substr(0, t.size() - 1) + "="), std::string::npos) << t;
 }
+
+#ifndef _WIN32
+// The databases get the mode of any new file of the process: the umask decides, as it does
+// for the folder; config.ini, which holds the password, stays its owner's alone.
+TEST(CreaDemo, TheDatabasesFollowTheUmask) {
+    TempDir dir;
+    const struct {
+        mode_t umask;
+        std::filesystem::perms database;
+    } casi[] = {
+        {077, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write},
+        {002, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                  std::filesystem::perms::others_read},
+    };
+    for (const auto& c : casi) {
+        const auto cartella = dir.path() / std::to_string(c.umask);
+        ParametriDemo p;
+        p.movimenti = 10;
+        p.oggi = TDateTime::fromDate(2024, 6, 15);
+        const mode_t prima = ::umask(c.umask);
+        try {
+            CreaDemo(cartella, p);
+        } catch (...) {
+            ::umask(prima);
+            throw;
+        }
+        ::umask(prima);
+        for (const char* f : {"pazienti.fdb", "config.fdb"})
+            EXPECT_EQ(std::filesystem::status(cartella / f).permissions(), c.database)
+                << f << " umask " << c.umask;
+        EXPECT_EQ(std::filesystem::status(cartella / "config.ini").permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+#endif
 
 TEST(CreaDemo, RefusesToOverwriteAnExistingDemo) {
     TempDir dir;

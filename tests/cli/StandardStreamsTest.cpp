@@ -1,0 +1,81 @@
+// The batch program started with standard input, output and error closed, as some schedulers
+// and services start programs: its messages must not end up in the files it opens (the
+// folder's lock, the databases, the export files), which would otherwise take their numbers.
+#include "support/ExportFixtures.h"
+#include "support/PraticaScenario.h"
+#include "support/ProgrammaInCorso.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace ledrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contenuto(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
+    TempDir dir;
+    Pratica p(dir, "a.fdb");
+    p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
+    p.paziente(11, "Bianchi", "Anna", Value{});
+    p.movimento(10, 1, "1", D(2024, 3, 5), E(100));
+    // Warnings on standard error while the databases and the folder are open: a movement
+    // without a fiscal code, a payment type without association.
+    p.movimento(11, 1, "2", D(2024, 3, 6), E(80), {{"CF", Value{}}});
+    p.movimento(10, 0, "1", D(2024, 3, 7), E(100), {{"TIPOPAG", std::string("99")}});
+    p.commit();
+    const std::string config = createConfigDb(dir.file("c.fdb"));
+    writeConfigIni(dir.file("config.ini"),
+                   "[Database]\nconfig=" + config + "\n[File]\nStudio=" + p.nome() + "\n");
+
+    // Each run with its engine's lock files apart, where they can be looked at.
+    const auto esegui = [&](const std::string& cartella, bool chiusi) {
+        ProgrammaInCorso programma(
+            programmaAccanto("ledrix-export-batch"),
+            {"--batch", "--config", dir.file("config.ini"), "--cartella", dir.file(cartella),
+             "--dal", "2024-03-01", "--al", "2024-03-31"},
+            dir.path(), chiusi, {"FIREBIRD_LOCK=" + dir.file("lock-" + cartella)});
+        return programma.attendi();
+    };
+    const EsitoProgramma prima = esegui("prima", false);
+    ASSERT_EQ(prima.codice, 0) << prima.err;
+    ASSERT_NE(prima.err.find("Attenzione"), std::string::npos) << prima.err;
+    EXPECT_EQ(esegui("chiusi", true).codice, 0);
+    // The database is as it was: a third run reads it as the first did.
+    const EsitoProgramma dopo = esegui("dopo", false);
+    EXPECT_EQ(dopo.codice, 0) << dopo.err;
+
+    // None of the program's messages is in a file it opened.
+    std::vector<fs::path> aperti{p.nome(), config};
+    for (const char* cartella : {"chiusi", "lock-chiusi"})
+        for (const auto& f : fs::recursive_directory_iterator(dir.path() / cartella))
+            if (f.is_regular_file())
+                aperti.push_back(f.path());
+    for (const fs::path& f : aperti) {
+        const std::string c = contenuto(f);
+        for (const char* messaggio : {"Periodo dal", "Attenzione", " righe", " riga"})
+            EXPECT_EQ(c.find(messaggio), std::string::npos) << f << ": " << messaggio;
+    }
+
+    const std::vector<std::string> nomi = nomiNellaCartella(dir.path() / "prima");
+    for (const char* cartella : {"chiusi", "dopo"}) {
+        EXPECT_EQ(nomiNellaCartella(dir.path() / cartella), nomi) << cartella;
+        for (const std::string& nome : nomi)
+            EXPECT_EQ(contenuto(dir.path() / cartella / nome),
+                      contenuto(dir.path() / "prima" / nome))
+                << cartella << "/" << nome;
+    }
+}
+
+} // namespace
+} // namespace ledrix::test
