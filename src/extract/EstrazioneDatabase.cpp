@@ -94,8 +94,10 @@ void EstrazioneDatabase::esegui() {
 
     Operator& op = dm_.operatore();
     op.step(passo::PagamentiSenzaNumero, 0, 0);
-    if (!confermaPagamentiSenzaNumero())
+    if (!confermaPagamentiSenzaNumero()) {
+        saltato_ = true;
         return;
+    }
 
     riempiStaging();
     op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
