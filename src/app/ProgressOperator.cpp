@@ -46,6 +46,15 @@ void ProgressOperator::showMessage(const std::string& text) {
     inner_.showMessage(text);
 }
 
+bool ProgressOperator::confirmAlreadyExported(const std::string& text) {
+    return inner_.confirmAlreadyExported(text);
+}
+
+void ProgressOperator::showReport(const std::string& title, const std::string& text,
+                                  const std::string& folder) {
+    inner_.showReport(title, text, folder);
+}
+
 bool ProgressOperator::conflictDialog(
     TMemTable& conflicts, const std::string& cfStandard,
     const std::function<void(bool, const std::string&)>& resolve) {

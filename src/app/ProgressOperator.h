@@ -32,6 +32,9 @@ public:
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
     void showMessage(const std::string& text) override;
+    bool confirmAlreadyExported(const std::string& text) override;
+    void showReport(const std::string& title, const std::string& text,
+                    const std::string& folder) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
                    const std::function<void(bool check, const std::string& cf)>& resolve) override;

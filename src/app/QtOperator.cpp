@@ -2,11 +2,13 @@
 
 #include "dialogs/TAnagraficheDlg.h"
 #include "dialogs/TCodFiscDlg.h"
+#include "dialogs/TRiepilogoDlg.h"
 #include "widgets/UiPrompts.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ledrix {
 
@@ -28,6 +30,28 @@ void QtOperator::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
                     QString::fromStdString(text), QMessageBox::Ok, parentWidget());
     box.exec();
+}
+
+bool QtOperator::confirmAlreadyExported(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Periodo già esportato"),
+                    QString::fromStdString(text), QMessageBox::NoButton, parentWidget());
+    QPushButton* yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void QtOperator::showReport(const std::string& title, const std::string& text,
+                            const std::string& folder) {
+    if (text.empty()) {
+        showMessage(title);
+        return;
+    }
+    TRiepilogoDlg dlg(QString::fromStdString(title), QString::fromStdString(text),
+                      QString::fromStdString(folder), parentWidget());
+    dlg.exec();
 }
 
 bool QtOperator::conflictDialog(TMemTable& conflicts, const std::string& cfStandard,

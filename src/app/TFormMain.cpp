@@ -8,6 +8,7 @@
 #include "config/PeriodPreset.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TConfigDlg.h"
+#include "dialogs/VerificaEsportazione.h"
 #include "platform/Errors.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 namespace ledrix {
@@ -101,6 +103,9 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     Label3->setCursor(Qt::PointingHandCursor);
     Button5 = button(this, "Button5", "Esporta Excel", 231, 33);
     Button4 = button(this, "Button4", "Auto Num.", 534, 33);
+    // Any export folder, also one received from elsewhere: enabled from the start.
+    Button6 = button(this, "Button6", "Verifica esportazione…", 0, 33);
+    Button6->resize(std::max(75, Button6->sizeHint().width()), 25);
 
     cxGrid1 = new ReviewGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -119,6 +124,7 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Label3, &ClickableLabel::clicked, this, [this] { Label3Click(); });
 
     // Below this size "Configura", kept at the right edge, would cover the "Al" date, and
@@ -146,6 +152,8 @@ void TFormMain::resizeEvent(QResizeEvent* e) {
     // Button2 and Button4 keep to the right edge; the grid grows on all sides.
     Button2->move(width() - kRightColumn, 8);
     Button4->move(width() - kRightColumn, 33);
+    // Right-aligned with "Configura" above it.
+    Button6->move(width() - kRightColumn + Button2->width() - Button6->width(), 33);
     cxGrid1->setGeometry(8, 67, width() - 16, height() - 72);
 }
 
@@ -195,14 +203,18 @@ void TFormMain::Button1Click() {
     const TDateTime dal = fromQDate(DateTimePickerDal->date());
     const TDateTime al = fromQDate(DateTimePickerAl->date());
     // Settings that would export somewhere wrong are refused before anything is read.
+    bool letto = true;
     const QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
             for (const std::string& avviso : AvvisiImpostazioni(*dm_.configurazione))
                 dm_.operatore().showMessage(avviso);
-            dm_.EstraiDati(1, dal, al);
+            letto = dm_.EstraiDati(1, dal, al);
         },
         QStringLiteral("Genera"));
+    // Declined (days already exported): nothing was read, the window stays as it was.
+    if (error.isEmpty() && !letto)
+        return;
     setFollowUpEnabled(error.isEmpty());
     // Totals and codes shown whole: a clipped one reads as another value.
     cxGrid1->fitColumns();
@@ -236,7 +248,10 @@ void TFormMain::Button3Click() {
         QStringLiteral("Esporta"), true);
     // Declined (nothing to export): no file changed, so nothing "terminated" either.
     if (error.isEmpty() && written)
-        error = runCommand([this] { dm_.operatore().showMessage("Esportazione Terminata"); });
+        error = runCommand([this] {
+            dm_.operatore().showReport("Esportazione Terminata", dm_.testoRiepilogo,
+                                       dm_.configurazione->CartellaEsportazione());
+        });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
 }
@@ -250,6 +265,12 @@ void TFormMain::Button4Click() {
 void TFormMain::Button5Click() {
     const QString error =
         runCommand([this] { EsportaGrigliaExcel(*cxGrid1, *dm_.configurazione, dm_.operatore()); });
+    if (!error.isEmpty())
+        uiPrompts().showError(this, error);
+}
+
+void TFormMain::Button6Click() {
+    const QString error = runCommand([this] { VerificaEsportazione(this, dm_); });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
 }

@@ -30,6 +30,7 @@ public:
     QPushButton* Button3; // "Esporta"
     QPushButton* Button4; // "Auto Num." (hidden)
     QPushButton* Button5; // "Esporta Excel" (hidden)
+    QPushButton* Button6; // "Verifica esportazione…"
     QLabel* Label1;
     QLabel* Label2;
     ClickableLabel* Label3;
@@ -43,6 +44,7 @@ public:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+    void Button6Click();
     void Label3Click();
 
     // True while a command runs (no other command is accepted meanwhile).

@@ -53,6 +53,21 @@ bool BatchOperator::confirmGoOn(const std::string& text) {
     return true;
 }
 
+bool BatchOperator::confirmAlreadyExported(const std::string& text) {
+    // The question without its last sentence: no one is asked.
+    std::string fatto = text;
+    if (const std::size_t domanda = fatto.rfind(" Esportare comunque?");
+        domanda != std::string::npos)
+        fatto.erase(domanda);
+    if (options_.fermaSeGiaEsportato) {
+        fermatoGiaEsportato_ = true;
+        err_ << fatto << " Esportazione fermata (--gia-esportato ferma): nessun file scritto.\n";
+        return false;
+    }
+    avviso(fatto + " Esportazione eseguita comunque (--gia-esportato avvisa).");
+    return true;
+}
+
 void BatchOperator::showMessage(const std::string& text) {
     err_ << text << '\n';
 }

@@ -35,6 +35,10 @@ public:
 
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
+    // Warns and goes on (--gia-esportato avvisa), or stops the run (ferma).
+    bool confirmAlreadyExported(const std::string& text) override;
+    // True when the run stopped on days already exported.
+    bool fermatoGiaEsportato() const { return fermatoGiaEsportato_; }
     void showMessage(const std::string& text) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
@@ -58,6 +62,7 @@ private:
     std::set<std::string> beepDetti_;
     int righeConflitti_ = 0;
     int saltati_ = 0;
+    bool fermatoGiaEsportato_ = false;
     // The list texts as they will be saved; empty while the list is.
     std::string conflitti_, incompleti_;
 };

@@ -8,6 +8,7 @@
 #include "export/FileEsportazione.h"
 #include "extract/CartellaInUso.h"
 #include "platform/Interruzione.h"
+#include "journal/Riepilogo.h"
 
 #include <algorithm>
 #include <fstream>
@@ -113,7 +114,8 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         err << "Attenzione: " << avviso << '\n';
 
     err << "Periodo dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n';
-    dm.EstraiDati(1, dal, al);
+    if (!dm.EstraiDati(1, dal, al) && op.fermatoGiaEsportato())
+        return kUscitaGiaEsportato;
     // Empty files over the previous export would pass for a night without movements.
     if (op.databaseSaltati() == static_cast<int>(dm.listDB.size())) {
         err << "Nessun database esportato: ogni archivio è stato saltato "
@@ -133,8 +135,11 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         err << "Nessun movimento nel periodo: i file di esportazione sono vuoti\n";
     for (const fs::path& f : files)
         stampaFile(out, f);
+    stampaFile(out, percorsoDa(dm.configurazione->CartellaEsportazione() +
+                               dm.configurazione->SuffissoSalvataggio() + kFileRiepilogo));
     for (const fs::path& f : op.fileListe())
         stampaFile(out, f);
+    out << '\n' << dm.testoRiepilogo;
     return 0;
 }
 

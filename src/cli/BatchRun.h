@@ -9,14 +9,19 @@ namespace ledrix::cli {
 
 // Extraction and export of every configured practice database without a window (EstraiDati
 // with Azione 1, then 2), holding the export folder for the whole run. On success prints one
-// line per file written ("path: N righe") on `out` and returns 0 ("Nessun movimento nel
-// periodo" on `err` when every file is empty). Returns 1 on any error, with its text on
-// `err`, and when every database was left out ("Nessun database esportato"): nothing is then
-// written and the previous files stay. Returns 2 for settings that would export somewhere
-// wrong and for a range whose first day follows its last. A signal (SIGINT, SIGTERM, SIGHUP;
-// Ctrl+C or a closed console on Windows) before the files are replaced stops the run with
-// "Esportazione interrotta" and 3 (kCodiceInterruzione): the previous files stay whole and no
-// temporary file is left. `oggi` is the day the default period is computed from.
+// line per file written ("path: N righe"), then the summary of the export, on `out` and
+// returns 0 ("Nessun movimento nel periodo" on `err` when every file is empty). Returns 1 on
+// any error, with its text on `err`, and when every database was left out ("Nessun database
+// esportato"): nothing is then written and the previous files stay. Returns 2 for settings
+// that would export somewhere wrong and for a range whose first day follows its last. A
+// signal (SIGINT, SIGTERM, SIGHUP; Ctrl+C or a closed console on Windows) before the files
+// are replaced stops the run with "Esportazione interrotta" and 3 (kCodiceInterruzione): the
+// previous files stay whole and no temporary file is left. `oggi` is the day the default
+// period is computed from.
 int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi);
+
+// The exit code of a run stopped by --gia-esportato ferma: the journal of exports holds days
+// of the period for one of the databases; nothing was read or written.
+inline constexpr int kUscitaGiaEsportato = 5;
 
 } // namespace ledrix::cli

@@ -131,6 +131,10 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
             if (value != "blocchi" && value != "singoli")
                 throw UsageError("--documenti vuole blocchi oppure singoli");
             o.documentiSingoli = value == "singoli";
+        } else if (name == "--gia-esportato") {
+            if (value != "avvisa" && value != "ferma")
+                throw UsageError("--gia-esportato vuole avvisa oppure ferma");
+            o.fermaSeGiaEsportato = value == "ferma";
         } else {
             throw UsageError("opzione sconosciuta: " + name);
         }
@@ -167,15 +171,45 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args) {
     return o;
 }
 
+VerificaOptions parseVerificaOptions(const std::vector<std::string>& args) {
+    if (args.empty() || args[0].rfind("--", 0) == 0)
+        throw UsageError("--verifica vuole la cartella di esportazione da verificare");
+    VerificaOptions o;
+    o.cartella = pathFromUtf8(args[0]);
+    forEachOption({args.begin() + 1, args.end()},
+                  [&](const std::string& name, const std::string& value) {
+                      if (name != "--config")
+                          throw UsageError("opzione sconosciuta per --verifica: " + name);
+                      if (value.empty())
+                          throw UsageError("percorso vuoto per --config");
+                      o.config = pathFromUtf8(value);
+                  });
+    return o;
+}
+
 RigaDiComando leggiComando(const std::vector<std::string>& args) {
     RigaDiComando r;
-    std::vector<std::string> demo; // the folder of --crea-demo goes first
+    std::vector<std::string> demo; // the folder of --crea-demo or --verifica goes first
     const auto comando = [&](Comando c) {
         if (r.comando != Comando::Finestra && r.comando != c)
-            throw UsageError("--batch e --crea-demo non vanno insieme");
+            throw UsageError("--batch, --crea-demo e --verifica non vanno insieme");
         if (r.comando == Comando::Batch && c == Comando::Batch)
             throw UsageError("--batch indicato due volte");
         r.comando = c;
+    };
+    // "--name FOLDER" or "--name=FOLDER"; the folder is the command's first argument.
+    const auto cartellaDi = [&](const std::string& a, std::size_t& i, const char* nome,
+                                const char* manca) {
+        if (!demo.empty())
+            throw UsageError(std::string(nome) + " indicato due volte");
+        std::string cartella;
+        if (a != nome)
+            cartella = a.substr(a.find('=') + 1);
+        else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+            cartella = args[++i];
+        if (cartella.empty())
+            throw UsageError(manca);
+        demo.push_back(cartella);
     };
     bool aiuto = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -186,16 +220,12 @@ RigaDiComando leggiComando(const std::vector<std::string>& args) {
             comando(Comando::Batch);
         } else if (eOpzione(a, "--crea-demo")) {
             comando(Comando::Demo);
-            if (!demo.empty())
-                throw UsageError("--crea-demo indicato due volte");
-            std::string cartella;
-            if (a != "--crea-demo")
-                cartella = a.substr(a.find('=') + 1);
-            else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
-                cartella = args[++i];
-            if (cartella.empty())
-                throw UsageError("--crea-demo vuole la cartella in cui creare i dati dimostrativi");
-            demo.push_back(cartella);
+            cartellaDi(a, i, "--crea-demo",
+                       "--crea-demo vuole la cartella in cui creare i dati dimostrativi");
+        } else if (eOpzione(a, "--verifica")) {
+            comando(Comando::Verifica);
+            cartellaDi(a, i, "--verifica",
+                       "--verifica vuole la cartella di esportazione da verificare");
         } else {
             r.opzioni.push_back(a);
         }
@@ -204,7 +234,7 @@ RigaDiComando leggiComando(const std::vector<std::string>& args) {
         r.comando = Comando::Aiuto;
         return r;
     }
-    if (r.comando == Comando::Demo)
+    if (r.comando == Comando::Demo || r.comando == Comando::Verifica)
         r.opzioni.insert(r.opzioni.begin(), demo.begin(), demo.end());
     if (r.comando != Comando::Finestra)
         return r;
@@ -236,13 +266,19 @@ std::string usageText(bool conFinestra) {
     t += r + "[--cartella CARTELLA]\n";
     t += r + "[--pagamenti-non-associati continua|salta]\n";
     t += r + "[--conflitti ignora|risolvi] [--attesa SECONDI]\n";
-    t += r + "[--documenti blocchi|singoli]\n";
+    t += r + "[--documenti blocchi|singoli] [--gia-esportato avvisa|ferma]\n";
     t += "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
          "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa;\n"
          "      --attesa: secondi senza risposta da un database prima di fermarsi\n"
          "      (0: nessun limite; altrimenti [Database] attesa, 300 se manca);\n"
          "      --documenti singoli: fatture e pagamenti collegati letti uno per uno\n"
-         "      (molto più lento; per verificare un'esportazione dubbia)\n";
+         "      (molto più lento; per verificare un'esportazione dubbia);\n"
+         "      --gia-esportato: giorni di un database già esportati secondo il giornale\n"
+         "      delle esportazioni: avvisa (predefinito) e continua, oppure ferma (uscita 5)\n";
+    t += "  " + p + " --verifica CARTELLA [--config FILE]\n";
+    t += "      controlla i file di una cartella di esportazione (tracciato, clienti,\n"
+         "      riepilogo e giornale accanto a config.ini); non scrive nulla;\n"
+         "      uscita 0 se tutto è corretto, 1 altrimenti\n";
     t += "  " + p + " --crea-demo CARTELLA [--movimenti N] [--seme S]\n";
     t += r + "[--mesi M | --anni A] [--pazienti P]\n";
     t += "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"
@@ -251,7 +287,8 @@ std::string usageText(bool conFinestra) {
          "Le opzioni vanno indicate una volta sola.\n"
          "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide,\n"
          "        3 interrotto (SIGINT, SIGTERM, SIGHUP; Ctrl+C o chiusura della console\n"
-         "        su Windows) prima di sostituire i file.\n";
+         "        su Windows) prima di sostituire i file,\n"
+         "        5 periodo già esportato (--gia-esportato ferma).\n";
     return t;
 }
 

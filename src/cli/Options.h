@@ -34,6 +34,16 @@ struct BatchOptions {
     // The linked documents read one statement per document, as the reference that the block
     // read must equal: much slower, for checking a doubtful export.
     bool documentiSingoli = false;
+    // Days of a database already exported, as the journal says: "ferma" ends the run before
+    // anything is read or written (kUscitaGiaEsportato); "avvisa" warns and goes on.
+    bool fermaSeGiaEsportato = false;
+};
+
+// `ledrix-export --verifica CARTELLA [--config FILE]`
+struct VerificaOptions {
+    std::filesystem::path cartella;
+    // config.ini, beside which the journal of exports is; the default one without it.
+    std::optional<std::filesystem::path> config;
 };
 
 // `ledrix-export --crea-demo DIR ...`
@@ -51,10 +61,11 @@ inline constexpr std::int64_t kMaxPazientiDemo = 1'000'000;
 inline constexpr int kMaxAnniDemo = 100;
 
 // What the command line asks for. The command may stand anywhere among the options.
-enum class Comando { Finestra, Batch, Demo, Aiuto };
+enum class Comando { Finestra, Batch, Demo, Verifica, Aiuto };
 struct RigaDiComando {
     Comando comando = Comando::Finestra;
-    // The options of the command in the order given; for --crea-demo the folder comes first.
+    // The options of the command in the order given; for --crea-demo and --verifica the
+    // folder comes first.
     std::vector<std::string> opzioni;
     // The window's only option, --config FILE.
     std::optional<std::filesystem::path> config;
@@ -65,6 +76,7 @@ RigaDiComando leggiComando(const std::vector<std::string>& args);
 // The arguments after "--batch" / "--crea-demo". Throw UsageError with the reason.
 BatchOptions parseBatchOptions(const std::vector<std::string>& args);
 DemoOptions parseDemoOptions(const std::vector<std::string>& args);
+VerificaOptions parseVerificaOptions(const std::vector<std::string>& args);
 
 // AAAA-MM-GG or gg/mm/aaaa; nullopt when the text is neither or no real date.
 std::optional<TDateTime> parseDate(std::string_view text);

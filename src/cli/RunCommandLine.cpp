@@ -2,6 +2,7 @@
 
 #include "cli/BatchRun.h"
 #include "cli/Options.h"
+#include "cli/VerificaRun.h"
 #include "demo/CreaDemo.h"
 
 #include <ostream>
@@ -60,6 +61,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             return eseguiBatch(parseBatchOptions(riga.opzioni), out, err, TDateTime::today());
         case Comando::Demo:
             return creaDemo(parseDemoOptions(riga.opzioni), out, err);
+        case Comando::Verifica:
+            return eseguiVerifica(parseVerificaOptions(riga.opzioni), out, err);
         case Comando::Finestra:
             break;
         }

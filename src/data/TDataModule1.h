@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "data/Firebird.h"
 #include "data/MemTable.h"
+#include "data/OrigineRighe.h"
 #include "platform/DateTime.h"
 #include "platform/Operator.h"
 
@@ -58,6 +59,19 @@ public:
 
     // --- renumbering (numbering/) ---
     void AutoNumerazione();
+
+    // --- what the export tells the accountant (extract/) ---
+    struct Periodo {
+        TDateTime dal, al;
+    };
+    // The period of the last extraction; none before the first.
+    std::optional<Periodo> periodoEstratto;
+    // The database each row of the working tables came from.
+    OrigineRighe origineRighe;
+    // Warnings of the last extraction that the summary of the export repeats.
+    std::vector<std::string> avvisiEstrazione;
+    // The summary of the last export as the operator reads it (UTF-8); empty before one.
+    std::string testoRiepilogo;
 
     // --- settings and connections ---
     std::unique_ptr<TConfigurazione> configurazione;

@@ -2,6 +2,7 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "extract/EstrazioneDatabase.h"
+#include "extract/GiaEsportato.h"
 #include "extract/Passi.h"
 #include "extract/TestiQuery.h"
 
@@ -76,12 +77,18 @@ TabellaComuni leggiComuni(TDataModule1& dm) {
 } // namespace
 
 bool TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
+    if (Azione == 0 || Azione == 2)
+        testoRiepilogo.clear();
     if (listDB.empty()) {
         operatore().showMessage("Nessun database pazienti impostato");
         return true;
     }
-    if (Azione == 0 || Azione == 1)
+    if (Azione == 0 || Azione == 1) {
+        // Before anything is read: the same days of a database may already be exported.
+        if (!ConfermaPeriodoNonEsportato(*this, dataDa, DataAl))
+            return false;
         estraiMovimenti(dataDa, DataAl);
+    }
     if (Azione == 0 || Azione == 2)
         return runExport();
     return true;
@@ -92,6 +99,9 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
     ConnessioneConfigurazione configurazioneAperta(*this);
     const TabellaComuni comuni = leggiComuni(*this);
 
+    periodoEstratto.reset();
+    avvisiEstrazione.clear();
+    origineRighe.azzera();
     for (TMemTable* t :
          {&dxMemDataAnagr, &dxMemDataAnagrMancanti, &dxMemDataFatture, &dxMemDataFtPartAperte,
           &dxMemDataPagPartAperte, &dxMemDataDepositi, &dxMemDataPagamenti, &dxMemDataRicavi}) {
@@ -107,6 +117,11 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
             EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni);
             const EstrazioneCorrente corrente(estrazione_, database);
             conLuogo(luogoPratica(i), [&database] { database.esegui(); });
+            origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,
+                                       &dxMemDataPagamenti, &dxMemDataRicavi});
+            if (database.saltato())
+                avvisiEstrazione.push_back(luogoPratica(i) +
+                                           " lasciato fuori: pagamenti non associati a fatture");
         }
     } catch (...) {
         // The next extraction starts from an empty staging table; a half-read database
@@ -115,6 +130,7 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
         throw;
     }
     configurazioneAperta.chiudi();
+    periodoEstratto = Periodo{dataDa.datePart(), DataAl.datePart()};
 }
 
 } // namespace ledrix

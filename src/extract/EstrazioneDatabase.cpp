@@ -99,8 +99,10 @@ void EstrazioneDatabase::esegui() {
     Operator& op = dm_.operatore();
     controllaInterruzione();
     op.step(passo::PagamentiSenzaNumero, 0, 0);
-    if (!confermaPagamentiSenzaNumero())
+    if (!confermaPagamentiSenzaNumero()) {
+        saltato_ = true;
         return;
+    }
 
     controllaInterruzione();
     riempiStaging();

@@ -33,6 +33,8 @@ public:
     void esegui();
 
     DocumentiCollegati& documenti() { return documenti_; }
+    // The operator chose to leave the database out (receipts without an invoice number).
+    bool saltato() const { return saltato_; }
 
 private:
     bool confermaPagamentiSenzaNumero();
@@ -48,6 +50,7 @@ private:
     FbConnection& db_;
     FbTransaction& tr_;
     DocumentiCollegati documenti_;
+    bool saltato_ = false;
 };
 
 } // namespace ledrix

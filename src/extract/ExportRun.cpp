@@ -10,6 +10,9 @@
 #include "export/RigheRicavi.h"
 #include "extract/CartellaInUso.h"
 #include "extract/Passi.h"
+#include "extract/RiepilogoEsportazione.h"
+#include "journal/Giornale.h"
+#include "journal/Riepilogo.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -38,62 +41,51 @@ template <class F> void percorri(TMemTable& table, F perRiga) {
         table.moveTo(posizione);
 }
 
-// The lines of each file, built from its working table in table order.
-Righe esportaClienti(TDataModule1& dm) {
-    dm.progressivo = 1;
-    Righe righe;
-    percorri(dm.dxMemDataAnagr,
-             [&] { righe.push_back(RigaCliente(dm.dxMemDataAnagr, *dm.configurazione)); });
-    return righe;
+// The lines of a file, built row by row from `tabella` in table order, each line noted with
+// the database of its row.
+template <class F> RigheFile costruisci(TDataModule1& dm, TMemTable& tabella, F perRiga) {
+    RigheFile f;
+    percorri(tabella, [&] {
+        perRiga(f.righe);
+        const int db = dm.origineRighe.database(tabella, TField(tabella, 0).asInteger());
+        f.database.resize(f.righe.size(), db);
+    });
+    return f;
 }
 
-Righe esportaFatture(TDataModule1& dm) {
+RigheFile esportaClienti(TDataModule1& dm) {
+    dm.progressivo = 1;
+    return costruisci(dm, dm.dxMemDataAnagr, [&](Righe& righe) {
+        righe.push_back(RigaCliente(dm.dxMemDataAnagr, *dm.configurazione));
+    });
+}
+
+RigheFile esportaFatture(TDataModule1& dm) {
     dm.progressivo = 0;
-    Righe righe;
-    percorri(dm.dxMemDataFatture,
-             [&] { RigheFattura(dm.dxMemDataFatture, *dm.configurazione, righe); });
-    return righe;
+    return costruisci(dm, dm.dxMemDataFatture, [&](Righe& righe) {
+        RigheFattura(dm.dxMemDataFatture, *dm.configurazione, righe);
+    });
 }
 
-Righe esportaDepositi(TDataModule1& dm) {
+RigheFile esportaDepositi(TDataModule1& dm) {
     dm.progressivo = 1;
-    Righe righe;
-    percorri(dm.dxMemDataDepositi, [&] {
+    return costruisci(dm, dm.dxMemDataDepositi, [&](Righe& righe) {
         RigheDeposito(dm.dxMemDataDepositi, *dm.configurazione, dm.progressivo, righe);
     });
-    return righe;
 }
 
-Righe esportaIncassi(TDataModule1& dm) {
+RigheFile esportaIncassi(TDataModule1& dm) {
     dm.progressivo = 1;
-    Righe righe;
-    percorri(dm.dxMemDataPagamenti, [&] {
+    return costruisci(dm, dm.dxMemDataPagamenti, [&](Righe& righe) {
         RigheIncassi(dm.dxMemDataPagamenti, *dm.configurazione, dm.progressivo, righe);
     });
-    return righe;
 }
 
-Righe esportaRicavi(TDataModule1& dm) {
-    Righe righe;
-    percorri(dm.dxMemDataRicavi, [&] {
+RigheFile esportaRicavi(TDataModule1& dm) {
+    return costruisci(dm, dm.dxMemDataRicavi, [&](Righe& righe) {
         dm.progressivo = 1;
         RigheRicavi(dm.dxMemDataRicavi, *dm.configurazione, dm.progressivo, righe);
     });
-    return righe;
-}
-
-// One byte per character (Windows-1252) and CR LF after every line, the last one too.
-std::string codifica(const Righe& righe) {
-    std::size_t dimensione = 0;
-    for (const std::string& riga : righe)
-        dimensione += riga.size() + 2;
-    std::string bytes;
-    bytes.reserve(dimensione);
-    for (const std::string& riga : righe) {
-        AccodaWin1252(bytes, riga);
-        bytes += "\r\n";
-    }
-    return bytes;
 }
 
 } // namespace
@@ -124,37 +116,57 @@ bool TDataModule1::runExport() {
     // disk, a folder in a file's place) leaves the previous files as they were, and the
     // temporary files go with `insieme`.
     AtomicFileSet insieme(cartella.percorso());
+    Riepilogo riepilogo = iniziaRiepilogo(*this);
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);
     const int files = static_cast<int>(nomi.size());
     int file = 0;
     // The operator learns which file is being written and, once it is, how many rows it took.
-    const auto scrivi = [&](const char* nome, TMemTable& tabella, Righe (*esporta)(TDataModule1&)) {
+    const auto scrivi = [&](const char* nome, TipoFile tipo, TMemTable& tabella,
+                            RigheFile (*esporta)(TDataModule1&)) {
         const std::string nomeFile = configurazione->SuffissoSalvataggio() + nome;
         ++file;
         const long long righe = tabella.Active() ? tabella.RecordCount() : 0;
         operatore().progress(file, files, nomeFile, 0);
         operatore().step(passo::Scrittura + nomeFile, 0, righe);
-        insieme.add(nomeFile, codifica(esporta(*this)));
+        insieme.add(nomeFile, aggiungiFile(riepilogo, nomeFile, tipo, esporta(*this)));
         operatore().step(passo::Scrittura + nomeFile, righe, righe);
         operatore().progress(file, files, nomeFile, static_cast<int>(righe));
     };
     for (const char* nome : nomi) {
         const std::string_view n = nome;
         if (n == kFileClienti)
-            scrivi(nome, dxMemDataAnagr, esportaClienti);
+            scrivi(nome, TipoFile::Clienti, dxMemDataAnagr, esportaClienti);
         else if (n == kFileFatture)
-            scrivi(nome, dxMemDataFatture, esportaFatture);
+            scrivi(nome, TipoFile::Fatture, dxMemDataFatture, esportaFatture);
         else if (n == kFileDeposito)
-            scrivi(nome, dxMemDataDepositi, esportaDepositi);
+            scrivi(nome, TipoFile::Deposito, dxMemDataDepositi, esportaDepositi);
         else if (n == kFileIncassi)
-            scrivi(nome, dxMemDataPagamenti, esportaIncassi);
+            scrivi(nome, TipoFile::Incassi, dxMemDataPagamenti, esportaIncassi);
         else
-            scrivi(nome, dxMemDataRicavi, esportaRicavi);
+            scrivi(nome, TipoFile::Ricavi, dxMemDataRicavi, esportaRicavi);
     }
+    // The summary is one of the set: it changes with the files it sums up.
+    const std::string nomeRiepilogo = configurazione->SuffissoSalvataggio() + kFileRiepilogo;
+    const std::string bytes = bytesRiepilogo(riepilogo);
+    insieme.add(nomeRiepilogo, bytes);
+
+    // An export that the journal could not keep replaces nothing.
+    const std::filesystem::path giornale = percorsoGiornale(configPath());
+    GiornaleAperto registro(giornale);
+
     // The last moment a stop asked for from outside is honoured: once the files are being
     // replaced the set is completed.
     controllaInterruzione();
     insieme.commit();
+    try {
+        if (registro.aggiungi(registrazione(riepilogo, nomeRiepilogo, bytes)))
+            operatore().showMessage(avvisoGiornaleInterrotto(giornale));
+    } catch (const EFileError& e) {
+        throw EFileError("I file sono stati esportati in " +
+                         configurazione->CartellaEsportazione() +
+                         ", ma il giornale delle esportazioni non è stato aggiornato: " + e.what());
+    }
+    testoRiepilogo = ledrix::testoRiepilogo(riepilogo);
     return true;
 }
 

@@ -26,6 +26,19 @@ public:
     // An informational message box with OK ("Nessun database pazienti impostato").
     virtual void showMessage(const std::string& text) = 0;
 
+    // The question before an extraction whose days of a database were exported before, as
+    // the journal of exports says: importing them again would post them twice. True to go
+    // on. Unless a front end answers it its own way, it is a question that may lose data.
+    virtual bool confirmAlreadyExported(const std::string& text) { return confirmGoOn(text); }
+
+    // A report the operator reads and may print, with the folder it is about (the summary
+    // at the end of an export, the check of an export folder). Where there is no window
+    // for it, only its title is shown as a message.
+    virtual void showReport(const std::string& title, const std::string& /*text*/,
+                            const std::string& /*folder*/) {
+        showMessage(title);
+    }
+
     // The conflict dialog "Controllo Codice Fiscale" over the conflict list. `cfStandard` is
     // the standard fiscal code preset in the dialog; `resolve(check, cf)` runs the
     // completion as "Risolvi Conflitti" does. True for OK, false for Cancel.

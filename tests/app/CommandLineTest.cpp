@@ -127,10 +127,13 @@ TEST_F(CommandLine, SuccessListsEveryFileWrittenWithItsLines) {
                                  "--dal", "2024-02-01", "--al", "2024-02-29"});
     ASSERT_EQ(e.codice, 0) << e.err;
     const auto r = righe(e.out);
-    ASSERT_EQ(r.size(), 5u) << e.out;
+    // The files, the summary written with them, then the summary itself.
+    ASSERT_GT(r.size(), 8u) << e.out;
     const char* nomi[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
-                          "RAODO_Incassi.txt", "RAODO_Ricavi.txt"};
-    for (std::size_t i = 0; i < 5; ++i) {
+                          "RAODO_Incassi.txt", "RAODO_Ricavi.txt", "RARiepilogo.txt"};
+    EXPECT_EQ(r[6], "");
+    EXPECT_EQ(r[7], "RIEPILOGO ESPORTAZIONE LEDRIX");
+    for (std::size_t i = 0; i < 6; ++i) {
         const fs::path f = dir.path() / "out" / nomi[i];
         const std::string bytes = leggi(f);
         const auto linee = righe(bytes).size();
@@ -153,12 +156,14 @@ TEST_F(CommandLine, TheDemoExportsFilesOfEveryKind) {
     const Esito batch = esegui(dir, {"--batch", "--config", (demo / "config.ini").string()});
     ASSERT_EQ(batch.codice, 0) << batch.err;
     const auto r = righe(batch.out);
-    ASSERT_EQ(r.size(), 7u) << batch.out;
-    const char* nomi[] = {"RAODO_Clienti.txt",        "RAODO_Fatture.txt",
-                          "RAODO_Deposito.txt",       "RAODO_Incassi.txt",
-                          "RAODO_Ricavi.txt",         "ControlloCodiceFiscale.txt",
-                          "AnagraficheIncomplete.txt"};
-    for (std::size_t i = 0; i < 7; ++i) {
+    ASSERT_GT(r.size(), 10u) << batch.out;
+    const char* nomi[] = {"RAODO_Clienti.txt",          "RAODO_Fatture.txt",
+                          "RAODO_Deposito.txt",         "RAODO_Incassi.txt",
+                          "RAODO_Ricavi.txt",           "RARiepilogo.txt",
+                          "ControlloCodiceFiscale.txt", "AnagraficheIncomplete.txt"};
+    EXPECT_EQ(r[8], "");
+    EXPECT_EQ(r[9], "RIEPILOGO ESPORTAZIONE LEDRIX");
+    for (std::size_t i = 0; i < 8; ++i) {
         const std::string percorso = r[i].substr(0, r[i].rfind(": "));
         EXPECT_EQ(fs::path(percorso).filename(), nomi[i]);
         EXPECT_EQ(fs::path(percorso).parent_path().parent_path(), demo / "esportazioni");

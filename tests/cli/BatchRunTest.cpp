@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -42,6 +43,18 @@ struct Esito {
     int codice;
     std::string out, err;
 };
+
+// The lines of standard output before the summary that follows an empty line.
+std::vector<std::string> righeFile(const std::string& out) {
+    std::vector<std::string> r = righe(out);
+    const auto vuota = std::find(r.begin(), r.end(), "");
+    EXPECT_NE(vuota, r.end()) << out;
+    if (vuota != r.end()) {
+        EXPECT_EQ(vuota + 1 != r.end() ? *(vuota + 1) : "", "RIEPILOGO ESPORTAZIONE LEDRIX");
+        r.erase(vuota, r.end());
+    }
+    return r;
+}
 
 // One practice database with an invoice paid in full, a deposit of a payment type without
 // association, an invoice whose fiscal code is missing on the movement (a conflict that the
@@ -160,6 +173,8 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
         attese.push_back((s.out / f).string() + ": " + std::to_string(n) +
                          (n == 1 ? " riga" : " righe"));
     }
+    attese.push_back((s.out / "RARiepilogo.txt").string() + ": " +
+                     std::to_string(righe(leggi(s.out / "RARiepilogo.txt")).size()) + " righe");
     if (r.continua) {
         attese.push_back((s.out / "ControlloCodiceFiscale.txt").string() + ": 2 righe");
         attese.push_back((s.out / "AnagraficheIncomplete.txt").string() + ": 2 righe");
@@ -180,7 +195,7 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
         EXPECT_NE(leggi(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
                   std::string::npos);
     }
-    EXPECT_EQ(righe(e.out), attese) << e.out;
+    EXPECT_EQ(righeFile(e.out), attese) << e.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, BatchAnswers,
@@ -412,7 +427,7 @@ TEST(BatchRun, APeriodWithoutMovementsWritesEmptyFilesAndSaysSo) {
         EXPECT_EQ(leggi(s.out / f), "") << f;
     EXPECT_FALSE(fs::exists(s.out / "ControlloCodiceFiscale.txt"));
     EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
-    EXPECT_EQ(righe(e.out).size(), 5u) << e.out;
+    EXPECT_EQ(righeFile(e.out).size(), 6u) << e.out;
 
     const Esito conMovimenti = s.batch({});
     ASSERT_EQ(conMovimenti.codice, 0) << conMovimenti.err;

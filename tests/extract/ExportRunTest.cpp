@@ -35,6 +35,8 @@ namespace {
 
 const char* const kFiles[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
                               "RAODO_Incassi.txt", "RAODO_Ricavi.txt"};
+// The summary written with them.
+constexpr const char* kRiepilogo = "RARiepilogo.txt";
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -139,6 +141,7 @@ TEST_F(ExportRunTest, TheFiveFilesOfTheWorkedExamples) {
               file({kRicaviTotale, kRicaviRicavo, secondoRicavo(kRicaviTotale),
                     secondoRicavo(kRicaviRicavo)}));
     std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
+    attesi.push_back(kRiepilogo);
     std::sort(attesi.begin(), attesi.end());
     EXPECT_EQ(nomiNellaCartella(), attesi);
 }
@@ -202,7 +205,7 @@ TEST_F(ExportRunTest, EmptySuffixGivesTheBareNames) {
     dm_->runExport();
     EXPECT_EQ(nomiNellaCartella(),
               (std::vector<std::string>{"ODO_Clienti.txt", "ODO_Deposito.txt", "ODO_Fatture.txt",
-                                        "ODO_Incassi.txt", "ODO_Ricavi.txt"}));
+                                        "ODO_Incassi.txt", "ODO_Ricavi.txt", "Riepilogo.txt"}));
 }
 
 TEST_F(ExportRunTest, RevenueFromInvoicesLeavesAnOldRevenueFileAlone) {
@@ -213,7 +216,7 @@ TEST_F(ExportRunTest, RevenueFromInvoicesLeavesAnOldRevenueFileAlone) {
     dm_->runExport();
     EXPECT_EQ(leggi("RAODO_Ricavi.txt"), "vecchio");
     EXPECT_EQ(fs::file_size(cartella_ / "RAODO_Fatture.txt"), 175u + 2 * 191u + 2 * 49u);
-    EXPECT_EQ(nomiNellaCartella().size(), 5u);
+    EXPECT_EQ(nomiNellaCartella().size(), 6u);
 
     dm_->configurazione->FRicavisuFatture = false;
     dm_->runExport();
@@ -437,6 +440,7 @@ TEST_F(ExportRunTest, TheNextExportRemovesTheLeftoversOfAKilledRun) {
 
     std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
     attesi.insert(attesi.end(), std::begin(altrui), std::end(altrui));
+    attesi.push_back(kRiepilogo);
     attesi.push_back(".RAODO_Deposito.txt.ledrix-d1e2f3a4.tmp");
     attesi.push_back(".RAODO_Ricavi.txt.ledrix-1.tmp");
     attesi.push_back(".RAODO_Ricavi.txt.ledrix-a1b2c3d4.tmp");
@@ -479,6 +483,7 @@ TEST_F(ExportRunTest, ASetLeftHalfReplacedIsCompletedAndReported) {
                   "RAODO_Ricavi.txt.");
     EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
     std::vector<std::string> attesi(std::begin(kFiles), std::end(kFiles));
+    attesi.push_back(kRiepilogo);
     std::sort(attesi.begin(), attesi.end());
     EXPECT_EQ(nomiNellaCartella(), attesi);
 }
@@ -525,7 +530,7 @@ TEST_F(ExportRunTest, AnotherRunIntoTheFolderStopsThisOne) {
     altro.termina();
     dm_->runExport();
     EXPECT_EQ(leggi("RAODO_Clienti.txt"), file({esempi::kClientePersona}));
-    EXPECT_EQ(nomiNellaCartella().size(), 5u) << "the lock file goes with the lock";
+    EXPECT_EQ(nomiNellaCartella().size(), 6u) << "the lock file goes with the lock";
 }
 #endif
 

@@ -107,6 +107,22 @@ void ScriptedOperator::showMessage(const std::string& text) {
     calls.push_back({Kind::Message, text, {}, false});
 }
 
+bool ScriptedOperator::confirmAlreadyExported(const std::string& text) {
+    bool answer = defaultAlreadyExported;
+    if (!alreadyExported_.empty()) {
+        answer = alreadyExported_.front();
+        alreadyExported_.pop_front();
+    }
+    calls.push_back({Kind::AlreadyExported, text, {}, answer});
+    return answer;
+}
+
+void ScriptedOperator::showReport(const std::string& title, const std::string& text,
+                                  const std::string& folder) {
+    calls.push_back({Kind::Message, title, {}, false});
+    reports.push_back({title, text, folder});
+}
+
 bool ScriptedOperator::conflictDialog(
     TMemTable& conflicts, const std::string& cfStandard,
     const std::function<void(bool check, const std::string& cf)>& resolve) {

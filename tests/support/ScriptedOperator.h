@@ -31,7 +31,7 @@ TableSnapshot snapshot(const TMemTable& table);
 // The operator of the tests: replays queued answers and records every call.
 class ScriptedOperator : public Operator {
 public:
-    enum class Kind { YesNo, Message, Conflict, Incomplete, Beep, Input, GoOn };
+    enum class Kind { YesNo, Message, Conflict, Incomplete, Beep, Input, GoOn, AlreadyExported };
 
     struct Call {
         Kind kind;
@@ -64,14 +64,21 @@ public:
     void queueGoOn(bool yes) { goOn_.push_back(yes); }
     void queueConflict(ConflictAnswer a) { conflicts_.push_back(std::move(a)); }
     void queueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
+    void queueAlreadyExported(bool yes) { alreadyExported_.push_back(yes); }
 
     // Answers when the queue is empty.
     bool defaultYesNo = true;
     bool defaultGoOn = true;
+    bool defaultAlreadyExported = true;
     bool defaultConflictOk = false;
     std::optional<std::string> defaultInput;
 
     std::vector<Call> calls;
+    // Reports shown (each also a Message call with its title).
+    struct Report {
+        std::string title, text, folder;
+    };
+    std::vector<Report> reports;
     std::vector<Progress> progressCalls;
     std::vector<Step> stepCalls;
     // Names of the steps in the order they started (a name repeated only when another step
@@ -84,6 +91,9 @@ public:
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
     void showMessage(const std::string& text) override;
+    bool confirmAlreadyExported(const std::string& text) override;
+    void showReport(const std::string& title, const std::string& text,
+                    const std::string& folder) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
                    const std::function<void(bool check, const std::string& cf)>& resolve) override;
@@ -97,6 +107,7 @@ public:
 private:
     std::deque<bool> yesNo_;
     std::deque<bool> goOn_;
+    std::deque<bool> alreadyExported_;
     std::deque<ConflictAnswer> conflicts_;
     std::deque<std::optional<std::string>> inputs_;
 };

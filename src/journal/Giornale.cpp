@@ -1,0 +1,260 @@
+#include "journal/Giornale.h"
+
+#include "platform/AppendFile.h"
+#include "platform/Errors.h"
+#include "platform/MotivoErrore.h"
+#include "platform/Paths.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace ledrix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files of an export by their column group, in the order of the columns.
+constexpr std::array<const char*, 6> kGruppi{"Clienti", "Fatture", "Deposito",
+                                             "Incassi", "Ricavi",  "Riepilogo"};
+constexpr std::array<const char*, 8> kColonneFile{"file",      "righe", "byte",  "SHA-256",
+                                                  "documenti", "dare",  "avere", "IVA"};
+constexpr std::size_t kColonneEsportazione = 9;
+constexpr std::size_t kColonne = kColonneEsportazione + kGruppi.size() * kColonneFile.size();
+
+// The column group of a file: its kind, or the summary.
+std::optional<std::size_t> gruppo(const std::string& nome, const std::string& prefisso) {
+    if (nome.size() < prefisso.size() || nome.compare(0, prefisso.size(), prefisso) != 0)
+        return std::nullopt;
+    const std::string resto = nome.substr(prefisso.size());
+    if (resto == "Riepilogo.txt")
+        return kGruppi.size() - 1;
+    if (const auto t = tipoFileEsportazione(resto))
+        return static_cast<std::size_t>(*t);
+    return std::nullopt;
+}
+
+std::string cella(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+std::vector<std::string> dividi(const std::string& riga, char sep) {
+    std::vector<std::string> out;
+    std::size_t inizio = 0;
+    for (std::size_t fine; (fine = riga.find(sep, inizio)) != std::string::npos; inizio = fine + 1)
+        out.push_back(riga.substr(inizio, fine - inizio));
+    out.push_back(riga.substr(inizio));
+    return out;
+}
+
+constexpr std::string_view kSeparatoreDatabase = " | ";
+
+std::string testoDatabase(const std::vector<DatabaseEsportato>& database) {
+    std::string out;
+    for (const DatabaseEsportato& d : database) {
+        if (!out.empty())
+            out += kSeparatoreDatabase;
+        out += d.etichetta + "=" + d.percorso;
+    }
+    return out;
+}
+
+std::vector<DatabaseEsportato> databaseDaTesto(const std::string& testo) {
+    std::vector<DatabaseEsportato> out;
+    std::size_t inizio = 0;
+    while (inizio < testo.size()) {
+        std::size_t fine = testo.find(kSeparatoreDatabase, inizio);
+        if (fine == std::string::npos)
+            fine = testo.size();
+        const std::string voce = testo.substr(inizio, fine - inizio);
+        const std::size_t uguale = voce.find('=');
+        if (uguale != std::string::npos)
+            out.push_back({voce.substr(0, uguale), voce.substr(uguale + 1)});
+        inizio = fine + kSeparatoreDatabase.size();
+    }
+    return out;
+}
+
+std::optional<std::int64_t> intero(const std::string& s) {
+    return valoreCifre(s);
+}
+
+std::optional<Esportazione> esportazioneDaRiga(const std::string& riga) {
+    const std::vector<std::string> c = dividi(riga, '\t');
+    if (c.size() != kColonne)
+        return std::nullopt;
+    Esportazione e;
+    e.data = c[0];
+    e.ora = c[1];
+    e.computer = c[2];
+    e.utente = c[3];
+    e.periodoNoto = !c[4].empty() || !c[5].empty();
+    if (e.periodoNoto && (!TryStrToDate(c[4], e.dal) || !TryStrToDate(c[5], e.al)))
+        return std::nullopt;
+    e.database = databaseDaTesto(c[6]);
+    e.cartella = c[7];
+    e.prefisso = c[8];
+    for (std::size_t g = 0; g < kGruppi.size(); ++g) {
+        const std::size_t b = kColonneEsportazione + g * kColonneFile.size();
+        if (c[b].empty())
+            continue;
+        FileRegistrato f;
+        f.nome = c[b];
+        const auto righe = intero(c[b + 1]), byte = intero(c[b + 2]);
+        if (!righe || !byte || c[b + 3].size() != 64)
+            return std::nullopt;
+        f.totali.righe = *righe;
+        f.totali.byte = *byte;
+        f.sha256 = c[b + 3];
+        f.totali.documenti = intero(c[b + 4]).value_or(0);
+        f.totali.dare = centesimiDaTesto(c[b + 5]).value_or(0);
+        f.totali.avere = centesimiDaTesto(c[b + 6]).value_or(0);
+        f.totali.iva = centesimiDaTesto(c[b + 7]).value_or(0);
+        e.file.push_back(std::move(f));
+    }
+    return e;
+}
+
+[[noreturn]] void giornaleNonScrivibile(const std::string& motivo) {
+    throw EFileError("Giornale delle esportazioni non scrivibile: " + motivo +
+                     ". I file dell'esportazione non sono stati sostituiti: rendere scrivibili "
+                     "il giornale e la cartella di config.ini, poi ripetere l'esportazione.");
+}
+
+} // namespace
+
+fs::path percorsoGiornale(const fs::path& configIni) {
+    return configIni.parent_path() / kFileGiornale;
+}
+
+const FileRegistrato* Esportazione::trova(const std::string& nome) const {
+    for (const FileRegistrato& f : file)
+        if (f.nome == nome)
+            return &f;
+    return nullptr;
+}
+
+std::string intestazioneGiornale() {
+    std::string out = "Data\tOra\tComputer\tUtente\tDal\tAl\tDatabase\tCartella\tPrefisso";
+    for (const char* g : kGruppi)
+        for (const char* c : kColonneFile)
+            out += std::string("\t") + g + " " + c;
+    return out + "\n";
+}
+
+std::string rigaGiornale(const Esportazione& e) {
+    std::vector<std::string> c{cella(e.data),
+                               cella(e.ora),
+                               cella(e.computer),
+                               cella(e.utente),
+                               e.periodoNoto ? DateToStr(e.dal) : "",
+                               e.periodoNoto ? DateToStr(e.al) : "",
+                               cella(testoDatabase(e.database)),
+                               cella(e.cartella),
+                               cella(e.prefisso)};
+    c.resize(kColonne);
+    for (const FileRegistrato& f : e.file) {
+        const auto g = gruppo(f.nome, e.prefisso);
+        if (!g)
+            continue;
+        const std::size_t b = kColonneEsportazione + *g * kColonneFile.size();
+        const bool riepilogo = *g == kGruppi.size() - 1;
+        c[b] = cella(f.nome);
+        c[b + 1] = std::to_string(f.totali.righe);
+        c[b + 2] = std::to_string(f.totali.byte);
+        c[b + 3] = f.sha256;
+        if (!riepilogo) {
+            c[b + 4] = std::to_string(f.totali.documenti);
+            c[b + 5] = testoCentesimi(f.totali.dare, false);
+            c[b + 6] = testoCentesimi(f.totali.avere, false);
+            c[b + 7] = testoCentesimi(f.totali.iva, false);
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        out += (i ? "\t" : "") + c[i];
+    return out + "\n";
+}
+
+LetturaGiornale leggiGiornale(const fs::path& giornale) {
+    LetturaGiornale r;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(giornale, ec)))
+        return r;
+    std::ifstream in(giornale, std::ios::binary);
+    if (!in)
+        throw EFileError("Impossibile leggere il giornale delle esportazioni " +
+                         utf8FromPath(giornale));
+    const std::string testo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::size_t inizio = 0;
+    std::int64_t numero = 0;
+    while (inizio < testo.size()) {
+        ++numero;
+        const std::size_t fine = testo.find('\n', inizio);
+        if (fine == std::string::npos) {
+            r.rigaInterrotta = numero;
+            break;
+        }
+        std::string riga = testo.substr(inizio, fine - inizio);
+        inizio = fine + 1;
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        if (numero == 1 && riga.rfind("\xEF\xBB\xBF", 0) == 0)
+            riga.erase(0, 3);
+        if (auto e = esportazioneDaRiga(riga))
+            r.esportazioni.push_back(std::move(*e));
+    }
+    return r;
+}
+
+GiornaleAperto::GiornaleAperto(const fs::path& giornale) : percorso_(giornale) {
+    try {
+        file_ = std::make_unique<AppendFile>(giornale);
+    } catch (const EFileError& e) {
+        giornaleNonScrivibile(e.what());
+    }
+}
+
+GiornaleAperto::~GiornaleAperto() = default;
+
+bool GiornaleAperto::aggiungi(const Esportazione& e) {
+    std::string testo;
+    bool interrotta = false;
+    if (file_->size() == 0) {
+        // The byte-order mark makes spreadsheets on Windows read the file as UTF-8.
+        testo = "\xEF\xBB\xBF" + intestazioneGiornale();
+    } else if (file_->lastByte() != '\n') {
+        testo = "\n";
+        interrotta = true;
+    }
+    testo += rigaGiornale(e);
+    file_->append(testo);
+    return interrotta;
+}
+
+std::string avvisoGiornaleInterrotto(const fs::path& giornale) {
+    return "Il giornale delle esportazioni " + utf8FromPath(giornale) +
+           " terminava con una riga interrotta (un'esportazione registrata solo in parte, forse "
+           "per un'interruzione di corrente): la riga è ignorata.";
+}
+
+void sigillaGiornale(const fs::path& giornale) {
+    std::error_code ec;
+    if (fs::symlink_status(giornale, ec).type() != fs::file_type::regular)
+        return;
+    try {
+        AppendFile file(giornale);
+        if (file.size() > 0 && file.lastByte() != '\n')
+            file.append("\n");
+    } catch (const EFileError&) {
+        // Read-only: the cut line stays last, and is reported again next time.
+    }
+}
+
+} // namespace ledrix

@@ -1,0 +1,253 @@
+#include "journal/Riepilogo.h"
+
+#include "platform/CodePage.h"
+
+#include <algorithm>
+
+namespace ledrix {
+
+namespace {
+
+constexpr std::string_view kTitolo = "RIEPILOGO ESPORTAZIONE LEDRIX";
+constexpr std::string_view kControllo = "Controllo dei file:";
+
+std::string aDestra(const std::string& s, std::size_t larghezza) {
+    return s.size() >= larghezza ? s : std::string(larghezza - s.size(), ' ') + s;
+}
+
+std::string aSinistra(const std::string& s, std::size_t larghezza) {
+    return s.size() >= larghezza ? s : s + std::string(larghezza - s.size(), ' ');
+}
+
+bool conImporti(TipoFile t) {
+    return t != TipoFile::Clienti;
+}
+
+// The table of lines, documents and totals of `file`, one row each and a total row.
+void tabella(std::string& out, const std::vector<std::pair<std::string, const TotaliFile*>>& righe,
+             const std::vector<TipoFile>& tipi, const std::string& rientro) {
+    std::size_t nome = 4;
+    for (const auto& r : righe)
+        nome = std::max(nome, r.first.size());
+    nome += 2;
+    out += rientro + aSinistra("File", nome) + aDestra("Righe", 9) + aDestra("Documenti", 11) +
+           aDestra("Dare", 19) + aDestra("Avere", 19) + aDestra("Imponibile IVA", 19) + "\n";
+    TotaliFile totale;
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        const TotaliFile& t = *righe[i].second;
+        std::string riga = rientro + aSinistra(righe[i].first, nome) +
+                           aDestra(std::to_string(t.righe), 9) +
+                           aDestra(std::to_string(t.documenti), 11);
+        if (conImporti(tipi[i])) {
+            riga += aDestra(testoCentesimi(t.dare, true), 19) +
+                    aDestra(testoCentesimi(t.avere, true), 19);
+            if (tipi[i] == TipoFile::Fatture)
+                riga += aDestra(testoCentesimi(t.iva, true), 19);
+        }
+        out += riga + "\n";
+        totale.righe += t.righe;
+        totale.dare += t.dare;
+        totale.avere += t.avere;
+    }
+    out += rientro + aSinistra("Totale", nome) + aDestra(std::to_string(totale.righe), 9) +
+           aDestra("", 11) + aDestra(testoCentesimi(totale.dare, true), 19) +
+           aDestra(testoCentesimi(totale.avere, true), 19) + "\n";
+}
+
+std::string controllo(const std::string& nome, const TotaliFile& t, const std::string& sha) {
+    return "  " + nome + ": " + std::to_string(t.righe) + " righe, " + std::to_string(t.byte) +
+           " byte, " + std::to_string(t.documenti) + " documenti, dare " +
+           testoCentesimi(t.dare, false) + ", avere " + testoCentesimi(t.avere, false) + ", IVA " +
+           testoCentesimi(t.iva, false) + ", SHA-256 " + sha + "\n";
+}
+
+std::vector<std::string> righeDi(std::string_view testo) {
+    std::vector<std::string> out;
+    std::size_t inizio = 0;
+    while (inizio <= testo.size()) {
+        std::size_t fine = testo.find('\n', inizio);
+        if (fine == std::string_view::npos)
+            fine = testo.size();
+        std::string riga(testo.substr(inizio, fine - inizio));
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        out.push_back(std::move(riga));
+        inizio = fine + 1;
+    }
+    return out;
+}
+
+// "  NAME: 12 righe, 7548 byte, 12 documenti, dare 0,00, avere 0,00, IVA 0,00, SHA-256 <hex>"
+std::optional<FileRegistrato> controlloDaRiga(const std::string& riga) {
+    if (riga.rfind("  ", 0) != 0)
+        return std::nullopt;
+    const std::size_t duePunti = riga.rfind(": ");
+    if (duePunti == std::string::npos || duePunti < 3)
+        return std::nullopt;
+    FileRegistrato f;
+    f.nome = riga.substr(2, duePunti - 2);
+    std::vector<std::string> parti;
+    std::string resto = riga.substr(duePunti + 2);
+    for (std::size_t inizio = 0;;) {
+        const std::size_t fine = resto.find(", ", inizio);
+        parti.push_back(resto.substr(inizio, fine == std::string::npos ? fine : fine - inizio));
+        if (fine == std::string::npos)
+            break;
+        inizio = fine + 2;
+    }
+    if (parti.size() != 7)
+        return std::nullopt;
+    const auto numero = [](const std::string& p, std::string_view dopo) {
+        const std::size_t spazio = p.find(' ');
+        if (spazio == std::string::npos || p.substr(spazio + 1) != dopo)
+            return std::optional<std::int64_t>{};
+        return valoreCifre(std::string_view(p).substr(0, spazio));
+    };
+    const auto importo = [](const std::string& p, std::string_view prima) {
+        if (p.rfind(std::string(prima) + " ", 0) != 0)
+            return std::optional<std::int64_t>{};
+        return centesimiDaTesto(std::string_view(p).substr(prima.size() + 1));
+    };
+    const auto righe = numero(parti[0], "righe"), byte = numero(parti[1], "byte"),
+               documenti = numero(parti[2], "documenti");
+    const auto dare = importo(parti[3], "dare"), avere = importo(parti[4], "avere"),
+               iva = importo(parti[5], "IVA");
+    if (!righe || !byte || !documenti || !dare || !avere || !iva ||
+        parti[6].rfind("SHA-256 ", 0) != 0 || parti[6].size() != 8 + 64)
+        return std::nullopt;
+    f.totali.righe = *righe;
+    f.totali.byte = *byte;
+    f.totali.documenti = *documenti;
+    f.totali.dare = *dare;
+    f.totali.avere = *avere;
+    f.totali.iva = *iva;
+    f.sha256 = parti[6].substr(8);
+    return f;
+}
+
+} // namespace
+
+std::string testoRiepilogo(const Riepilogo& r) {
+    std::string out = std::string(kTitolo) + "\n";
+    out += "Esportazione del " + r.data + " alle " + r.ora + " (computer " + r.computer +
+           ", utente " + r.utente + ")\n";
+    out += r.periodoNoto ? "Periodo: dal " + DateToStr(r.dal) + " al " + DateToStr(r.al) + "\n"
+                         : std::string("Periodo: non indicato\n");
+    out += "Cartella: " + r.cartella + "\n";
+    out +=
+        "Prefisso dei file: " + (r.prefisso.empty() ? std::string("nessuno") : r.prefisso) + "\n";
+    out += "Database:\n";
+    if (r.database.empty())
+        out += "  nessuno\n";
+    for (const DatabaseEsportato& d : r.database)
+        out += "  " + d.etichetta + ": " + d.percorso + "\n";
+
+    std::vector<std::pair<std::string, const TotaliFile*>> righe;
+    std::vector<TipoFile> tipi;
+    for (const FileRiepilogo& f : r.file) {
+        righe.emplace_back(f.nome, &f.totali);
+        tipi.push_back(f.tipo);
+    }
+    out += "\nFile esportati:\n";
+    tabella(out, righe, tipi, "  ");
+
+    // With one database its part is the whole.
+    for (std::size_t d = 0; r.database.size() > 1 && d < r.database.size(); ++d) {
+        out += "\nDatabase " + r.database[d].etichetta + ":\n";
+        righe.clear();
+        for (const FileRiepilogo& f : r.file) {
+            static const TotaliFile vuoto;
+            righe.emplace_back(f.nome, d < f.perDatabase.size() ? &f.perDatabase[d] : &vuoto);
+        }
+        tabella(out, righe, tipi, "  ");
+    }
+
+    out += "\nDocumenti per tipo di movimento:\n";
+    bool tipiPresenti = false;
+    for (const FileRiepilogo& f : r.file) {
+        if (f.tipo == TipoFile::Clienti)
+            continue;
+        for (const auto& [tipo, n] : f.totali.documentiPerTipo) {
+            out += "  " + aSinistra(tipo.empty() ? std::string("(vuoto)") : tipo, 8) +
+                   aDestra(std::to_string(n), 9) + "  " + f.nome + "\n";
+            tipiPresenti = true;
+        }
+    }
+    if (!tipiPresenti)
+        out += "  nessun documento\n";
+
+    out += "\nNumeri e date dei documenti:\n";
+    for (const FileRiepilogo& f : r.file) {
+        const TotaliFile& t = f.totali;
+        if (f.tipo == TipoFile::Clienti)
+            continue;
+        std::string riga = "  " + f.nome + ": ";
+        if (!t.primaData) {
+            out += riga + "nessun documento\n";
+            continue;
+        }
+        if (f.tipo != TipoFile::Ricavi && t.primoNumero) {
+            riga += (f.tipo == TipoFile::Incassi ? "fatture pagate dal numero "
+                                                 : std::string("dal numero ")) +
+                    std::to_string(*t.primoNumero) + " al numero " +
+                    std::to_string(*t.ultimoNumero) + ", ";
+        }
+        riga +=
+            "dal " + testoDataNumerica(*t.primaData) + " al " + testoDataNumerica(*t.ultimaData);
+        out += riga + "\n";
+    }
+
+    out += "\nAvvisi:\n";
+    if (r.avvisi.empty())
+        out += "  nessuno\n";
+    for (const std::string& a : r.avvisi)
+        out += "  - " + a + "\n";
+
+    out += "\n" + std::string(kControllo) + "\n";
+    for (const FileRiepilogo& f : r.file)
+        out += controllo(f.nome, f.totali, f.sha256);
+    return out;
+}
+
+std::string bytesRiepilogo(const Riepilogo& r) {
+    const std::string testo = testoRiepilogo(r);
+    std::string crlf;
+    crlf.reserve(testo.size() + 64);
+    for (const char c : testo) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return Utf8ToWin1252(crlf);
+}
+
+std::optional<RiepilogoLetto> leggiRiepilogo(std::string_view bytes) {
+    const std::vector<std::string> righe = righeDi(Win1252ToUtf8(bytes));
+    if (righe.size() < 3 || righe[0] != kTitolo)
+        return std::nullopt;
+    RiepilogoLetto r;
+    // "Esportazione del DATA alle ORA (computer NOME, utente ...)"
+    const std::string& testa = righe[1];
+    const std::string del = "Esportazione del ", alle = " alle ", computer = " (computer ";
+    const std::size_t a = testa.find(alle), c = testa.find(computer);
+    if (testa.rfind(del, 0) != 0 || a == std::string::npos || c == std::string::npos || c < a)
+        return std::nullopt;
+    r.data = testa.substr(del.size(), a - del.size());
+    r.ora = testa.substr(a + alle.size(), c - a - alle.size());
+    const std::size_t virgola = testa.find(", utente ", c);
+    r.computer =
+        testa.substr(c + computer.size(),
+                     virgola == std::string::npos ? virgola : virgola - c - computer.size());
+    const auto inizio = std::find(righe.begin(), righe.end(), kControllo);
+    if (inizio == righe.end())
+        return std::nullopt;
+    for (auto it = inizio + 1; it != righe.end() && !it->empty(); ++it) {
+        auto f = controlloDaRiga(*it);
+        if (!f)
+            return std::nullopt;
+        r.file.push_back(std::move(*f));
+    }
+    return r;
+}
+
+} // namespace ledrix

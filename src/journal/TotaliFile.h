@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ledrix {
+
+// The five export files by their kind.
+enum class TipoFile { Clienti, Fatture, Deposito, Incassi, Ricavi };
+
+// The kind of the export file named `nome` after its prefix ("ODO_Fatture.txt"); nullopt for
+// any other name.
+std::optional<TipoFile> tipoFileEsportazione(std::string_view nome);
+// "Clienti", "Fatture", "Deposito", "Incassi", "Ricavi": the file in the journal's columns.
+const char* nomeBreve(TipoFile tipo);
+
+// What an accountant compares with the import's own report, for one file or for the part of
+// it that one database gave. Amounts in cents.
+struct TotaliFile {
+    std::int64_t righe = 0;
+    std::int64_t byte = 0; // the CR LF of every line included
+    std::int64_t documenti = 0;
+    std::int64_t dare = 0;  // amounts marked D
+    std::int64_t avere = 0; // amounts marked A
+    std::int64_t iva = 0;   // VAT lines of the invoice file: taxable amounts, "+" less "-"
+    // Lowest and highest document number (0, no number, left out) and date (yyyymmdd) of
+    // the file's documents.
+    std::optional<std::int64_t> primoNumero, ultimoNumero;
+    std::optional<std::int32_t> primaData, ultimaData;
+    // Documents by the movement type of their first line (positions 11 to 13).
+    std::map<std::string, std::int64_t> documentiPerTipo;
+};
+
+// Adds up a file line by line, each line as its bytes stand in the file (one byte per
+// character, without its CR LF). A document starts at the invoice's customer line, at the
+// "TOTALI" line of a day's revenue, and in the deposit and receipts files wherever the
+// registration number (positions 1 to 7) changes. A field that does not hold what the layout
+// says is left out of the sums; the check of the folder reports it.
+class ContaFile {
+public:
+    explicit ContaFile(TipoFile tipo) : tipo_(tipo) {}
+    void riga(std::string_view riga);
+    const TotaliFile& totali() const { return t_; }
+
+private:
+    TipoFile tipo_;
+    TotaliFile t_;
+    std::string registrazione_; // positions 1 to 7 of the previous line
+};
+
+// The value of a run of decimal digits; nullopt when it is empty or holds anything else.
+std::optional<std::int64_t> valoreCifre(std::string_view s);
+// The field of `riga` from the 1-based position `inizio`, `larghezza` bytes long; empty when
+// the line is shorter.
+std::string_view campoRiga(std::string_view riga, std::size_t inizio, std::size_t larghezza);
+// Cents as "1.234,56" (with `migliaia`) or "1234,56"; a minus sign before a negative amount.
+std::string testoCentesimi(std::int64_t centesimi, bool migliaia);
+// "1234,56" or "-0,05" back to cents; nullopt for any other text.
+std::optional<std::int64_t> centesimiDaTesto(std::string_view testo);
+// yyyymmdd as dd/mm/yyyy.
+std::string testoDataNumerica(std::int32_t aaaammgg);
+
+} // namespace ledrix

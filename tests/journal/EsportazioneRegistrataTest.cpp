@@ -1,0 +1,284 @@
+// Exports of practice databases as the accountant's side sees them: the summary's totals are
+// those of the files, every export is in the journal, and an extraction of days already
+// exported asks first.
+#include "data/TDataModule1.h"
+#include "demo/CreaDemo.h"
+#include "journal/Giornale.h"
+#include "journal/Riepilogo.h"
+#include "journal/Sha256.h"
+#include "journal/Verifica.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+#include "support/PraticaScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ledrix::test {
+namespace {
+
+std::string leggi(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The figures of a file recomputed here from its bytes, independently of the program: lines,
+// bytes, the amounts marked D and A (positions 129 to 144 of the movement lines) and the
+// VAT lines' taxable amounts (positions 16 to 31 of the 47-character lines).
+struct Somme {
+    std::int64_t righe = 0, byte = 0, dare = 0, avere = 0, iva = 0;
+};
+
+Somme somme(const std::string& bytes) {
+    Somme s;
+    s.byte = static_cast<std::int64_t>(bytes.size());
+    std::size_t inizio = 0;
+    for (std::size_t fine; (fine = bytes.find("\r\n", inizio)) != std::string::npos;
+         inizio = fine + 2) {
+        const std::string riga = bytes.substr(inizio, fine - inizio);
+        ++s.righe;
+        if (riga.size() == 47) {
+            const std::int64_t v = std::stoll(riga.substr(15, 15));
+            s.iva += riga[30] == '+' ? v : -v;
+        } else if (riga.size() >= 144 && (riga[143] == 'D' || riga[143] == 'A')) {
+            (riga[143] == 'D' ? s.dare : s.avere) += std::stoll(riga.substr(128, 15));
+        }
+    }
+    return s;
+}
+
+// Every file of the summary of `cartella` against its bytes, and the journal's last record.
+void confrontaConIFile(const fs::path& cartella, const std::string& prefisso,
+                       const fs::path& configIni) {
+    const auto riepilogo = leggiRiepilogo(leggi(cartella / (prefisso + "Riepilogo.txt")));
+    ASSERT_TRUE(riepilogo);
+    const LetturaGiornale giornale = leggiGiornale(percorsoGiornale(configIni));
+    ASSERT_FALSE(giornale.esportazioni.empty());
+    const Esportazione& ultima = giornale.esportazioni.back();
+    EXPECT_EQ(ultima.data, riepilogo->data);
+    EXPECT_EQ(ultima.ora, riepilogo->ora);
+    ASSERT_EQ(riepilogo->file.size(), 5u);
+    for (const FileRegistrato& f : riepilogo->file) {
+        SCOPED_TRACE(f.nome);
+        const std::string bytes = leggi(cartella / f.nome);
+        const Somme s = somme(bytes);
+        EXPECT_EQ(f.totali.righe, s.righe);
+        EXPECT_EQ(f.totali.byte, s.byte);
+        EXPECT_EQ(f.totali.dare, s.dare);
+        EXPECT_EQ(f.totali.avere, s.avere);
+        EXPECT_EQ(f.totali.iva, s.iva);
+        EXPECT_EQ(f.sha256, sha256Hex(bytes));
+        const FileRegistrato* registrato = ultima.trova(f.nome);
+        ASSERT_NE(registrato, nullptr);
+        EXPECT_EQ(registrato->sha256, f.sha256);
+        EXPECT_EQ(registrato->totali.righe, s.righe);
+        EXPECT_EQ(registrato->totali.dare, s.dare);
+        EXPECT_EQ(registrato->totali.avere, s.avere);
+        EXPECT_EQ(registrato->totali.iva, s.iva);
+        EXPECT_EQ(registrato->totali.documenti, f.totali.documenti);
+    }
+    const FileRegistrato* r = ultima.trova(prefisso + "Riepilogo.txt");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->sha256, sha256Hex(leggi(cartella / (prefisso + "Riepilogo.txt"))));
+}
+
+// "  NAME   lines  documents  debit  credit ..." of the summary's table under `sezione`.
+std::string rigaTabella(const std::string& testo, const std::string& sezione,
+                        const std::string& nome) {
+    const std::size_t s = testo.find(sezione);
+    EXPECT_NE(s, std::string::npos) << sezione;
+    const std::size_t r = testo.find("  " + nome + " ", s);
+    return r == std::string::npos ? std::string() : testo.substr(r, testo.find('\n', r) - r);
+}
+
+// Two practice databases: an invoice with stamp duty and its receipt in the first, a credit
+// note with stamp duty, a deposit and a day of treatments in the second.
+class Registrata : public ::testing::Test {
+protected:
+    Registrata() : a(dir, "a.fdb"), b(dir, "b.fdb") {
+        a.paziente(10, "Rossi", "Mario", std::string("RSSMRA80A01H501U"));
+        a.movimento(10, 1, std::string("45"), D(2024, 3, 5), E(100),
+                    {{"IMPORTO_TASSE", E(2)}, {"TIPOPAG", std::string("00")}});
+        a.movimento(10, 0, std::string("45"), D(2024, 3, 20), E(100),
+                    {{"IMPORTO_TASSE", E(2)}, {"TIPOPAG", std::string("00")}});
+        a.commit();
+        b.paziente(20, "Verdi", "Luca", std::string("VRDLCU70C10L219K"));
+        b.movimento(20, 1, std::string("7"), D(2024, 3, 8), E(-50),
+                    {{"IMPORTO_TASSE", E(-1)}, {"TIPOPAG", std::string("00")}});
+        b.movimento(20, 12, std::string("3"), D(2024, 3, 9), E(30),
+                    {{"TIPOPAG", std::string("00")}});
+        b.prestazione(D(2024, 3, 9), E(80));
+        b.commit();
+        run = std::make_unique<Estrazione>(
+            dir, std::vector<std::string>{a.nome(), b.nome()},
+            "[Generale]\nCartellaSalvataggio=" + (dir.path() / "out").string() +
+                "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n[Associazione "
+                "Pagamenti]\n00=D00010\n");
+    }
+    fs::path cartella() const { return dir.path() / "out"; }
+
+    TempDir dir;
+    Pratica a, b;
+    std::unique_ptr<Estrazione> run;
+};
+
+TEST_F(Registrata, TheSummaryTotalsAreTheSumsOfTheFilesPerDatabaseAndInAll) {
+    ASSERT_TRUE(run->dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31)));
+    confrontaConIFile(cartella(), "RA", run->configIni);
+
+    const std::string testo = run->dm->testoRiepilogo;
+    EXPECT_EQ(Win1252ToUtf8(leggi(cartella() / "RARiepilogo.txt")).size(),
+              testo.size() + std::count(testo.begin(), testo.end(), '\n'));
+    EXPECT_NE(testo.find("Periodo: dal 01/03/2024 al 31/03/2024\n"), std::string::npos);
+    EXPECT_NE(testo.find("  DB1: " + a.nome() + "\n  DB2: " + b.nome() + "\n"), std::string::npos)
+        << testo;
+    // Invoice 45 of DB1 (customer, stamp duty, revenue, two VAT lines: 102,00 each side) and
+    // credit note 7 of DB2 (51,00 each side), together and apart; the deposit of DB2 is two
+    // entries of 30,00.
+    const auto spazi = [](std::string s) {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i] != ' ' || (i > 0 && s[i - 1] != ' '))
+                out += s[i];
+        const std::size_t primo = out.find_first_not_of(' ');
+        return primo == std::string::npos ? std::string() : out.substr(primo);
+    };
+    EXPECT_EQ(spazi(rigaTabella(testo, "File esportati:", "RAODO_Fatture.txt")),
+              "RAODO_Fatture.txt 10 2 153,00 153,00 51,00");
+    EXPECT_EQ(spazi(rigaTabella(testo, "Database DB1:", "RAODO_Fatture.txt")),
+              "RAODO_Fatture.txt 5 1 102,00 102,00 102,00");
+    EXPECT_EQ(spazi(rigaTabella(testo, "Database DB2:", "RAODO_Fatture.txt")),
+              "RAODO_Fatture.txt 5 1 51,00 51,00 -51,00");
+    EXPECT_EQ(spazi(rigaTabella(testo, "Database DB1:", "RAODO_Deposito.txt")),
+              "RAODO_Deposito.txt 0 0 0,00 0,00");
+    EXPECT_EQ(spazi(rigaTabella(testo, "Database DB2:", "RAODO_Deposito.txt")),
+              "RAODO_Deposito.txt 4 1 60,00 60,00");
+    EXPECT_NE(testo.find("  FT              1  RAODO_Fatture.txt\n"
+                         "  NC              1  RAODO_Fatture.txt\n"),
+              std::string::npos)
+        << testo;
+    EXPECT_NE(testo.find("  RAODO_Fatture.txt: dal numero 7 al numero 45, dal 05/03/2024 al "
+                         "08/03/2024\n"),
+              std::string::npos)
+        << testo;
+    // The folder it sums up is sound.
+    const EsitoVerifica v = VerificaCartella(cartella(), percorsoGiornale(run->configIni));
+    EXPECT_TRUE(v.difetti.empty()) << testoVerifica(v, "out");
+}
+
+TEST(RegistrataDemo, TheDemoPracticesSummaryTotalsAreTheSumsOfItsFiles) {
+    TempDir dir;
+    demo::ParametriDemo p;
+    p.movimenti = 600;
+    p.seme = 3;
+    p.oggi = TDateTime::fromDate(2026, 3, 11);
+    const demo::DemoCreata d = demo::CreaDemo(dir.path() / "demo", p);
+    ScriptedOperator op;
+    TDataModule1 dm(d.configIni, op);
+    ASSERT_TRUE(dm.EstraiDati(0, d.riepilogo.primoGiorno, d.riepilogo.ultimoGiorno));
+    const fs::path cartella = pathFromUtf8(dm.configurazione->CartellaEsportazione());
+    confrontaConIFile(cartella, dm.configurazione->SuffissoSalvataggio(), d.configIni);
+    const EsitoVerifica v = VerificaCartella(cartella, percorsoGiornale(d.configIni));
+    EXPECT_TRUE(v.difetti.empty()) << testoVerifica(v, cartella.string());
+    // The demo puts every data fault in: they are the summary's warnings.
+    EXPECT_NE(dm.testoRiepilogo.find("anagrafiche incomplete"), std::string::npos);
+    EXPECT_NE(dm.testoRiepilogo.find("incassi senza numero di fattura"), std::string::npos);
+}
+
+// The question comes before anything is read; "No" leaves the working tables as they were.
+TEST_F(Registrata, AnExtractionOfDaysAlreadyExportedAsksFirst) {
+    ASSERT_TRUE(run->dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31)));
+    const Esportazione prima = leggiGiornale(percorsoGiornale(run->configIni)).esportazioni.back();
+    const int fatture = run->dm->dxMemDataFatture.RecordCount();
+    const auto passi = run->op.stepCalls.size();
+
+    run->op.queueAlreadyExported(false);
+    EXPECT_FALSE(run->dm->EstraiDati(1, D(2024, 3, 15), D(2024, 4, 15)));
+    const auto domande = run->op.callsOf(ScriptedOperator::Kind::AlreadyExported);
+    ASSERT_EQ(domande.size(), 1u);
+    const std::string atteso = "Il periodo dal 15/03/2024 al 31/03/2024 del database «DB1» è già "
+                               "stato esportato il " +
+                               prima.data + " alle " + prima.ora + " in " +
+                               run->dm->configurazione->CartellaEsportazione() + ". ";
+    EXPECT_EQ(domande[0]->text,
+              atteso +
+                  "Il periodo dal 15/03/2024 al 31/03/2024 del database «DB2» è già stato "
+                  "esportato il " +
+                  prima.data + " alle " + prima.ora + " in " +
+                  run->dm->configurazione->CartellaEsportazione() +
+                  ". Importare di nuovo gli stessi movimenti li registrerebbe due volte. "
+                  "Esportare comunque?");
+    EXPECT_EQ(run->op.stepCalls.size(), passi) << "a database was read";
+    EXPECT_EQ(run->dm->dxMemDataFatture.RecordCount(), fatture);
+
+    run->op.queueAlreadyExported(true);
+    EXPECT_TRUE(run->dm->EstraiDati(1, D(2024, 3, 15), D(2024, 4, 15)));
+    EXPECT_EQ(run->dm->dxMemDataFatture.RecordCount(), 0); // both invoices before the 15th
+    // April alone shares no day with the export of March.
+    EXPECT_TRUE(run->dm->EstraiDati(1, D(2024, 4, 1), D(2024, 4, 30)));
+    EXPECT_EQ(run->op.count(ScriptedOperator::Kind::AlreadyExported), 2);
+}
+
+// A record cut off by a power failure: reported once, left out, and the records before it
+// still count.
+TEST_F(Registrata, ATornJournalLineIsReportedOnceAndNeverFatal) {
+    ASSERT_TRUE(run->dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31)));
+    const fs::path giornale = percorsoGiornale(run->configIni);
+    std::ofstream(giornale, std::ios::binary | std::ios::app) << "05/04/2024\t10:1";
+    for (int volta = 0; volta < 2; ++volta) {
+        ASSERT_TRUE(run->dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31)));
+        ASSERT_TRUE(run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31)));
+    }
+    int avvisi = 0;
+    for (const auto* c : run->op.callsOf(ScriptedOperator::Kind::Message))
+        avvisi += c->text == avvisoGiornaleInterrotto(giornale) ? 1 : 0;
+    EXPECT_EQ(avvisi, 1);
+    EXPECT_EQ(run->op.count(ScriptedOperator::Kind::AlreadyExported), 2);
+    const LetturaGiornale l = leggiGiornale(giornale);
+    EXPECT_EQ(l.esportazioni.size(), 3u);
+    EXPECT_FALSE(l.rigaInterrotta);
+}
+
+// An export that fails writes nothing to the journal; a journal that cannot be written stops
+// the export before any file changes.
+TEST_F(Registrata, AFailedExportWritesNothingToTheJournal) {
+    ASSERT_TRUE(run->dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31)));
+    fs::create_directories(cartella() / "RAODO_Incassi.txt");
+    EXPECT_THROW(run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31)), EFileError);
+    const fs::path giornale = percorsoGiornale(run->configIni);
+    EXPECT_FALSE(fs::exists(giornale));
+    EXPECT_TRUE(run->dm->testoRiepilogo.empty());
+    fs::remove(cartella() / "RAODO_Incassi.txt");
+
+    ASSERT_TRUE(run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31)));
+    const std::string registrato = leggi(giornale);
+    const std::string fatture = leggi(cartella() / "RAODO_Fatture.txt");
+    fs::rename(giornale, dir.path() / "spostato.tsv");
+    fs::create_directory(giornale);
+    run->dm->dxMemDataFatture.First();
+    run->dm->dxMemDataFatture.Delete();
+    try {
+        run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+        ADD_FAILURE() << "exported";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Giornale delle esportazioni non scrivibile: ", 0),
+                  0u)
+            << e.what();
+    }
+    EXPECT_EQ(leggi(cartella() / "RAODO_Fatture.txt"), fatture);
+    EXPECT_EQ(leggi(dir.path() / "spostato.tsv"), registrato);
+}
+
+} // namespace
+} // namespace ledrix::test

@@ -1,0 +1,94 @@
+// The summary's text: what it tells the accountant, and the control lines read back.
+#include "journal/Riepilogo.h"
+
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ledrix {
+namespace {
+
+Riepilogo esempio() {
+    Riepilogo r;
+    r.data = "05/04/2024";
+    r.ora = "10:15:32";
+    r.computer = "STUDIO-PC";
+    r.utente = "segreteria";
+    r.periodoNoto = true;
+    r.dal = TDateTime::fromDate(2024, 3, 1);
+    r.al = TDateTime::fromDate(2024, 3, 31);
+    r.cartella = "/srv/esportazioni/050424/";
+    r.prefisso = "RA";
+    r.database = {{"Studio", "/srv/p.fdb"}, {"Sede Città", "host:/srv/p.fdb"}};
+    FileRiepilogo fatture;
+    fatture.nome = "RAODO_Fatture.txt";
+    fatture.tipo = TipoFile::Fatture;
+    fatture.totali.righe = 8;
+    fatture.totali.byte = 1000;
+    fatture.totali.documenti = 2;
+    fatture.totali.dare = 12200 + 5000;
+    fatture.totali.avere = 17200;
+    fatture.totali.iva = 17200;
+    fatture.totali.primoNumero = 45;
+    fatture.totali.ultimoNumero = 46;
+    fatture.totali.primaData = 20240305;
+    fatture.totali.ultimaData = 20240320;
+    fatture.totali.documentiPerTipo = {{"FT", 1}, {"NC", 1}};
+    TotaliFile studio = fatture.totali, sede;
+    studio.righe = 5;
+    studio.dare = studio.avere = 12200;
+    sede.righe = 3;
+    sede.dare = sede.avere = 5000;
+    fatture.perDatabase = {studio, sede};
+    fatture.sha256 = std::string(64, 'c');
+    r.file = {fatture};
+    r.avvisi = {"1 anagrafiche incomplete"};
+    return r;
+}
+
+TEST(Riepilogo, WhatTheAccountantReads) {
+    const std::string t = testoRiepilogo(esempio());
+    for (const char* parte :
+         {"RIEPILOGO ESPORTAZIONE LEDRIX\n",
+          "Esportazione del 05/04/2024 alle 10:15:32 (computer STUDIO-PC, utente segreteria)\n",
+          "Periodo: dal 01/03/2024 al 31/03/2024\n", "  Sede Città: host:/srv/p.fdb\n",
+          "  RAODO_Fatture.txt          8          2             172,00             172,00"
+          "             172,00\n",
+          "\nDatabase Studio:\n", "\nDatabase Sede Città:\n",
+          "  FT              1  RAODO_Fatture.txt\n",
+          "  RAODO_Fatture.txt: dal numero 45 al numero 46, dal 05/03/2024 al 20/03/2024\n",
+          "Avvisi:\n  - 1 anagrafiche incomplete\n",
+          "  RAODO_Fatture.txt: 8 righe, 1000 byte, 2 documenti, dare 172,00, avere 172,00, IVA "
+          "172,00, SHA-256 cccc"})
+        EXPECT_NE(t.find(parte), std::string::npos) << parte << "\n---\n" << t;
+}
+
+// The file is the same text in Windows-1252 with CR LF, and its control lines read back.
+TEST(Riepilogo, TheFileReadsBack) {
+    const Riepilogo r = esempio();
+    const std::string bytes = bytesRiepilogo(r);
+    EXPECT_NE(bytes.find("Sede Citt\xE0: host"), std::string::npos);
+    EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const auto letto = leggiRiepilogo(bytes);
+    ASSERT_TRUE(letto);
+    EXPECT_EQ(letto->data, "05/04/2024");
+    EXPECT_EQ(letto->ora, "10:15:32");
+    EXPECT_EQ(letto->computer, "STUDIO-PC");
+    ASSERT_EQ(letto->file.size(), 1u);
+    EXPECT_EQ(letto->file[0].nome, "RAODO_Fatture.txt");
+    EXPECT_EQ(letto->file[0].totali.righe, 8);
+    EXPECT_EQ(letto->file[0].totali.byte, 1000);
+    EXPECT_EQ(letto->file[0].totali.dare, 17200);
+    EXPECT_EQ(letto->file[0].sha256, std::string(64, 'c'));
+
+    std::string cambiato = bytes;
+    cambiato.replace(cambiato.find("8 righe"), 7, "x righe");
+    EXPECT_FALSE(leggiRiepilogo(cambiato));
+    EXPECT_FALSE(leggiRiepilogo("un altro file\r\n"));
+}
+
+} // namespace
+} // namespace ledrix

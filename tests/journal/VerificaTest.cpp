@@ -1,0 +1,305 @@
+// The check of an export folder: an export of the example rows, then one fault at a time put
+// into its files, each found with its file, line and column; and nothing written by the check.
+#include "journal/Verifica.h"
+#include "data/TDataModule1.h"
+#include "journal/Giornale.h"
+#include "platform/AtomicFile.h"
+
+#include "support/ExportFixtures.h"
+#include "support/ScriptedOperator.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace ledrix::test {
+namespace {
+
+std::string leggi(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void scrivi(const fs::path& p, const std::string& testo) {
+    std::ofstream(p, std::ios::binary) << testo;
+}
+
+// The lines of a file (without CR LF) and back.
+std::vector<std::string> righe(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t inizio = 0;
+    for (std::size_t fine; (fine = bytes.find("\r\n", inizio)) != std::string::npos;
+         inizio = fine + 2)
+        out.push_back(bytes.substr(inizio, fine - inizio));
+    return out;
+}
+std::string unisci(const std::vector<std::string>& r) {
+    std::string out;
+    for (const std::string& x : r)
+        out += x + "\r\n";
+    return out;
+}
+
+// An export of the example rows (a customer, an invoice and a credit note with stamp duty,
+// a deposit, a receipt, a day's revenue) into `cartella`, with its journal beside config.ini.
+class VerificaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ =
+            fs::temp_directory_path() /
+            (std::string("ledrix-verifica-") + info->name() + "-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        cartella_ = dir_ / "out";
+        scrivi(dir_ / "config.ini", "[Generale]\r\nCartellaSalvataggio=" + cartella_.string() +
+                                        "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=RA\r\n");
+        dm_ = std::make_unique<TDataModule1>(dir_ / "config.ini", op_);
+        applicaImpostazioniEsempio(*dm_->configurazione);
+        aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
+        aggiungiRiga(dm_->dxMemDataFatture, esempioFattura());
+        aggiungiRiga(dm_->dxMemDataFatture,
+                     con(esempioFattura(), {{"numero", std::int64_t{46}},
+                                            {"Totale", euro(-61.00)},
+                                            {"Bollo", euro(-1.00)},
+                                            {"Importo", euro(-60.00)},
+                                            {"descrizione", std::string("NOTA 46")}}));
+        aggiungiRiga(dm_->dxMemDataDepositi, esempioDeposito());
+        aggiungiRiga(dm_->dxMemDataPagamenti, esempioIncasso());
+        aggiungiRiga(dm_->dxMemDataRicavi, esempioRicavi());
+        ASSERT_TRUE(dm_->runExport());
+    }
+    void TearDown() override {
+        dm_.reset();
+        fs::remove_all(dir_);
+    }
+
+    EsitoVerifica verifica() const {
+        return VerificaCartella(cartella_, percorsoGiornale(dir_ / "config.ini"));
+    }
+    // Replaces line `n` (1-based) of `file` by what `cambia` makes of it.
+    void cambiaRiga(const char* file, std::size_t n,
+                    const std::function<void(std::string&)>& cambia) const {
+        std::vector<std::string> r = righe(leggi(cartella_ / file));
+        ASSERT_LE(n, r.size()) << file;
+        cambia(r[n - 1]);
+        scrivi(cartella_ / file, unisci(r));
+    }
+
+    fs::path dir_, cartella_;
+    ScriptedOperator op_;
+    std::unique_ptr<TDataModule1> dm_;
+};
+
+std::string elenco(const EsitoVerifica& e) {
+    return testoVerifica(e, "cartella");
+}
+
+TEST_F(VerificaTest, ASoundExportHasNoFault) {
+    const EsitoVerifica e = verifica();
+    EXPECT_TRUE(e.difetti.empty()) << elenco(e);
+    EXPECT_EQ(e.fileVerificati.size(), 5u);
+    const std::string testo = elenco(e);
+    EXPECT_NE(testo.find("Verifica di cartella: nessun errore in 5 file."), std::string::npos)
+        << testo;
+    EXPECT_NE(testo.find("confrontati con il giornale"), std::string::npos) << testo;
+}
+
+// Each fault, put alone into the export, is found where it is.
+TEST_F(VerificaTest, EachFaultIsFoundWithItsFileLineAndColumn) {
+    struct Atteso {
+        std::string file;
+        std::int64_t riga;
+        std::size_t colonna;
+        std::string testo; // the start of the fault's text, or a part of it
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> guasta;
+        std::vector<Atteso> attesi;
+    } casi[] = {
+        {"a letter in an amount",
+         [&] { cambiaRiga("RAODO_Fatture.txt", 1, [](std::string& r) { r[130] = 'X'; }); },
+         {{"RAODO_Fatture.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Fatture.txt", 1, 131, "«00X000000012200» non è un numero (importo"}}},
+        {"one digit of an amount changed",
+         [&] { cambiaRiga("RAODO_Incassi.txt", 1, [](std::string& r) { r[140] = '3'; }); },
+         {{"RAODO_Incassi.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Incassi.txt", 1, 129, "documento n. 0000045 del 20/03/2024 non in pareggio"}}},
+        {"a line cut",
+         [&] { cambiaRiga("RAODO_Fatture.txt", 2, [](std::string& r) { r.resize(100); }); },
+         {{"RAODO_Fatture.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Fatture.txt", 2, 101,
+           "riga di 100 caratteri, il tracciato ne vuole 173, "
+           "189 o 47"}}},
+        {"the file cut in its last line",
+         [&] {
+             const std::string b = leggi(cartella_ / "RAODO_Deposito.txt");
+             scrivi(cartella_ / "RAODO_Deposito.txt", b.substr(0, b.size() - 50));
+         },
+         {{"RAODO_Deposito.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Deposito.txt", 5, 142, "l'ultima riga non termina con CR LF"},
+          {"RAODO_Deposito.txt", 5, 142, "riga di 141 caratteri, il tracciato ne vuole 189"}}},
+        {"a customer record missing",
+         [&] { scrivi(cartella_ / "RAODO_Clienti.txt", ""); },
+         {{"RAODO_Clienti.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Deposito.txt", 1, 24, "cliente «RA00001045» assente da RAODO_Clienti.txt"},
+          {"RAODO_Deposito.txt", 4, 24, "cliente «RA00001045» assente"},
+          {"RAODO_Fatture.txt", 1, 24, "cliente «RA00001045» assente"},
+          {"RAODO_Fatture.txt", 6, 24, "cliente «RA00001045» assente"},
+          {"RAODO_Incassi.txt", 1, 24, "cliente «RA00001045» assente"}}},
+        {"a byte outside Windows-1252",
+         [&] { cambiaRiga("RAODO_Ricavi.txt", 2, [](std::string& r) { r[60] = '\x81'; }); },
+         {{"RAODO_Ricavi.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Ricavi.txt", 2, 61, "byte 0x81: non è un carattere Windows-1252"}}},
+        {"a date that does not exist",
+         [&] {
+             cambiaRiga("RAODO_Incassi.txt", 2,
+                        [](std::string& r) { r.replace(33, 8, "20240230"); });
+         },
+         {{"RAODO_Incassi.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Incassi.txt", 2, 34, "«20240230» non è una data valida"}}},
+        {"a line ended by LF alone",
+         [&] {
+             std::string b = leggi(cartella_ / "RAODO_Fatture.txt");
+             b.erase(b.find("\r\n"), 1);
+             scrivi(cartella_ / "RAODO_Fatture.txt", b);
+         },
+         {{"RAODO_Fatture.txt", 0, 0, "modificato dopo l'esportazione"},
+          {"RAODO_Fatture.txt", 1, 174, "la riga termina con LF senza CR"}}},
+        {"the summary missing",
+         [&] { fs::remove(cartella_ / "RARiepilogo.txt"); },
+         {{"RARiepilogo.txt", 0, 0, "manca il riepilogo dell'esportazione"}}},
+        {"the summary changed",
+         [&] {
+             std::string b = leggi(cartella_ / "RARiepilogo.txt");
+             b.replace(b.find("Cartella: "), 10, "CARTELLA: ");
+             scrivi(cartella_ / "RARiepilogo.txt", b);
+         },
+         {{"RARiepilogo.txt", 0, 0,
+           "modificato dopo l'esportazione: l'impronta SHA-256 non è quella registrata nel "
+           "giornale"}}},
+        {"a file missing",
+         [&] { fs::remove(cartella_ / "RAODO_Ricavi.txt"); },
+         {{"RAODO_Ricavi.txt", 0, 0, "manca"}}},
+    };
+    const std::map<std::string, std::string> originali = [&] {
+        std::map<std::string, std::string> m;
+        for (const auto& f : fs::directory_iterator(cartella_))
+            m[f.path().filename().string()] = leggi(f.path());
+        return m;
+    }();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const auto& [nome, bytes] : originali)
+            scrivi(cartella_ / nome, bytes);
+        c.guasta();
+        const EsitoVerifica e = verifica();
+        ASSERT_EQ(e.difetti.size(), c.attesi.size()) << elenco(e);
+        for (std::size_t i = 0; i < c.attesi.size(); ++i) {
+            const Difetto& d = e.difetti[i];
+            EXPECT_EQ(d.file, c.attesi[i].file) << elenco(e);
+            EXPECT_EQ(d.riga, c.attesi[i].riga) << elenco(e);
+            EXPECT_EQ(d.colonna, c.attesi[i].colonna) << elenco(e);
+            EXPECT_NE(d.testo.find(c.attesi[i].testo), std::string::npos) << d.testo;
+        }
+    }
+}
+
+// The figures that changed are named beside the changed fingerprint.
+TEST_F(VerificaTest, AChangedFileSaysWhichFiguresDiffer) {
+    cambiaRiga("RAODO_Ricavi.txt", 1, [](std::string& r) { r[139] = '9'; });
+    const EsitoVerifica e = verifica();
+    ASSERT_FALSE(e.difetti.empty());
+    EXPECT_EQ(e.difetti[0].testo,
+              "modificato dopo l'esportazione: l'impronta SHA-256 non è quella del riepilogo né "
+              "quella del giornale (dare 390,50 invece di 350,50)");
+    EXPECT_EQ(testoVerifica(e, "X").substr(0, 34), "RAODO_Ricavi.txt: modificato dopo ");
+}
+
+// The check reads and never writes: not a file, not a lock, not a byte of the journal.
+TEST_F(VerificaTest, TheCheckWritesNothing) {
+    cambiaRiga("RAODO_Fatture.txt", 1, [](std::string& r) { r[130] = 'X'; });
+    const auto fotografia = [&] {
+        std::map<std::string, std::pair<std::string, fs::file_time_type>> m;
+        for (const fs::path& d : {cartella_, dir_})
+            for (const auto& f : fs::directory_iterator(d))
+                if (f.is_regular_file())
+                    m[f.path().string()] = {leggi(f.path()), f.last_write_time()};
+        return m;
+    };
+    const auto prima = fotografia();
+    EXPECT_FALSE(verifica().difetti.empty());
+    EXPECT_EQ(fotografia(), prima);
+}
+
+// Away from the journal (the accountant's computer) the summary alone is the reference.
+TEST_F(VerificaTest, WithoutTheJournalTheSummaryIsTheReference) {
+    const fs::path altrove = dir_ / "ricevuta";
+    fs::copy(cartella_, altrove);
+    const fs::path nessunGiornale = dir_ / "manca" / "GiornaleEsportazioni.tsv";
+    EXPECT_TRUE(VerificaCartella(altrove, nessunGiornale).difetti.empty());
+    std::vector<std::string> r = righe(leggi(altrove / "RAODO_Incassi.txt"));
+    r.pop_back();
+    scrivi(altrove / "RAODO_Incassi.txt", unisci(r));
+    const EsitoVerifica e = VerificaCartella(altrove, nessunGiornale);
+    ASSERT_EQ(e.difetti.size(), 2u) << elenco(e);
+    EXPECT_EQ(e.difetti[0].testo,
+              "modificato dopo l'esportazione: l'impronta SHA-256 non è quella del riepilogo "
+              "(1 righe invece di 2, 175 byte invece di 366, dare 0,00 invece di 122,00)");
+    EXPECT_EQ(e.difetti[1].testo,
+              "documento n. 0000045 del 20/03/2024 non in pareggio: dare 0,00, avere 122,00");
+    EXPECT_NE(elenco(e).find("Giornale delle esportazioni non trovato"), std::string::npos);
+}
+
+TEST_F(VerificaTest, AFolderWithoutExportFilesOrNoFolderAtAll) {
+    fs::create_directories(dir_ / "vuota");
+    for (const fs::path& p : {dir_ / "vuota", dir_ / "manca"}) {
+        const EsitoVerifica e = VerificaCartella(p, percorsoGiornale(dir_ / "config.ini"));
+        ASSERT_EQ(e.difetti.size(), 1u);
+        EXPECT_EQ(e.difetti[0].file, "");
+        EXPECT_NE(testoVerifica(e, p.string()).find(p.string() + ": "), std::string::npos);
+    }
+}
+
+#ifndef _WIN32
+// A set whose replacement a killed run left half done is reported, file by file.
+TEST_F(VerificaTest, AReplacementLeftHalfDoneIsAFault) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        AtomicFileSet insieme(cartella_);
+        for (const char* f : {"RAODO_Clienti.txt", "RAODO_Fatture.txt"})
+            insieme.add(f, leggi(cartella_ / f));
+        insieme.commit([](const std::string&) { ::_exit(0); });
+        ::_exit(1);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
+    ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    const EsitoVerifica e = verifica();
+    ASSERT_EQ(e.difetti.size(), 1u) << elenco(e);
+    EXPECT_EQ(e.difetti[0].file, "RAODO_Fatture.txt");
+    EXPECT_NE(e.difetti[0].testo.find("sostituzione interrotta"), std::string::npos);
+}
+#endif
+
+} // namespace
+} // namespace ledrix::test
