@@ -8,7 +8,9 @@
 #include "export/RigheFattura.h"
 #include "export/RigheIncassi.h"
 #include "export/RigheRicavi.h"
+#include "export/ValoriCampo.h"
 #include "extract/CartellaInUso.h"
+#include "extract/DescrizioneRiga.h"
 #include "extract/Passi.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -23,15 +25,28 @@ namespace ledrix {
 
 namespace {
 
+// What the operator does about a value that does not fit its field.
+constexpr const char* kRimedio =
+    "Nessun file di esportazione è stato scritto: correggere il valore nel programma della "
+    "pratica e ripetere \"Genera\" (oppure correggerlo nella griglia), poi esportare di nuovo.";
+
 // Calls `perRiga` with each row of `table` current, in table order, and puts the cursor
-// back where it was: the grid showing the table keeps its current row.
-template <class F> void percorri(TMemTable& table, F perRiga) {
+// back where it was: the grid showing the table keeps its current row. A value that its
+// field cannot hold stops the walk naming the database and the movement of the row.
+template <class F> void percorri(const TDataModule1& dm, TMemTable& table, F perRiga) {
     if (!table.Active())
         return;
     const int posizione = table.RecNo();
     table.First();
     while (!table.Eof()) {
-        perRiga();
+        try {
+            perRiga();
+        } catch (const ECampoNonValido& e) {
+            const std::string dove = descriviRiga(dm, table);
+            if (posizione >= 0 && posizione < table.RecordCount())
+                table.moveTo(posizione);
+            throw e.conLuogo(dove, kRimedio);
+        }
         table.Next();
     }
     if (posizione >= 0 && posizione < table.RecordCount())
@@ -42,7 +57,7 @@ template <class F> void percorri(TMemTable& table, F perRiga) {
 Righe esportaClienti(TDataModule1& dm) {
     dm.progressivo = 1;
     Righe righe;
-    percorri(dm.dxMemDataAnagr,
+    percorri(dm, dm.dxMemDataAnagr,
              [&] { righe.push_back(RigaCliente(dm.dxMemDataAnagr, *dm.configurazione)); });
     return righe;
 }
@@ -50,7 +65,7 @@ Righe esportaClienti(TDataModule1& dm) {
 Righe esportaFatture(TDataModule1& dm) {
     dm.progressivo = 0;
     Righe righe;
-    percorri(dm.dxMemDataFatture,
+    percorri(dm, dm.dxMemDataFatture,
              [&] { RigheFattura(dm.dxMemDataFatture, *dm.configurazione, righe); });
     return righe;
 }
@@ -58,7 +73,7 @@ Righe esportaFatture(TDataModule1& dm) {
 Righe esportaDepositi(TDataModule1& dm) {
     dm.progressivo = 1;
     Righe righe;
-    percorri(dm.dxMemDataDepositi, [&] {
+    percorri(dm, dm.dxMemDataDepositi, [&] {
         RigheDeposito(dm.dxMemDataDepositi, *dm.configurazione, dm.progressivo, righe);
     });
     return righe;
@@ -67,7 +82,7 @@ Righe esportaDepositi(TDataModule1& dm) {
 Righe esportaIncassi(TDataModule1& dm) {
     dm.progressivo = 1;
     Righe righe;
-    percorri(dm.dxMemDataPagamenti, [&] {
+    percorri(dm, dm.dxMemDataPagamenti, [&] {
         RigheIncassi(dm.dxMemDataPagamenti, *dm.configurazione, dm.progressivo, righe);
     });
     return righe;
@@ -75,7 +90,7 @@ Righe esportaIncassi(TDataModule1& dm) {
 
 Righe esportaRicavi(TDataModule1& dm) {
     Righe righe;
-    percorri(dm.dxMemDataRicavi, [&] {
+    percorri(dm, dm.dxMemDataRicavi, [&] {
         dm.progressivo = 1;
         RigheRicavi(dm.dxMemDataRicavi, *dm.configurazione, dm.progressivo, righe);
     });
