@@ -35,6 +35,8 @@ public:
 
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
+    bool goOnDespite(Lacuna lacuna, const std::string& text) override;
+    void warning(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,

@@ -116,6 +116,17 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
             if (value != "ignora" && value != "risolvi")
                 throw UsageError("--conflitti vuole ignora oppure risolvi");
             o.risolviConflitti = value == "risolvi";
+        } else if (name == "--movimenti-senza-anagrafica" || name == "--incassi-senza-fattura" ||
+                   name == "--pagamenti-senza-conto") {
+            if (value != "ferma" && value != "continua")
+                throw UsageError(name + " vuole ferma oppure continua");
+            const bool continua = value == "continua";
+            if (name == "--movimenti-senza-anagrafica")
+                o.continuaSenzaAnagrafica = continua;
+            else if (name == "--incassi-senza-fattura")
+                o.continuaIncassiSenzaFattura = continua;
+            else
+                o.continuaPagamentiSenzaConto = continua;
         } else if (name == "--attesa") {
             o.attesa = parseNumber<int>(name, value, 0, 24 * 60 * 60);
         } else if (name == "--documenti") {
@@ -223,18 +234,26 @@ std::string usageText(bool conFinestra) {
     t += r + "[--pagamenti-non-associati continua|salta]\n";
     t += r + "[--conflitti ignora|risolvi] [--attesa SECONDI]\n";
     t += r + "[--documenti blocchi|singoli]\n";
+    t += r + "[--movimenti-senza-anagrafica ferma|continua]\n";
+    t += r + "[--incassi-senza-fattura ferma|continua]\n";
+    t += r + "[--pagamenti-senza-conto ferma|continua]\n";
     t += "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
          "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa;\n"
          "      --attesa: secondi senza risposta da un database prima di fermarsi\n"
          "      (0: nessun limite; altrimenti [Database] attesa, 300 se manca);\n"
          "      --documenti singoli: fatture e pagamenti collegati letti uno per uno\n"
-         "      (molto più lento; per verificare un'esportazione dubbia)\n";
+         "      (molto più lento; per verificare un'esportazione dubbia)\n"
+         "      movimenti di pazienti senza anagrafica, incassi di fatture inesistenti,\n"
+         "      tipi di pagamento senza conto in [Associazione Pagamenti]: l'esportazione\n"
+         "      si ferma (uscita 4) salvo \"continua\" (senza quei movimenti, o con\n"
+         "      quegli incassi, o con il conto vuoto)\n";
     t += "  " + p + " --crea-demo CARTELLA [--movimenti N] [--seme S]\n";
     t += r + "[--mesi M | --anni A] [--pazienti P]\n";
     t += "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"
          "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
          "Le opzioni possono stare in qualsiasi ordine.\n"
-         "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide.\n";
+         "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide,\n"
+         "4 dati della pratica da correggere (nessun file scritto).\n";
     return t;
 }
 

@@ -36,6 +36,7 @@ public:
 
 private:
     bool confermaPagamentiSenzaNumero();
+    void confermaMovimentiSenzaAnagrafica();
     void riempiStaging();
     void caricaDocumenti();
     void smistaMovimenti();

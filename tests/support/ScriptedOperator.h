@@ -31,13 +31,14 @@ TableSnapshot snapshot(const TMemTable& table);
 // The operator of the tests: replays queued answers and records every call.
 class ScriptedOperator : public Operator {
 public:
-    enum class Kind { YesNo, Message, Conflict, Incomplete, Beep, Input, GoOn };
+    enum class Kind { YesNo, Message, Conflict, Incomplete, Beep, Input, GoOn, Despite, Warning };
 
     struct Call {
         Kind kind;
         std::string text;    // question, message, beep reason, input prompt, cfStandard
         TableSnapshot table; // conflict list or incomplete list as shown
-        bool answer = false; // YesNo / GoOn / Conflict: what was answered
+        bool answer = false; // YesNo / GoOn / Despite / Conflict: what was answered
+        Lacuna lacuna{};     // Despite: what would be lost
     };
 
     // What the conflict dialog does before closing: optional cell edits, optional
@@ -62,12 +63,14 @@ public:
 
     void queueYesNo(bool yes) { yesNo_.push_back(yes); }
     void queueGoOn(bool yes) { goOn_.push_back(yes); }
+    void queueDespite(bool yes) { despite_.push_back(yes); }
     void queueConflict(ConflictAnswer a) { conflicts_.push_back(std::move(a)); }
     void queueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
 
     // Answers when the queue is empty.
     bool defaultYesNo = true;
     bool defaultGoOn = true;
+    bool defaultDespite = true;
     bool defaultConflictOk = false;
     std::optional<std::string> defaultInput;
 
@@ -83,6 +86,8 @@ public:
 
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
+    bool goOnDespite(Lacuna lacuna, const std::string& text) override;
+    void warning(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,
@@ -97,6 +102,7 @@ public:
 private:
     std::deque<bool> yesNo_;
     std::deque<bool> goOn_;
+    std::deque<bool> despite_;
     std::deque<ConflictAnswer> conflicts_;
     std::deque<std::optional<std::string>> inputs_;
 };
