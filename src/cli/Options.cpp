@@ -253,7 +253,8 @@ std::string usageText(bool conFinestra) {
          "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
          "Le opzioni possono stare in qualsiasi ordine.\n"
          "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide,\n"
-         "4 dati della pratica da correggere (nessun file scritto).\n";
+         "3 interrotto da un segnale, 4 dati della pratica da correggere\n"
+         "(nessun file scritto).\n";
     return t;
 }
 
