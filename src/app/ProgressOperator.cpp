@@ -42,6 +42,14 @@ bool ProgressOperator::confirmGoOn(const std::string& text) {
     return inner_.confirmGoOn(text);
 }
 
+bool ProgressOperator::goOnDespite(Lacuna lacuna, const std::string& text) {
+    return inner_.goOnDespite(lacuna, text);
+}
+
+void ProgressOperator::warning(const std::string& text) {
+    inner_.warning(text);
+}
+
 void ProgressOperator::showMessage(const std::string& text) {
     inner_.showMessage(text);
 }

@@ -31,6 +31,8 @@ public:
 
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
+    bool goOnDespite(Lacuna lacuna, const std::string& text) override;
+    void warning(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool confirmAlreadyExported(const std::string& text) override;
     void showReport(const std::string& title, const std::string& text,

@@ -26,6 +26,14 @@ bool QtOperator::confirmGoOn(const std::string& text) {
     return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
 }
 
+bool QtOperator::goOnDespite(Lacuna, const std::string& text) {
+    return uiPrompts().confirmNo(parentWidget(), QString::fromStdString(text));
+}
+
+void QtOperator::warning(const std::string& text) {
+    uiPrompts().showWarning(parentWidget(), QString::fromStdString(text));
+}
+
 void QtOperator::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
                     QString::fromStdString(text), QMessageBox::Ok, parentWidget());

@@ -15,6 +15,8 @@ public:
 
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
+    bool goOnDespite(Lacuna lacuna, const std::string& text) override;
+    void warning(const std::string& text) override;
     void showMessage(const std::string& text) override;
     // Yes and No, "No" the default: importing the same days again posts them twice.
     bool confirmAlreadyExported(const std::string& text) override;

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <system_error>
+#include <utility>
 
 namespace ledrix::cli {
 
@@ -66,6 +67,31 @@ bool BatchOperator::confirmAlreadyExported(const std::string& text) {
     }
     avviso(fatto + " Esportazione eseguita comunque (--gia-esportato avvisa).");
     return true;
+}
+
+bool BatchOperator::goOnDespite(Lacuna lacuna, const std::string& text) {
+    const auto [opzione, si] = [&]() -> std::pair<const char*, bool> {
+        switch (lacuna) {
+        case Lacuna::MovimentiSenzaAnagrafica:
+            return {"--movimenti-senza-anagrafica", options_.continuaSenzaAnagrafica};
+        case Lacuna::IncassiSenzaFattura:
+            return {"--incassi-senza-fattura", options_.continuaIncassiSenzaFattura};
+        case Lacuna::PagamentiSenzaConto:
+            break;
+        }
+        return {"--pagamenti-senza-conto", options_.continuaPagamentiSenzaConto};
+    }();
+    // Unattended, the default stops: a set that silently lacks movements would pass for whole.
+    if (si)
+        avviso(text + " Sì (" + opzione + " continua)");
+    else
+        err_ << text << " No (" << opzione << " ferma; per proseguire ugualmente: " << opzione
+             << " continua)\n";
+    return si;
+}
+
+void BatchOperator::warning(const std::string& text) {
+    avviso(text);
 }
 
 void BatchOperator::showMessage(const std::string& text) {

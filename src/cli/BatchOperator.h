@@ -39,6 +39,8 @@ public:
     bool confirmAlreadyExported(const std::string& text) override;
     // True when the run stopped on days already exported.
     bool fermatoGiaEsportato() const { return fermatoGiaEsportato_; }
+    bool goOnDespite(Lacuna lacuna, const std::string& text) override;
+    void warning(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool
     conflictDialog(TMemTable& conflicts, const std::string& cfStandard,

@@ -156,6 +156,9 @@ int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& er
             << "): nessun file di esportazione è stato sostituito, la cartella tiene quelli "
                "dell'esportazione precedente. Ripetere l'esportazione.\n";
         return kCodiceInterruzione;
+    } catch (const EDatiDaCorreggere& e) {
+        err << e.what() << '\n';
+        return kUscitaDatiDaCorreggere;
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 1;

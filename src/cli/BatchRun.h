@@ -16,7 +16,9 @@ namespace ledrix::cli {
 // that would export somewhere wrong and for a range whose first day follows its last. A
 // signal (SIGINT, SIGTERM, SIGHUP; Ctrl+C or a closed console on Windows) before the files
 // are replaced stops the run with "Esportazione interrotta" and 3 (kCodiceInterruzione): the
-// previous files stay whole and no temporary file is left. `oggi` is the day the default
+// previous files stay whole and no temporary file is left. Returns kUscitaDatiDaCorreggere (4)
+// when the practice's data would give a wrong or incomplete export (nothing is then written).
+// `oggi` is the day the default
 // period is computed from.
 int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi);
 

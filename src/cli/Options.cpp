@@ -125,6 +125,17 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
             if (value != "ignora" && value != "risolvi")
                 throw UsageError("--conflitti vuole ignora oppure risolvi");
             o.risolviConflitti = value == "risolvi";
+        } else if (name == "--movimenti-senza-anagrafica" || name == "--incassi-senza-fattura" ||
+                   name == "--pagamenti-senza-conto") {
+            if (value != "ferma" && value != "continua")
+                throw UsageError(name + " vuole ferma oppure continua");
+            const bool continua = value == "continua";
+            if (name == "--movimenti-senza-anagrafica")
+                o.continuaSenzaAnagrafica = continua;
+            else if (name == "--incassi-senza-fattura")
+                o.continuaIncassiSenzaFattura = continua;
+            else
+                o.continuaPagamentiSenzaConto = continua;
         } else if (name == "--attesa") {
             o.attesa = parseNumber<int>(name, value, 0, 24 * 60 * 60);
         } else if (name == "--documenti") {
@@ -267,6 +278,9 @@ std::string usageText(bool conFinestra) {
     t += r + "[--pagamenti-non-associati continua|salta]\n";
     t += r + "[--conflitti ignora|risolvi] [--attesa SECONDI]\n";
     t += r + "[--documenti blocchi|singoli] [--gia-esportato avvisa|ferma]\n";
+    t += r + "[--movimenti-senza-anagrafica ferma|continua]\n";
+    t += r + "[--incassi-senza-fattura ferma|continua]\n";
+    t += r + "[--pagamenti-senza-conto ferma|continua]\n";
     t += "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
          "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa;\n"
          "      --attesa: secondi senza risposta da un database prima di fermarsi\n"
@@ -274,7 +288,11 @@ std::string usageText(bool conFinestra) {
          "      --documenti singoli: fatture e pagamenti collegati letti uno per uno\n"
          "      (molto più lento; per verificare un'esportazione dubbia);\n"
          "      --gia-esportato: giorni di un database già esportati secondo il giornale\n"
-         "      delle esportazioni: avvisa (predefinito) e continua, oppure ferma (uscita 5)\n";
+         "      delle esportazioni: avvisa (predefinito) e continua, oppure ferma (uscita 5);\n"
+         "      movimenti di pazienti senza anagrafica, incassi di fatture inesistenti,\n"
+         "      tipi di pagamento senza conto in [Associazione Pagamenti]: l'esportazione\n"
+         "      si ferma (uscita 4) salvo \"continua\" (senza quei movimenti, o con\n"
+         "      quegli incassi, o con il conto vuoto)\n";
     t += "  " + p + " --verifica CARTELLA [--config FILE]\n";
     t += "      controlla i file di una cartella di esportazione (tracciato, clienti,\n"
          "      riepilogo e giornale accanto a config.ini); non scrive nulla;\n"
@@ -288,6 +306,7 @@ std::string usageText(bool conFinestra) {
          "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide,\n"
          "        3 interrotto (SIGINT, SIGTERM, SIGHUP; Ctrl+C o chiusura della console\n"
          "        su Windows) prima di sostituire i file,\n"
+         "        4 dati della pratica da correggere (nessun file scritto),\n"
          "        5 periodo già esportato (--gia-esportato ferma).\n";
     return t;
 }

@@ -18,6 +18,11 @@ public:
     using Error::Error;
 };
 
+// Exit code of a batch run stopped by the practice's data: a value that does not fit its
+// field, movements that the export would lose or post without an account, one customer code
+// for two people. Nothing is written; the message says what to correct.
+inline constexpr int kUscitaDatiDaCorreggere = 4;
+
 // `ledrix-export --batch ...`
 struct BatchOptions {
     std::optional<std::filesystem::path> config;
@@ -28,6 +33,11 @@ struct BatchOptions {
     bool continuaPagamentiNonAssociati = true;
     // The conflict dialog: true for "risolvi" (completion with the standard code, then OK).
     bool risolviConflitti = false;
+    // Whether to go on despite data that the export would lose or post without an account
+    // ("continua"); by default ("ferma") the run stops before writing.
+    bool continuaSenzaAnagrafica = false;     // --movimenti-senza-anagrafica
+    bool continuaIncassiSenzaFattura = false; // --incassi-senza-fattura
+    bool continuaPagamentiSenzaConto = false; // --pagamenti-senza-conto
     // Seconds a database may go without answering before the run ends with an error
     // (config.ini [Database] attesa otherwise); 0 waits for ever.
     std::optional<int> attesa;

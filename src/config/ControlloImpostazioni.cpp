@@ -1,5 +1,6 @@
 #include "config/ControlloImpostazioni.h"
 
+#include "config/DatabaseDoppi.h"
 #include "config/TConfigurazione.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -114,14 +115,24 @@ void ControllaImpostazioni(const TConfigurazione& cfg, bool periodoPredefinito) 
                 kRimedioSuffisso);
     controllaLunghezze(cfg);
 
-    for (const auto& [etichetta, percorso] :
-         IniFile::load(cfg.iniPath()).ReadSectionValues("File")) {
+    const auto file = IniFile::load(cfg.iniPath()).ReadSectionValues("File");
+    for (const auto& [etichetta, percorso] : file) {
         if (Trim(percorso).empty())
             rifiuta(cfg,
                     "la riga \"" + etichetta + "\" di [File] non indica il percorso del database",
                     "Scrivere il percorso dopo \"" + etichetta +
                         "=\" oppure togliere la riga da config.ini.");
     }
+    // One database read twice would export each of its movements twice.
+    for (std::size_t i = 0; i < file.size(); ++i)
+        for (std::size_t j = i + 1; j < file.size(); ++j)
+            if (stessoDatabase(file[i].second, file[j].second))
+                rifiuta(cfg,
+                        "le righe \"" + file[i].first + "\" (" + file[i].second + ") e \"" +
+                            file[j].first + "\" (" + file[j].second +
+                            ") di [File] indicano lo stesso database, che sarebbe esportato due "
+                            "volte",
+                        "Togliere una delle due righe da config.ini.");
 
     if (periodoPredefinito && cfg.periodoNonNumerico())
         rifiuta(cfg,

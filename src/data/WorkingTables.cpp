@@ -31,33 +31,24 @@ TableDef tableDxMemDataAnagr() {
              text("cap", 5), text("citta", 25), text("provincia", 20), text("codcli", 8),
              integer("codice_cliente"), datetime("DATA_DI_NASCITA"), text("NATO_A", 30),
              text("SESSO", 1), text("PROV_NASCITA", 2), text("TELEFONO", 20), text("TELCELL", 20),
-             text("FAX", 20), text("EMAIL", 60), text("CF_QUINTOR", 16), integer("ente")},
+             text("FAX", 20), text("EMAIL", 60), text("CF_QUINTOR", 16), integer("ente"),
+             // 0-based index in listDB of the practice database whose movement made the
+             // record: the messages name it, and a code met again in another database is
+             // checked to be the same person.
+             integer("dbindex")},
             "codcli"};
 }
 
 TableDef tableDxMemDataFatture() {
     return {"dxMemDataFatture",
-            {text("Esercizio", 4),
-             date("data"),
-             integer("numero"),
-             text("descrizione", 30),
-             text("partita", 20),
-             text("Cognome", 30),
-             text("nome", 30),
-             text("codcli", 8),
-             text("descrizione2", 30),
-             text("codice_cliente", 20),
-             integer("numero_cartella"),
-             amount("ImportoRA"),
-             amount("ImportoIVA"),
-             amount("Totale"),
-             amount("Bollo"),
-             amount("Importo"),
-             text("Convenzione", 20),
-             text("ConvenzioneAn", 20),
-             text("TipoPag", 4),
-             text("TipoPagLedrix", 10),
-             integer("ente")},
+            {text("Esercizio", 4), date("data"), integer("numero"), text("descrizione", 30),
+             text("partita", 20), text("Cognome", 30), text("nome", 30), text("codcli", 8),
+             text("descrizione2", 30), text("codice_cliente", 20), integer("numero_cartella"),
+             amount("ImportoRA"), amount("ImportoIVA"), amount("Totale"), amount("Bollo"),
+             amount("Importo"), text("Convenzione", 20), text("ConvenzioneAn", 20),
+             text("TipoPag", 4), text("TipoPagLedrix", 10), integer("ente"),
+             // The practice database of the movement, for the messages.
+             integer("dbindex")},
             "data"};
 }
 
@@ -77,29 +68,15 @@ TableDef tableDxMemDataDepositi() {
 
 TableDef tableDxMemDataPagamenti() {
     return {"dxMemDataPagamenti",
-            {text("Esercizio", 4),
-             date("data"),
-             integer("numero"),
-             text("descrizione", 50),
-             text("partita", 20),
-             text("datapartita", 20),
-             text("Cognome", 30),
-             text("nome", 30),
-             text("codcli", 8),
-             text("descrizione2", 30),
-             text("codice_cliente", 20),
-             text("tipopag", 20),
-             text("descrpag", 30),
-             text("TIPOPAGLEDRIX", 20),
-             integer("autoid"),
-             integer("numero_cartella"),
-             amount("ImportoRA"),
-             amount("ImportoIVA"),
-             amount("Totale"),
-             amount("Importo"),
-             amount("Bollo"),
-             text("COIN", 10),
-             integer("ente")},
+            {text("Esercizio", 4), date("data"), integer("numero"), text("descrizione", 50),
+             text("partita", 20), text("datapartita", 20), text("Cognome", 30), text("nome", 30),
+             text("codcli", 8), text("descrizione2", 30), text("codice_cliente", 20),
+             text("tipopag", 20), text("descrpag", 30), text("TIPOPAGLEDRIX", 20),
+             integer("autoid"), integer("numero_cartella"), amount("ImportoRA"),
+             amount("ImportoIVA"), amount("Totale"), amount("Importo"), amount("Bollo"),
+             text("COIN", 10), integer("ente"),
+             // The practice database of the movement, for the messages.
+             integer("dbindex")},
             "data"};
 }
 

@@ -1,7 +1,7 @@
 #include "export/Formatters.h"
 
+#include "export/ValoriCampo.h"
 #include "platform/CurrencyText.h"
-#include "platform/Errors.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -56,8 +56,10 @@ std::string FormattaImporto(Currency amount, int integerDigits, int decimalDigit
             : text.substr(comma + 1);
     // A figure cut to the field would be a wrong amount in the accounts.
     if (intPart.size() > static_cast<std::size_t>(std::max(0, integerDigits)))
-        throw Error("Importo " + CurrToStr(amount) + " troppo grande: il campo ha " +
-                    std::to_string(integerDigits) + " cifre intere");
+        throw ECampoNonValido("importo", std::to_string(integerDigits) + " cifre intere",
+                              CurrToStr(amount),
+                              "l'importo " + CurrToStr(amount) + " ha più di " +
+                                  std::to_string(integerDigits) + " cifre intere");
     return FormattaNumero(intPart, integerDigits, true) +
            FormattaNumero(decPart, decimalDigits, false) + std::string(suffix);
 }

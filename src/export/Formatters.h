@@ -22,8 +22,8 @@ void AccodaCampo(std::string& out, int width, std::string_view text, char fill, 
 std::string FormattaNumero(std::string_view text, int width, bool rightAligned);
 
 // |amount| as `integerDigits` zero-filled integer digits and `decimalDigits` decimals
-// (truncated, never rounded), followed by `suffix`. No sign is written. Throws Error naming
-// the amount when its integer part has more than `integerDigits` digits.
+// (truncated, never rounded), followed by `suffix`. No sign is written. Throws
+// ECampoNonValido naming the amount when its integer part has more than `integerDigits` digits.
 std::string FormattaImporto(Currency amount, int integerDigits, int decimalDigits,
                             std::string_view suffix);
 

@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "data/MemTable.h"
 #include "export/Tracciato.h"
+#include "export/ValoriCampo.h"
 #include "platform/Utf8.h"
 
 #include <string_view>
@@ -19,9 +20,15 @@ std::string RigaCliente(TMemTable& anagrafica, const TConfigurazione& cfg) {
     auto campo = [&](std::string_view nome) { return anagrafica.FieldByName(nome).asString(); };
     const std::string cf = campo("cf");
     const std::string cfQuintor = campo("CF_QUINTOR");
+    const std::string codcli = campo("codcli");
+    richiediCodiceCliente(cfg, codcli);
+    const bool conPartitaIva = clienteConPartitaIva(cf, cfQuintor);
+    const TField nascita = anagrafica.FieldByName("DATA_DI_NASCITA");
+    if (!conPartitaIva && !nascita.isNull())
+        richiediData("data di nascita", nascita.asDateTime());
 
     RigaTracciato r;
-    r.testo(10, cfg.FRecordAn + campo("codcli"))
+    r.testo(10, cfg.FRecordAn + codcli)
         .testo(70, campo("Cognome") + "/" + campo("Nome"))
         .testo(35, campo("indirizzo"))
         .spazi(35)
@@ -52,11 +59,10 @@ std::string RigaCliente(TMemTable& anagrafica, const TConfigurazione& cfg) {
         .spazi(3)
         .spazi(3);
 
-    if (clienteConPartitaIva(cf, cfQuintor)) {
+    if (conPartitaIva) {
         // A company: no birth data.
         r.testo(1, "S").spazi(8 + 1 + 40 + 2);
     } else {
-        const TField nascita = anagrafica.FieldByName("DATA_DI_NASCITA");
         r.testo(1, "N");
         if (nascita.isNull())
             r.spazi(8);

@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "data/MemTable.h"
 #include "export/Tracciato.h"
+#include "export/ValoriCampo.h"
 
 namespace ledrix {
 
@@ -15,11 +16,19 @@ void RigheDeposito(TMemTable& depositi, const TConfigurazione& cfg, int& progres
     const std::string descrizione = depositi.FieldByName("descrizione").asString();
     const std::string paziente =
         depositi.FieldByName("Cognome").asString() + " " + depositi.FieldByName("nome").asString();
-    const std::string codiceCliente = cfg.FRecordAn + depositi.FieldByName("codcli").asString();
+    const std::string codcli = depositi.FieldByName("codcli").asString();
+    const std::string codiceCliente = cfg.FRecordAn + codcli;
     const std::string tipopagledrix = depositi.FieldByName("tipopagledrix").asString();
     const Currency totale = depositi.FieldByName("Totale").asCurrency();
     const Currency bollo = depositi.FieldByName("Bollo").asCurrency();
     const Currency importo = depositi.FieldByName("Importo").asCurrency();
+    richiediNumero("numero", numero, 7);
+    richiediNumero("numero di registrazione", progressivo, 7);
+    richiediData("data", data);
+    richiediCodiceCliente(cfg, codcli);
+    richiediImporto("Totale", totale);
+    richiediImporto("Bollo", bollo);
+    richiediImporto("Importo", importo);
     // Deposits make no distinction by paying body.
     const std::string partita = filialePartita(data, false, cfg);
     const std::string& tipo = tipoMovimento(totale, cfg);

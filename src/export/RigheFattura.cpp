@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "data/MemTable.h"
 #include "export/Tracciato.h"
+#include "export/ValoriCampo.h"
 
 namespace ledrix {
 
@@ -16,6 +17,12 @@ void RigheFattura(TMemTable& fatture, const TConfigurazione& cfg, Righe& righe) 
     const Currency bollo = fatture.FieldByName("Bollo").asCurrency();
     const Currency importo = fatture.FieldByName("Importo").asCurrency();
     const bool ente = fatture.FieldByName("ente").asInteger() != 0;
+    richiediNumero("numero", numero, 7);
+    richiediData("data", data);
+    richiediCodiceCliente(cfg, codcli);
+    richiediImporto("Totale", totale);
+    richiediImporto("Bollo", bollo);
+    richiediImporto("Importo", importo);
     const bool conBollo = bollo != Currency();
     const std::string& fil = filiale(ente, cfg);
 

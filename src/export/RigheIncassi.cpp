@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "data/MemTable.h"
 #include "export/Tracciato.h"
+#include "export/ValoriCampo.h"
 
 namespace ledrix {
 
@@ -18,6 +19,11 @@ void RigheIncassi(TMemTable& pagamenti, const TConfigurazione& cfg, int& progres
     const Currency totale = pagamenti.FieldByName("Totale").asCurrency();
     const std::string coin = pagamenti.FieldByName("COIN").asString();
     const bool ente = pagamenti.FieldByName("ente").asInteger() != 0;
+    richiediNumero("numero", numero, 7);
+    richiediNumero("numero di registrazione", progressivo, 7);
+    richiediData("data", data);
+    richiediCodiceCliente(cfg, codcli);
+    richiediImporto("Totale", totale);
     const std::string& fil = filiale(ente, cfg);
     // A code beginning with a capital C names a customer account, not a ledger account.
     const bool codiceCliente = !tipopagledrix.empty() && tipopagledrix.front() == 'C';

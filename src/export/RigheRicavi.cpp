@@ -3,12 +3,15 @@
 #include "config/TConfigurazione.h"
 #include "data/MemTable.h"
 #include "export/Tracciato.h"
+#include "export/ValoriCampo.h"
 
 namespace ledrix {
 
 void RigheRicavi(TMemTable& ricavi, const TConfigurazione& cfg, int progressivo, Righe& righe) {
     const TDateTime data = ricavi.FieldByName("Data").asDateTime();
     const Currency totale = ricavi.FieldByName("TotIncassi").asCurrency();
+    richiediData("Data", data);
+    richiediImporto("TotIncassi", totale);
     const int giorno = data.dayOfYear();
 
     auto riga = [&](std::string_view conto, std::string_view descrizione, std::string_view suffisso,

@@ -2,6 +2,7 @@
 
 #include "config/TConfigurazione.h"
 #include "export/Formatters.h"
+#include "export/ValoriCampo.h"
 #include "platform/Utf8.h"
 
 namespace ledrix {
@@ -29,6 +30,8 @@ RigaTracciato& RigaTracciato::zeri(int width, std::string_view text) {
 }
 
 RigaTracciato& RigaTracciato::zeri(int width, std::int64_t number) {
+    // The builders name their fields first; this guards any number they did not.
+    richiediNumero("numerico", number, width);
     return zeri(width, std::to_string(number));
 }
 
@@ -38,13 +41,19 @@ RigaTracciato& RigaTracciato::spazi(int width) {
 }
 
 RigaTracciato& RigaTracciato::data(TDateTime date) {
-    // Eight characters for every year from 1000 to 9999; the padding only guards the width.
-    AccodaCampo(text_, 8, DataAAAAMMGG(date), ' ', false);
+    const std::string testo = DataAAAAMMGG(date);
+    // Eight characters for every year from 1000 to 9999, and for no other.
+    if (testo.size() != 8 || testo.front() == '-')
+        richiediData("data", date);
+    text_ += testo;
     return *this;
 }
 
 RigaTracciato& RigaTracciato::periodo(TDateTime date) {
-    AccodaCampo(text_, 6, DataAAAAMMGG(date), ' ', false);
+    const std::string testo = DataAAAAMMGG(date);
+    if (testo.size() != 8 || testo.front() == '-')
+        richiediData("periodo", date);
+    text_.append(testo, 0, 6);
     return *this;
 }
 

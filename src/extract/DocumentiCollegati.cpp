@@ -86,7 +86,7 @@ std::size_t HashChiaveDocumento::operator()(const ChiaveDocumento& k) const {
 
 DocumentiCollegati::DocumentiCollegati(FbConnection& db, FbTransaction& tr)
     : db_(db), tr_(tr), lookupFattura_(db, tr, sql::LookupFattura), saldo_(db, tr, sql::Saldo),
-      pagamenti_(db, tr, sql::Pagamenti) {}
+      pagamenti_(db, tr, sql::Pagamenti), fatturaDelPaziente_(db, tr, sql::FatturaDelPaziente) {}
 
 PagamentoCollegato DocumentiCollegati::leggiPagamento(const FbDsql& q, const int* col) {
     PagamentoCollegato p;
@@ -224,6 +224,17 @@ std::optional<FatturaCollegata> DocumentiCollegati::fattura(const std::string& c
                              lookupFattura_.asString(2)};
     lookupFattura_.close();
     return f;
+}
+
+bool DocumentiCollegati::fatturaDelPaziente(std::int64_t paziente, const std::string& numeroTesto,
+                                            std::int64_t numero) {
+    fatturaDelPaziente_.setParamInteger("CODICE_CLIENTE", paziente);
+    fatturaDelPaziente_.setParamText("NUMERO", std::to_string(numero));
+    fatturaDelPaziente_.setParamText("NUMERO_TESTO", numeroTesto);
+    fatturaDelPaziente_.open();
+    const bool trovata = !fatturaDelPaziente_.eof();
+    fatturaDelPaziente_.close();
+    return trovata;
 }
 
 Currency DocumentiCollegati::pagato(const std::string& codiceCliente, std::int64_t numeroCartella,

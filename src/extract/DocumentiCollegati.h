@@ -64,6 +64,11 @@ public:
 
     std::optional<FatturaCollegata> fattura(const std::string& codiceCliente,
                                             std::int64_t numeroCartella, std::int64_t numero);
+    // Whether patient `paziente` (the movement's CODICE_CLIENTE) has an invoice numbered
+    // `numero` or `numeroTesto` in any of his files. Asked only for receipts whose invoice the
+    // lookup did not find, so one statement each.
+    bool fatturaDelPaziente(std::int64_t paziente, const std::string& numeroTesto,
+                            std::int64_t numero);
     // Sum of IMPORTO plus sum of IMPORTO_TASSE of the payments up to `d2`, each sum read as
     // currency.
     Currency pagato(const std::string& codiceCliente, std::int64_t numeroCartella,
@@ -94,7 +99,7 @@ private:
 
     FbConnection& db_;
     FbTransaction& tr_;
-    FbQuery lookupFattura_, saldo_, pagamenti_;
+    FbQuery lookupFattura_, saldo_, pagamenti_, fatturaDelPaziente_;
     FbQuery blocco_;
     std::vector<int> paramBlocco_; // per key: indices of its three parameters
     std::unordered_map<ChiaveDocumento, Documenti, HashChiaveDocumento> letti_;

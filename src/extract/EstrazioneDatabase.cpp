@@ -2,10 +2,13 @@
 
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
+#include "export/ValoriCampo.h"
 #include "extract/Movimenti.h"
 #include "extract/Passi.h"
 #include "extract/Ricavi.h"
+#include "extract/Rilievi.h"
 #include "extract/TestiQuery.h"
+#include "fiscal/CodiceMancante.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Interruzione.h"
@@ -103,6 +106,7 @@ void EstrazioneDatabase::esegui() {
         saltato_ = true;
         return;
     }
+    confermaMovimentiSenzaAnagrafica();
 
     controllaInterruzione();
     riempiStaging();
@@ -139,6 +143,29 @@ bool EstrazioneDatabase::confermaPagamentiSenzaNumero() {
                                     " non associati a fatture. Continuare comunque?");
 }
 
+void EstrazioneDatabase::confermaMovimentiSenzaAnagrafica() {
+    FbStatement q(db_, tr_, sql::MovimentiSenzaAnagrafica);
+    q.setParamDate("Data1", dataDa_);
+    q.setParamDate("Data2", dataAl_.endOfDay());
+    q.execute();
+    std::vector<MovimentoRilevato> movimenti;
+    for (; !q.eof(); q.next()) {
+        MovimentoRilevato m;
+        m.codiceCliente = q.asInteger("CODICE_CLIENTE");
+        m.cartella = q.asInteger("NUMERO_CARTELLA");
+        m.tipo = q.asInteger("TIPO");
+        m.numero = q.asString("NUMERO");
+        if (!q.isNull("DATA"))
+            m.data = q.asDateTime("DATA").datePart();
+        m.importo = q.asCurrency("IMPORTO");
+        m.cognome = q.asString("COGNOME");
+        m.nome = q.asString("NOME");
+        movimenti.push_back(std::move(m));
+    }
+    q.close();
+    chiediMovimentiSenzaAnagrafica(dm_.operatore(), dm_.luogoPratica(indice_), movimenti);
+}
+
 void EstrazioneDatabase::riempiStaging() {
     TMemTable& s = dm_.IBDataSetExport;
     s.Close();
@@ -160,6 +187,8 @@ void EstrazioneDatabase::riempiStaging() {
     }
     const TField natoA = s.FieldByName("NATO_A");
     TField provNascita = s.FieldByName("PROV_NASCITA");
+    const TField cf = s.FieldByName("CF");
+    TField codcli = s.FieldByName("CODCLI");
 
     Operator& op = dm_.operatore();
     op.step(passo::Movimenti, 0, 0);
@@ -185,6 +214,10 @@ void EstrazioneDatabase::riempiStaging() {
             if (auto it = comuni_.find(luogo); it != comuni_.end())
                 provNascita.setString(it->second);
         }
+        // The query links a blank CF to the first master record with a blank code, another
+        // person: a blank code links to nobody.
+        if (!codcli.isNull() && codiceMancante(cf.asString()))
+            codcli.clear();
         row.post();
         if (++righe % kPassoAvanzamento == 0) {
             controllaInterruzione();
@@ -225,7 +258,8 @@ void EstrazioneDatabase::caricaDocumenti() {
 
 void EstrazioneDatabase::smistaMovimenti() {
     TMemTable& s = dm_.IBDataSetExport;
-    SmistamentoMovimenti smistamento(dm_, indice_, dataAl_, documenti_);
+    Rilievi rilievi;
+    SmistamentoMovimenti smistamento(dm_, indice_, dataAl_, documenti_, rilievi);
     Operator& op = dm_.operatore();
     const long long totale = s.RecordCount();
     op.step(passo::Smistamento, 0, totale);
@@ -238,6 +272,11 @@ void EstrazioneDatabase::smistaMovimenti() {
             const auto leggi = [&s](const char* nome) { return s.FieldByName(nome).asString(); };
             throw EConvertError(dm_.luogoPratica(indice_) + ", " + movimento(leggi) + ": " +
                                 e.what());
+        } catch (const ECampoNonValido& e) {
+            const auto leggi = [&s](const char* nome) { return s.FieldByName(nome).asString(); };
+            throw e.conLuogo(dm_.luogoPratica(indice_) + ", " + movimento(leggi),
+                             "Nessun file è stato scritto: correggere il valore nel programma "
+                             "della pratica e ripetere l'estrazione.");
         }
         if (++righe % kPassoAvanzamento == 0) {
             controllaInterruzione();
@@ -248,6 +287,7 @@ void EstrazioneDatabase::smistaMovimenti() {
     }
     dm_.operatore().progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
                              db_.databaseName(), righe);
+    rilievi.riferisci(op, dm_.luogoPratica(indice_));
 }
 
 } // namespace ledrix

@@ -38,6 +38,7 @@ public:
 
 private:
     bool confermaPagamentiSenzaNumero();
+    void confermaMovimentiSenzaAnagrafica();
     void riempiStaging();
     void caricaDocumenti();
     void smistaMovimenti();

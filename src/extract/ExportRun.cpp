@@ -8,7 +8,9 @@
 #include "export/RigheFattura.h"
 #include "export/RigheIncassi.h"
 #include "export/RigheRicavi.h"
+#include "export/ValoriCampo.h"
 #include "extract/CartellaInUso.h"
+#include "extract/DescrizioneRiga.h"
 #include "extract/Passi.h"
 #include "extract/RiepilogoEsportazione.h"
 #include "journal/Giornale.h"
@@ -26,15 +28,28 @@ namespace ledrix {
 
 namespace {
 
+// What the operator does about a value that does not fit its field.
+constexpr const char* kRimedio =
+    "Nessun file di esportazione è stato scritto: correggere il valore nel programma della "
+    "pratica e ripetere \"Genera\" (oppure correggerlo nella griglia), poi esportare di nuovo.";
+
 // Calls `perRiga` with each row of `table` current, in table order, and puts the cursor
-// back where it was: the grid showing the table keeps its current row.
-template <class F> void percorri(TMemTable& table, F perRiga) {
+// back where it was: the grid showing the table keeps its current row. A value that its
+// field cannot hold stops the walk naming the database and the movement of the row.
+template <class F> void percorri(const TDataModule1& dm, TMemTable& table, F perRiga) {
     if (!table.Active())
         return;
     const int posizione = table.RecNo();
     table.First();
     while (!table.Eof()) {
-        perRiga();
+        try {
+            perRiga();
+        } catch (const ECampoNonValido& e) {
+            const std::string dove = descriviRiga(dm, table);
+            if (posizione >= 0 && posizione < table.RecordCount())
+                table.moveTo(posizione);
+            throw e.conLuogo(dove, kRimedio);
+        }
         table.Next();
     }
     if (posizione >= 0 && posizione < table.RecordCount())
@@ -45,7 +60,7 @@ template <class F> void percorri(TMemTable& table, F perRiga) {
 // the database of its row.
 template <class F> RigheFile costruisci(TDataModule1& dm, TMemTable& tabella, F perRiga) {
     RigheFile f;
-    percorri(tabella, [&] {
+    percorri(dm, tabella, [&] {
         perRiga(f.righe);
         const int db = dm.origineRighe.database(tabella, TField(tabella, 0).asInteger());
         f.database.resize(f.righe.size(), db);

@@ -3,8 +3,11 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "export/Formatters.h"
+#include "export/ValoriCampo.h"
 #include "extract/Testi.h"
+#include "fiscal/CodiceMancante.h"
 #include "platform/Convert.h"
+#include "platform/CurrencyText.h"
 #include "platform/Errors.h"
 #include "platform/MotivoErrore.h"
 #include "platform/Utf8.h"
@@ -22,13 +25,32 @@ std::int32_t numeroIntero(const std::string& testo) {
     return n;
 }
 
+// An amount to the cent: a document's lines are all written from the same cents, so that they
+// balance. What changed is added to `dettaglio` ("IMPORTO da 752,001 a 752,00").
+Currency centesimi(const char* nome, Currency valore, std::string& dettaglio) {
+    const Currency c = alCentesimo(valore);
+    if (c != valore)
+        dettaglio += std::string(dettaglio.empty() ? "" : ", ") + nome + " da " +
+                     CurrToStr(valore) + " a " + CurrToStrF(c, 2);
+    return c;
+}
+
+// "Rossi Mario (codice fiscale RSSMRA80A01H501U)"
+std::string persona(const std::string& cognome, const std::string& nome, const std::string& cf) {
+    std::string chi = Trim(cognome + " " + nome);
+    if (chi.empty())
+        chi = "senza nome";
+    return chi + (codiceMancante(cf) ? " (senza codice fiscale)" : " (codice fiscale " + cf + ")");
+}
+
 } // namespace
 
 SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase,
-                                           TDateTime dataAl, DocumentiCollegati& documenti)
+                                           TDateTime dataAl, DocumentiCollegati& documenti,
+                                           Rilievi& rilievi)
     : dm_(dm), indiceDatabase_(static_cast<std::int64_t>(indiceDatabase)), dataAl_(dataAl),
-      esercizioFinale_(Anno4(dataAl)), documenti_(documenti), s_(dm.IBDataSetExport),
-      CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
+      esercizioFinale_(Anno4(dataAl)), documenti_(documenti), rilievi_(rilievi),
+      s_(dm.IBDataSetExport), CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
       NUMERO_CARTELLA(s_.FieldByName("NUMERO_CARTELLA")), AUTOID(s_.FieldByName("AUTOID")),
       TIPO(s_.FieldByName("TIPO")), NUMERO(s_.FieldByName("NUMERO")), DATA(s_.FieldByName("DATA")),
       IMPORTO(s_.FieldByName("IMPORTO")), IMPORTO_TASSE(s_.FieldByName("IMPORTO_TASSE")),
@@ -54,9 +76,60 @@ int SmistamentoMovimenti::indiceEnte() const {
 }
 
 std::string SmistamentoMovimenti::codcliDaEnte(int ente) const {
-    if (ente >= 0)
-        return FormattaNumero(dm_.configurazione->AssociazioneEnti.Value(ente), 8, true);
+    // Cut to 8 characters, the code would name another customer.
+    if (ente >= 0) {
+        const TNameValueList& enti = dm_.configurazione->AssociazioneEnti;
+        const std::string valore = enti.Value(ente);
+        if (Utf8Length(valore) > 8)
+            throw ECampoNonValido("codice cliente dell'ente", "8 caratteri", valore,
+                                  "«" + valore + "» ([Associazione Enti] " + enti.Name(ente) +
+                                      ") ha " + std::to_string(Utf8Length(valore)) + " caratteri");
+        return FormattaNumero(valore, 8, true);
+    }
+    if (!CODCLI.isNull())
+        richiediNumero("codice cliente", CODCLI.asInteger(), 8);
     return FormattaNumero(CODCLI.asString(), 8, true);
+}
+
+MovimentoRilevato SmistamentoMovimenti::rilevato() const {
+    MovimentoRilevato m;
+    m.tipo = TIPO.asInteger();
+    m.importo = IMPORTO.asCurrency();
+    m.numero = NUMERO.asString();
+    if (!DATA.isNull())
+        m.data = DATA.asDateTime();
+    m.codiceCliente = CODICE_CLIENTE.asInteger();
+    m.cartella = NUMERO_CARTELLA.asInteger();
+    m.cognome = COGNOME.asString();
+    m.nome = NOME.asString();
+    return m;
+}
+
+void SmistamentoMovimenti::controllaStessaPersona(const std::string& codice) {
+    TMemTable& an = dm_.dxMemDataAnagr;
+    const TField db = an.FieldByName("dbindex");
+    if (db.isNull() || db.asInteger() == indiceDatabase_)
+        return;
+    const std::string cfCliente = an.FieldByName("cf").asString();
+    const std::string cognomeCliente = an.FieldByName("Cognome").asString();
+    const std::string nomeCliente = an.FieldByName("Nome").asString();
+    const std::string cf = CF.asString(), cognome = COGNOME.asString(), nome = NOME.asString();
+    // One fiscal code is one person; without codes, the names tell.
+    const bool stessa = !codiceMancante(cfCliente) && !codiceMancante(cf)
+                            ? SameText(Trim(cfCliente), Trim(cf))
+                            : SameText(Trim(cognomeCliente), Trim(cognome)) &&
+                                  SameText(Trim(nomeCliente), Trim(nome));
+    if (stessa)
+        return;
+    const std::size_t altro = static_cast<std::size_t>(db.asInteger());
+    throw EDatiDaCorreggere(
+        "Il codice cliente " + dm_.configurazione->FRecordAn + codice +
+        " indicherebbe due persone diverse: " + persona(cognomeCliente, nomeCliente, cfCliente) +
+        " del " + dm_.luogoPratica(altro) + " e " + persona(cognome, nome, cf) + " del " +
+        dm_.luogoPratica(static_cast<std::size_t>(indiceDatabase_)) + ", " + rilevato().testo() +
+        ". Nessun file è stato scritto. Le pratiche numerano i pazienti ciascuna per conto "
+        "proprio: esportare ogni pratica con un proprio config.ini (una sola riga in [File]) e "
+        "una propria cartella di esportazione.");
 }
 
 void SmistamentoMovimenti::cliente() {
@@ -74,8 +147,13 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
     TMemTable& an = dm_.dxMemDataAnagr;
     const std::int64_t codcli = CODCLI.asInteger();
     const std::string codice = codcliDaEnte(ente);
-    if (an.Locate("codice_cliente;codcli", {Value{codcli}, Value{codice}}))
+    if (an.Locate("codice_cliente;codcli", {Value{codcli}, Value{codice}})) {
+        // Paying bodies and the shared customer of movements without a code are many people
+        // by design.
+        if (ente < 0 && codcli != 0)
+            controllaStessaPersona(codice);
         return;
+    }
 
     const std::string cognome = COGNOME.asString(), nome = NOME.asString(), cf = CF.asString(),
                       indirizzo = INDIRIZZO.asString(),
@@ -102,10 +180,11 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
         an.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
         an.FieldByName("codcli").setString(codice);
         an.FieldByName("codice_cliente").setInteger(codcli);
+        an.FieldByName("dbindex").setInteger(indiceDatabase_);
         row.post();
     }
 
-    if (ente < 0 && (cognome.empty() || nome.empty() || cf.empty() || indirizzo.empty() ||
+    if (ente < 0 && (cognome.empty() || nome.empty() || codiceMancante(cf) || indirizzo.empty() ||
                      cap.empty() || citta.empty() || provincia.empty())) {
         TMemTable& m = dm_.dxMemDataAnagrMancanti;
         PendingRow row(m);
@@ -142,8 +221,14 @@ void SmistamentoMovimenti::fattura() {
     const std::int32_t numero = numeroIntero(numeroTesto);
     const TDateTime data = DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
-    const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency(),
-                   ra = IMPORTORA.asCurrency(), iva = IMPORTOIVA.asCurrency();
+    std::string arrotondati;
+    const Currency importo = centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
+                   bollo = centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati),
+                   ra = centesimi("IMPORTORA", IMPORTORA.asCurrency(), arrotondati),
+                   iva = centesimi("IMPORTOIVA", IMPORTOIVA.asCurrency(), arrotondati);
+    if (!arrotondati.empty())
+        rilievi_.arrotondato(rilevato(),
+                             arrotondati + "; totale " + CurrToStrF(importo + bollo + ra + iva, 2));
     const std::string cognome = COGNOME.asString(), nome = NOME.asString();
     const int ente = indiceEnte();
     const std::string tipoPag = TIPOPAG.asString();
@@ -176,6 +261,7 @@ void SmistamentoMovimenti::fattura() {
         ft.FieldByName("codice_cliente").setString(CODCLI.asString());
         ft.FieldByName("TipoPag").setString(tipoPag);
         ft.FieldByName("TipoPagLedrix").setString(tipoPagLedrix);
+        ft.FieldByName("dbindex").setInteger(indiceDatabase_);
         if (importo >= Currency{}) {
             ft.FieldByName("descrizione")
                 .setString("Fattura n." + numeroTesto + " del " + dataTesto);
@@ -199,7 +285,12 @@ void SmistamentoMovimenti::deposito() {
     const std::int32_t numero = numeroIntero(numeroTesto);
     const TDateTime data = DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
-    const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency();
+    std::string arrotondati;
+    const Currency importo = centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
+                   bollo = centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati);
+    if (!arrotondati.empty())
+        rilievi_.arrotondato(rilevato(),
+                             arrotondati + "; totale " + CurrToStrF(importo + bollo, 2));
     const std::string tipoPag = TIPOPAG.asString();
 
     TMemTable& dep = dm_.dxMemDataDepositi;
@@ -225,6 +316,7 @@ void SmistamentoMovimenti::deposito() {
         std::string valore;
         if (!dm_.configurazione->AssociazionePagamenti.find(tipoPag, valore)) {
             dm_.operatore().beep("Tipo pagamento senza associazione: " + tipoPag);
+            rilievi_.pagamentoSenzaConto(tipoPag, rilevato());
         } else {
             dep.FieldByName("tipopagledrix").setString(valore);
             std::string descrizione;
@@ -265,14 +357,23 @@ void SmistamentoMovimenti::incasso() {
             dataDocumento = f->data;
             cognome = f->cognome;
             nome = f->nome;
+        } else if (!documenti_.fatturaDelPaziente(CODICE_CLIENTE.asInteger(), numeroTesto,
+                                                  numero)) {
+            rilievi_.incassoSenzaFattura(rilevato());
         }
         partita = Anno4(dataDocumento) + FormattaNumero(numeroTesto, 7, true);
     } else {
         partita = Anno4(data) + "0000000";
     }
 
-    const Currency importo = IMPORTO.asCurrency(), bollo = IMPORTO_TASSE.asCurrency(),
-                   ra = IMPORTORA.asCurrency(), iva = IMPORTOIVA.asCurrency();
+    std::string arrotondati;
+    const Currency importo = centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
+                   bollo = centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati),
+                   ra = centesimi("IMPORTORA", IMPORTORA.asCurrency(), arrotondati),
+                   iva = centesimi("IMPORTOIVA", IMPORTOIVA.asCurrency(), arrotondati);
+    if (!arrotondati.empty())
+        rilievi_.arrotondato(rilevato(),
+                             arrotondati + "; totale " + CurrToStrF(importo + bollo + ra + iva, 2));
     const std::string tipoPag = TIPOPAG.asString();
     std::string tipoPagLedrix, coin;
     bool tipoPagNoto = false;
@@ -284,6 +385,7 @@ void SmistamentoMovimenti::incasso() {
             coin = Utf8Mid(valore, 11, std::string::npos);
         } else {
             tipoPagLedrix = " ";
+            rilievi_.pagamentoSenzaConto(tipoPag, rilevato());
         }
     }
 
@@ -315,6 +417,7 @@ void SmistamentoMovimenti::incasso() {
         .setString(DESCRIZIONE.asString() + " " + pag.FieldByName("Cognome").asString() + " " +
                    pag.FieldByName("nome").asString());
     pag.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
+    pag.FieldByName("dbindex").setInteger(indiceDatabase_);
     row.post();
 }
 

@@ -3,6 +3,7 @@
 #include "data/Firebird.h"
 #include "data/MemTable.h"
 #include "extract/DocumentiCollegati.h"
+#include "extract/Rilievi.h"
 #include "platform/DateTime.h"
 
 #include <cstddef>
@@ -14,12 +15,14 @@ namespace ledrix {
 class TDataModule1;
 
 // Sorts the current staging row into the customer table and, by its TIPO, into invoices,
-// deposits or receipts. Field handles are resolved once, not per row.
+// deposits or receipts. Field handles are resolved once, not per row. What the operator must
+// hear about (amounts rounded to the cent, receipts of invoices that exist nowhere, payment
+// types without an account) goes into `rilievi`.
 class SmistamentoMovimenti {
 public:
     // `indiceDatabase`: position in listDB of the database being read.
     SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase, TDateTime dataAl,
-                         DocumentiCollegati& documenti);
+                         DocumentiCollegati& documenti, Rilievi& rilievi);
 
     void cliente();
     void movimento();
@@ -33,14 +36,21 @@ private:
     void assicuraCliente(int ente);
     // Position of the row's PIVA among the paying bodies, -1 when none.
     int indiceEnte() const;
-    // "number 8" of the customer code: the paying body's code or CODCLI.
+    // "number 8" of the customer code: the paying body's code or CODCLI. A code that the 8
+    // characters cannot hold throws ECampoNonValido.
     std::string codcliDaEnte(int ente) const;
+    // The customer record just found is the person of the current movement, or it was made
+    // in the same database; otherwise the one exported code would stand for two people.
+    void controllaStessaPersona(const std::string& codice);
+    // The current movement, as the operator's messages name it.
+    MovimentoRilevato rilevato() const;
 
     TDataModule1& dm_;
     std::int64_t indiceDatabase_;
     TDateTime dataAl_;
     std::string esercizioFinale_;
     DocumentiCollegati& documenti_;
+    Rilievi& rilievi_;
     TMemTable& s_;
 
     // Staging fields.

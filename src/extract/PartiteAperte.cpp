@@ -20,7 +20,10 @@ void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
     const TDateTime d2 = D2.endOfDay();
 
     DocumentiCollegati& documenti = estrazione_->documenti();
-    const Currency pagato = documenti.pagato(codiceCliente, numeroCartella, numero, d2);
+    // To the cent, as the document's own amounts: a payment stored with a third decimal does
+    // not leave a fraction of a cent open.
+    const Currency pagato =
+        alCentesimo(documenti.pagato(codiceCliente, numeroCartella, numero, d2));
     const Currency documento =
         ft.FieldByName("Importo").asCurrency() + ft.FieldByName("Bollo").asCurrency();
     const Currency residuo = documento - pagato;

@@ -12,6 +12,14 @@ inline constexpr const char* Movimenti =
     "contab,anagrafica where contab.codice_cliente=anagrafica.codice_cliente and  tipo in "
     "(0,1,12) and data between :Data1 and  :Data2";
 
+// Movements of the period that the movements' join leaves out: their patient has no master
+// record. Deposits without a number are not exported anyway.
+inline constexpr const char* MovimentiSenzaAnagrafica =
+    "select CODICE_CLIENTE,NUMERO_CARTELLA,TIPO,NUMERO,DATA,IMPORTO,COGNOME,NOME from contab "
+    "where tipo in (0,1,12) and data between :Data1 and :Data2 and not (tipo = 12 and (numero "
+    "is null or numero = '')) and not exists (select 1 from anagrafica where "
+    "anagrafica.codice_cliente = contab.codice_cliente) order by data,codice_cliente,autoid";
+
 inline constexpr const char* PagamentiSenzaNumero =
     "select count(autoid) from contab where (numero is null or numero ='') and tipo=0 and data "
     "between :Data1 and  :Data2";
@@ -19,6 +27,12 @@ inline constexpr const char* PagamentiSenzaNumero =
 inline constexpr const char* LookupFattura =
     "Select data,cognome,nome from contab where CODICE_CLIENTE=:CODICE_CLIENTE and "
     "NUMERO_CARTELLA=:NUMERO_CARTELLA and NUMERO=:NUMERO and tipo = 1";
+
+// Whether the patient has an invoice of that number in any of his files: a receipt whose
+// invoice the lookup does not find may still belong to one (another file, another customer).
+inline constexpr const char* FatturaDelPaziente =
+    "Select first 1 NUMERO from contab where CODICE_CLIENTE=:CODICE_CLIENTE and tipo = 1 and "
+    "(NUMERO=:NUMERO or NUMERO=:NUMERO_TESTO)";
 
 inline constexpr const char* Saldo =
     "Select Sum(IMPORTO)as TOTIMPORTO,Sum(IMPORTO_TASSE)as TOTBOLLO from contab where "

@@ -1,5 +1,6 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
+#include "fiscal/CodiceMancante.h"
 
 namespace ledrix {
 
@@ -18,17 +19,19 @@ void TDataModule1::autocompletamentocodfisc(bool check, const std::string& CF) {
         if (!stessiNomi)
             continue;
         const std::string codice = cf.asString(), codiceAn = cfAn.asString();
-        if (codice.empty() && !codiceAn.empty()) {
+        // A blank code is a missing one: it is completed, and never completes the other.
+        const bool senzaCodice = codiceMancante(codice), senzaCodiceAn = codiceMancante(codiceAn);
+        if (senzaCodice && !senzaCodiceAn) {
             PendingRow row(lista, PendingRow::Edit);
             cf.setString(codiceAn);
             codcli.setInteger(cliente.asInteger());
             row.post();
-        } else if (codiceAn.empty() && !codice.empty()) {
+        } else if (senzaCodiceAn && !senzaCodice) {
             PendingRow row(lista, PendingRow::Edit);
             cfAn.setString(codice);
             codcli.setInteger(cliente.asInteger());
             row.post();
-        } else if (codiceAn.empty() && codice.empty()) {
+        } else if (senzaCodiceAn && senzaCodice) {
             PendingRow row(lista, PendingRow::Edit);
             codcli.setInteger(cliente.asInteger());
             if (check) {

@@ -1,5 +1,6 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
+#include "fiscal/CodiceMancante.h"
 
 #include <algorithm>
 #include <array>
@@ -138,7 +139,8 @@ void TDataModule1::controllocodicefiscale() {
         copie.emplace_back(mov.FieldByName(c.movimento), lista.FieldByName(c.lista));
 
     for (mov.First(); !mov.Eof(); mov.Next()) {
-        if (!cf.isNull() && !cfAn.isNull() && !codcli.isNull())
+        // A blank fiscal code is a missing one.
+        if (!codiceMancante(cf.asString()) && !codiceMancante(cfAn.asString()) && !codcli.isNull())
             continue;
         const std::string partitaIva = piva.asString();
         if (!partitaIva.empty() && configurazione->AssociazioneEnti.IndexOfName(partitaIva) >= 0)

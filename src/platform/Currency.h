@@ -44,4 +44,20 @@ private:
     std::int64_t raw_ = 0;
 };
 
+// To the nearest cent, halves away from zero: 2.009 gives 2.01, 752.001 gives 752.00, -0.005
+// gives -0.01. An amount already in cents is returned as it is.
+constexpr Currency alCentesimo(Currency c) {
+    const std::int64_t r = c.raw();
+    const std::int64_t resto = r % 100;
+    if (resto == 0)
+        return c;
+    const std::int64_t base = r - resto;
+    // At the very ends of the range the cent away from zero does not exist: towards zero.
+    if (resto >= 50 && base <= INT64_MAX - 100)
+        return Currency::fromRaw(base + 100);
+    if (resto <= -50 && base >= INT64_MIN + 100)
+        return Currency::fromRaw(base - 100);
+    return Currency::fromRaw(base);
+}
+
 } // namespace ledrix

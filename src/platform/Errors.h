@@ -43,6 +43,14 @@ public:
     }
 };
 
+// The practice's data would give an export that the accounting posts wrongly or that lacks
+// movements: the run stops before any export file is written, and what() names the database,
+// the movement and what to correct. The batch run ends with an exit code of its own.
+class EDatiDaCorreggere : public Error {
+public:
+    using Error::Error;
+};
+
 // Writing or creating a file or folder failed.
 class EFileError : public Error {
 public:

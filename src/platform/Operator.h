@@ -8,6 +8,19 @@ namespace ledrix {
 
 class TMemTable;
 
+// What the data of a practice database would lose, or post without an account, if the run
+// went on. Each has its own answer in the batch run's options.
+enum class Lacuna {
+    // Movements of patients without a master record: the movements' read cannot take them,
+    // so going on leaves them out.
+    MovimentiSenzaAnagrafica,
+    // Receipts whose invoice exists nowhere in the database: going on exports them as they are.
+    IncassiSenzaFattura,
+    // Receipts and deposits whose payment type has no account in [Associazione Pagamenti]:
+    // going on exports them with a blank account.
+    PagamentiSenzaConto,
+};
+
 // Everything the operations ask or tell the operator goes through this seam: the window
 // implements it with modal dialogs, the command line with options and warnings, the
 // tests with queued answers.
@@ -22,6 +35,14 @@ public:
     // (movements without a customer code merged into one customer, export files replaced by
     // empty ones). True to go on. A run without a person goes on, as it always did.
     virtual bool confirmGoOn(const std::string& text) = 0;
+
+    // Whether to go on although the export would be incomplete or post without an account
+    // (`text` names the movements and ends with the question). True to go on. The window asks
+    // with "No" as the default; the batch run answers from its options and stops unless told.
+    virtual bool goOnDespite(Lacuna lacuna, const std::string& text) = 0;
+
+    // Something the operator must read while the run goes on (amounts rounded to the cent).
+    virtual void warning(const std::string& text) = 0;
 
     // An informational message box with OK ("Nessun database pazienti impostato").
     virtual void showMessage(const std::string& text) = 0;

@@ -23,6 +23,29 @@ std::string utf8FromPath(const std::filesystem::path& p) {
     return std::string(s.begin(), s.end());
 }
 
+bool stessoFileLocale(const std::filesystem::path& a, const std::filesystem::path& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool uguali = fs::equivalent(a, b, ec);
+        if (!ec)
+            return uguali;
+    }
+    const auto norma = [](const fs::path& p) {
+        std::error_code e;
+        fs::path r = fs::weakly_canonical(p, e);
+        if (e)
+            r = fs::absolute(p, e).lexically_normal();
+        return r;
+    };
+#ifdef _WIN32
+    // File names on Windows ignore letter case.
+    return CompareStringOrdinal(norma(a).c_str(), -1, norma(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+#else
+    return norma(a) == norma(b);
+#endif
+}
+
 #ifdef _WIN32
 
 LimitiPercorso limitiPercorso() {

@@ -26,6 +26,11 @@ std::filesystem::path documentsFolder();
 // habit), "Esportazione Ledrix" in the home folder elsewhere. UTF-8.
 std::string defaultExportFolder();
 
+// Whether two local file names name one file: through links, "..", a relative folder or, on
+// Windows, another letter case. Names of files that do not exist are compared as absolute,
+// normalised paths.
+bool stessoFileLocale(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Whether this process may create files in `folder` (which must exist).
 bool isWritableFolder(const std::filesystem::path& folder);
 

@@ -12,6 +12,8 @@ namespace {
 UiPrompts makeDefaults() {
     UiPrompts p;
     p.confirm = defaultConfirm;
+    p.confirmNo = defaultConfirmNo;
+    p.showWarning = defaultShowWarning;
     p.showError = defaultShowError;
     p.saveFileName = [](QWidget* parent, const QString& filter, const QString& suffix) {
         QFileDialog dlg(parent);
@@ -42,16 +44,34 @@ void resetUiPrompts() {
     uiPrompts() = makeDefaults();
 }
 
-bool defaultConfirm(QWidget* parent, const QString& text) {
+namespace {
+
+bool chiedi(QWidget* parent, const QString& text, bool siPredefinito) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Conferma"), text, QMessageBox::NoButton,
                     parent);
     // The operator sees Italian whatever translation is installed.
     QPushButton* yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(siPredefinito ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+} // namespace
+
+bool defaultConfirm(QWidget* parent, const QString& text) {
+    return chiedi(parent, text, true);
+}
+
+bool defaultConfirmNo(QWidget* parent, const QString& text) {
+    return chiedi(parent, text, false);
+}
+
+void defaultShowWarning(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
 }
 
 void defaultShowError(QWidget* parent, const QString& text) {

@@ -13,6 +13,11 @@ namespace ledrix {
 struct UiPrompts {
     // Yes/No confirmation; true for Yes.
     std::function<bool(QWidget* parent, const QString& text)> confirm;
+    // Yes/No question whose default button (Enter) is No: going on would lose movements or
+    // post them without an account. True for Yes.
+    std::function<bool(QWidget* parent, const QString& text)> confirmNo;
+    // A warning box with OK; the command goes on when it closes.
+    std::function<void(QWidget* parent, const QString& text)> showWarning;
     // An error message box (the general error handler).
     std::function<void(QWidget* parent, const QString& text)> showError;
     // Save-file picker; empty when cancelled.
@@ -31,6 +36,8 @@ void resetUiPrompts();
 
 // The real dialogs, usable by anything that replaces only part of the set.
 bool defaultConfirm(QWidget* parent, const QString& text);
+bool defaultConfirmNo(QWidget* parent, const QString& text);
+void defaultShowWarning(QWidget* parent, const QString& text);
 void defaultShowError(QWidget* parent, const QString& text);
 
 } // namespace ledrix

@@ -66,6 +66,46 @@ TEST(QtOperator, YesNoBoxHasItalianButtons) {
     }
 }
 
+// Going on would lose movements or post them without an account: Enter and Esc both say No.
+TEST(QtOperator, QuestionThatCanLoseDataDefaultsToNo) {
+    QtOperator op;
+    for (const bool yes : {true, false}) {
+        bool shown = false;
+        QString text, predefinito, esc;
+        answerModal<QMessageBox>(
+            [&](QMessageBox& box) {
+                text = box.text();
+                predefinito = box.defaultButton()->text();
+                esc = box.escapeButton()->text();
+                (yes ? buttonWithText(box, "Sì") : box.defaultButton())->click();
+            },
+            &shown);
+        EXPECT_EQ(op.goOnDespite(Lacuna::PagamentiSenzaConto, "Continuare comunque?"), yes);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(text, "Continuare comunque?");
+        EXPECT_EQ(predefinito, "No");
+        EXPECT_EQ(esc, "No");
+    }
+}
+
+TEST(QtOperator, WarningBoxShowsTheTextWithOk) {
+    QtOperator op;
+    bool shown = false;
+    QString text;
+    QMessageBox::Icon icona = QMessageBox::NoIcon;
+    answerModal<QMessageBox>(
+        [&](QMessageBox& box) {
+            text = box.text();
+            icona = box.icon();
+            box.accept();
+        },
+        &shown);
+    op.warning("Importi arrotondati al centesimo");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(text, "Importi arrotondati al centesimo");
+    EXPECT_EQ(icona, QMessageBox::Warning);
+}
+
 TEST(QtOperator, MessageBoxShowsTheText) {
     QtOperator op;
     bool shown = false;

@@ -48,6 +48,12 @@ PromptScript::PromptScript() {
         confirmations << text;
         return pop(confirmAnswers, false);
     };
+    p.confirmNo = [this](QWidget*, const QString& text) {
+        confirmations << text;
+        confirmationsNo << text;
+        return pop(confirmAnswers, false);
+    };
+    p.showWarning = [this](QWidget*, const QString& text) { warnings << text; };
     p.showError = [this](QWidget*, const QString& text) { errors << text; };
     p.saveFileName = [this](QWidget*, const QString& filter, const QString& suffix) {
         fileFilters << filter;

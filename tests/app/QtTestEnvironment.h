@@ -18,15 +18,17 @@ public:
     PromptScript(const PromptScript&) = delete;
     PromptScript& operator=(const PromptScript&) = delete;
 
-    std::deque<bool> confirmAnswers; // empty: No
+    std::deque<bool> confirmAnswers; // also of the questions whose default is No; empty: No
     std::deque<QString> fileNames;   // save and open pickers; empty: cancelled
     std::deque<QString> folders;     // folder picker; empty: cancelled
 
-    QStringList confirmations; // texts asked
-    QStringList errors;        // texts of error boxes
-    QStringList fileFilters;   // filter of each file picker opened
-    QStringList saveSuffixes;  // default extension of each save picker opened
-    QStringList folderStarts;  // start folder of each folder picker opened
+    QStringList confirmations;   // texts asked
+    QStringList confirmationsNo; // texts asked with No as the default (also in confirmations)
+    QStringList warnings;        // texts of warning boxes
+    QStringList errors;          // texts of error boxes
+    QStringList fileFilters;     // filter of each file picker opened
+    QStringList saveSuffixes;    // default extension of each save picker opened
+    QStringList folderStarts;    // start folder of each folder picker opened
 };
 
 } // namespace ledrix::test

@@ -100,6 +100,8 @@ public:
     Esito batch(BatchOptions o, TDateTime oggi = D(2024, 3, 10)) {
         if (!o.config)
             o.config = configIni;
+        // The deposit of type 99 goes out with a blank account only when told so.
+        o.continuaPagamentiSenzaConto = continuaSenzaConto;
         std::ostringstream sout, serr;
         const int codice = eseguiBatch(o, sout, serr, oggi);
         return {codice, sout.str(), serr.str()};
@@ -124,6 +126,8 @@ public:
     TempDir dir;
     std::string pratica, configDb;
     fs::path out, configIni;
+    // --pagamenti-senza-conto continua, which this practice needs for its deposit of type 99.
+    bool continuaSenzaConto = true;
 };
 
 struct Risposte {

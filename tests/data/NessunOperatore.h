@@ -12,6 +12,8 @@ class NessunOperatore : public Operator {
 public:
     bool askYesNo(const std::string& text) override { throw std::logic_error(text); }
     bool confirmGoOn(const std::string& text) override { throw std::logic_error(text); }
+    bool goOnDespite(Lacuna, const std::string& text) override { throw std::logic_error(text); }
+    void warning(const std::string& text) override { throw std::logic_error(text); }
     void showMessage(const std::string& text) override { throw std::logic_error(text); }
     bool conflictDialog(TMemTable&, const std::string&,
                         const std::function<void(bool, const std::string&)>&) override {

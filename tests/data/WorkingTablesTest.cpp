@@ -38,10 +38,10 @@ TEST(WorkingTables, NamesSortFieldsAndFieldCounts) {
         const char* sort;
         std::size_t fields;
     };
-    const Expect expected[] = {{"dxMemDataAnagr", "codcli", 19},
-                               {"dxMemDataFatture", "data", 21},
+    const Expect expected[] = {{"dxMemDataAnagr", "codcli", 20},
+                               {"dxMemDataFatture", "data", 22},
                                {"dxMemDataDepositi", "data", 20},
-                               {"dxMemDataPagamenti", "data", 23},
+                               {"dxMemDataPagamenti", "data", 24},
                                {"dxMemDataRicavi", "Data", 6},
                                {"dxMemDataFtPartAperte", "data", 20},
                                {"dxMemDataPagPartAperte", "data", 21},
@@ -72,7 +72,7 @@ TEST(WorkingTables, FieldOrder) {
     EXPECT_EQ(names(tableDxMemDataAnagr()),
               "Cognome,Nome,cf,indirizzo,cap,citta,provincia,codcli,codice_cliente,"
               "DATA_DI_NASCITA,NATO_A,SESSO,PROV_NASCITA,TELEFONO,TELCELL,FAX,EMAIL,CF_QUINTOR,"
-              "ente");
+              "ente,dbindex");
     EXPECT_EQ(names(tableDxMemDataCodFisc()),
               "CODICE_CLIENTE,NUMERO_CARTELLA,AUTOID,TIPO,NUMERO,DATA,IMPORTO,COGNOME,NOME,CF,"
               "CF_AN,CODCLI,COG_AN,NOM_AN,CITTA,INDIRIZZO,CAP,PRVINCIA");

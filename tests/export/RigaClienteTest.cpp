@@ -64,8 +64,9 @@ TEST_F(RigaClienteTest, VatNumberRule) {
     }
 }
 
+// Descriptive texts are cut to their fields; a customer code that does not fit is refused
+// (ValoriCampoTest).
 TEST_F(RigaClienteTest, LongValuesAreCutAndEmptyOnesBlank) {
-    cfg_->FRecordAn = "RAX";
     cfg_->FMastro = "9";
     const std::string line =
         riga(con(esempioCliente(), {{"Cognome", std::string()},
@@ -73,7 +74,7 @@ TEST_F(RigaClienteTest, LongValuesAreCutAndEmptyOnesBlank) {
                                     {"EMAIL", std::string(45, 'e')},
                                     {"CF_QUINTOR", std::string("SMPPZN80A41F205Y")},
                                     {"DATA_DI_NASCITA", Value()}}));
-    EXPECT_EQ(line.substr(0, 10), "RAX0000104");
+    EXPECT_EQ(line.substr(0, 10), "RA00001045");
     EXPECT_EQ(line.substr(10, 70), "/" + std::string(69, ' '));
     EXPECT_EQ(line.substr(322, 40), std::string(40, 'e'));
     EXPECT_EQ(line.substr(362, 30), std::string(30, ' '));

@@ -275,17 +275,27 @@ protected:
     std::string primo, secondo;
 };
 
-TEST_F(DueDatabase, UnCodcliCondivisoDaUnSoloCliente) {
+// Patient 10 of each practice is another person: one customer code for both would post the
+// second one's invoice to the first, so the extraction stops naming both.
+TEST_F(DueDatabase, UnCodcliPerDuePersoneFermaLEstrazione) {
     Estrazione e(dir, {primo, secondo}, "[Ledrix]\nRicavisuFatture=1\n");
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
-    ASSERT_EQ(an.size(), 1);
-    EXPECT_EQ(an.text(0, "Cognome"), "Rossi");
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
-    ASSERT_EQ(ft.size(), 2);
-    EXPECT_EQ(ft.text(1, "Cognome"), "Gialli");
-    EXPECT_EQ(ft.text(1, "codcli"), "00000010"); // attached to the first database's customer
-    EXPECT_EQ(snapshot(e.dm->dxMemDataRicavi).size(), 2);
+    try {
+        e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
+        ADD_FAILURE() << "extracted";
+    } catch (const EDatiDaCorreggere& err) {
+        EXPECT_EQ(std::string(err.what()),
+                  "Il codice cliente RA00000010 indicherebbe due persone diverse: Rossi Mario "
+                  "(codice fiscale RSSMRA80A01H501U) del Database «DB1» (" +
+                      primo +
+                      ") e Gialli Carla (codice fiscale GLLCRL75E50F205Y) del Database «DB2» (" +
+                      secondo +
+                      "), fattura n. 1 del 06/03/2024 (paziente 10, cartella 1, Gialli Carla). "
+                      "Nessun file è stato scritto. Le pratiche numerano i pazienti ciascuna per "
+                      "conto proprio: esportare ogni pratica con un proprio config.ini (una sola "
+                      "riga in [File]) e una propria cartella di esportazione.");
+    }
+    // The first database's rows stay, as after any error.
+    EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("Cognome"), std::vector<std::string>{"Rossi"});
     // Only the last practice connection stays connected.
     EXPECT_FALSE(e.dm->listDB[0]->connected());
     EXPECT_TRUE(e.dm->listDB[1]->connected());

@@ -103,6 +103,22 @@ bool ScriptedOperator::confirmGoOn(const std::string& text) {
     return answer;
 }
 
+bool ScriptedOperator::goOnDespite(Lacuna lacuna, const std::string& text) {
+    bool answer = defaultDespite;
+    if (!despite_.empty()) {
+        answer = despite_.front();
+        despite_.pop_front();
+    }
+    Call call{Kind::Despite, text, {}, answer};
+    call.lacuna = lacuna;
+    calls.push_back(std::move(call));
+    return answer;
+}
+
+void ScriptedOperator::warning(const std::string& text) {
+    calls.push_back({Kind::Warning, text, {}, false});
+}
+
 void ScriptedOperator::showMessage(const std::string& text) {
     calls.push_back({Kind::Message, text, {}, false});
 }

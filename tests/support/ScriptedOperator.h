@@ -31,13 +31,25 @@ TableSnapshot snapshot(const TMemTable& table);
 // The operator of the tests: replays queued answers and records every call.
 class ScriptedOperator : public Operator {
 public:
-    enum class Kind { YesNo, Message, Conflict, Incomplete, Beep, Input, GoOn, AlreadyExported };
+    enum class Kind {
+        YesNo,
+        Message,
+        Conflict,
+        Incomplete,
+        Beep,
+        Input,
+        GoOn,
+        AlreadyExported,
+        Despite,
+        Warning
+    };
 
     struct Call {
         Kind kind;
         std::string text;    // question, message, beep reason, input prompt, cfStandard
         TableSnapshot table; // conflict list or incomplete list as shown
-        bool answer = false; // YesNo / GoOn / Conflict: what was answered
+        bool answer = false; // YesNo / GoOn / Despite / Conflict: what was answered
+        Lacuna lacuna{};     // Despite: what would be lost
     };
 
     // What the conflict dialog does before closing: optional cell edits, optional
@@ -62,6 +74,7 @@ public:
 
     void queueYesNo(bool yes) { yesNo_.push_back(yes); }
     void queueGoOn(bool yes) { goOn_.push_back(yes); }
+    void queueDespite(bool yes) { despite_.push_back(yes); }
     void queueConflict(ConflictAnswer a) { conflicts_.push_back(std::move(a)); }
     void queueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
     void queueAlreadyExported(bool yes) { alreadyExported_.push_back(yes); }
@@ -70,6 +83,7 @@ public:
     bool defaultYesNo = true;
     bool defaultGoOn = true;
     bool defaultAlreadyExported = true;
+    bool defaultDespite = true;
     bool defaultConflictOk = false;
     std::optional<std::string> defaultInput;
 
@@ -90,6 +104,8 @@ public:
 
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
+    bool goOnDespite(Lacuna lacuna, const std::string& text) override;
+    void warning(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool confirmAlreadyExported(const std::string& text) override;
     void showReport(const std::string& title, const std::string& text,
@@ -108,6 +124,7 @@ private:
     std::deque<bool> yesNo_;
     std::deque<bool> goOn_;
     std::deque<bool> alreadyExported_;
+    std::deque<bool> despite_;
     std::deque<ConflictAnswer> conflicts_;
     std::deque<std::optional<std::string>> inputs_;
 };

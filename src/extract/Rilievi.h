@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Currency.h"
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ledrix {
+
+class Operator;
+
+// A CONTAB movement as the operator finds it again in the practice program.
+struct MovimentoRilevato {
+    std::int64_t tipo = 0;
+    Currency importo;
+    std::string numero;
+    std::optional<TDateTime> data;
+    std::int64_t codiceCliente = 0, cartella = 0;
+    std::string cognome, nome;
+
+    // "fattura n. 7 del 05/03/2024 (paziente 10, cartella 1, Rossi Mario)"
+    std::string testo() const;
+};
+
+// What reading one practice database found that the operator must hear before anything is
+// exported: amounts rounded to the cent, receipts of invoices that exist nowhere, payment
+// types without an account. Collected while the movements are sorted, told at the end.
+class Rilievi {
+public:
+    // `dettaglio`: the amounts as stored and as rounded.
+    void arrotondato(const MovimentoRilevato& m, const std::string& dettaglio);
+    void incassoSenzaFattura(const MovimentoRilevato& m);
+    void pagamentoSenzaConto(const std::string& tipo, const MovimentoRilevato& m);
+
+    // A warning for the rounded amounts, then one question for each kind of movement that
+    // the export would lose or post without an account. `luogo` names the database. An
+    // answer No throws EDatiDaCorreggere saying what to correct.
+    void riferisci(Operator& op, const std::string& luogo) const;
+
+private:
+    std::vector<std::string> arrotondati_;
+    std::vector<MovimentoRilevato> incassiSenzaFattura_;
+    // By payment type, in the order met.
+    std::vector<std::pair<std::string, std::vector<MovimentoRilevato>>> senzaConto_;
+};
+
+// The question about movements whose patient has no master record (read before the
+// movements, since the movements' read cannot see them); No throws EDatiDaCorreggere.
+void chiediMovimentiSenzaAnagrafica(Operator& op, const std::string& luogo,
+                                    const std::vector<MovimentoRilevato>& movimenti);
+
+} // namespace ledrix

@@ -1,0 +1,189 @@
+// The window over practice data that an export would lose, post without an account or post
+// to the wrong customer: the real window and its Qt operator, the questions answered as the
+// operator would.
+#include "app/QtOperator.h"
+#include "app/QtTestEnvironment.h"
+#include "app/TFormMain.h"
+#include "data/TDataModule1.h"
+#include "support/PraticaScenario.h"
+#include "widgets/GridView.h"
+#include "widgets/ReviewGrid.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ledrix {
+namespace {
+
+namespace fs = std::filesystem;
+using test::D;
+using test::E;
+using test::Estrazione;
+using test::Pratica;
+using test::PromptScript;
+using test::TempDir;
+
+std::string leggi(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Practice databases of March 2024 whose patients are complete (no list dialog opens), the
+// window over them with the Qt operator, and the range of March.
+class FinestraDati : public ::testing::Test {
+protected:
+    // `movimenti` adds each database's case; one practice per function.
+    void apri(const std::vector<std::function<void(Pratica&)>>& pratiche) {
+        std::vector<std::string> nomi;
+        for (std::size_t i = 0; i < pratiche.size(); ++i) {
+            Pratica p(dir, "p" + std::to_string(i) + ".fdb");
+            pratiche[i](p);
+            p.commit();
+            nomi.push_back(p.nome());
+        }
+        out = dir.path() / "out";
+        run = std::make_unique<Estrazione>(dir, nomi,
+                                           "[Generale]\nCartellaSalvataggio=" + out.string() +
+                                               "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n"
+                                               "[Associazione Pagamenti]\n00=D00010\n");
+        window = std::make_unique<TFormMain>(*run->dm, D(2024, 3, 31));
+        qt.setParentWidget(window.get());
+        run->dm->setOperatore(qt);
+        window->DateTimePickerDal->setDate(QDate(2024, 3, 1));
+        window->DateTimePickerAl->setDate(QDate(2024, 3, 31));
+        window->show();
+    }
+    ~FinestraDati() override {
+        window.reset();
+        run.reset();
+    }
+    int righe(const char* vista) const {
+        return window->cxGrid1->view(vista)->tableView()->model()->rowCount();
+    }
+
+    PromptScript prompts;
+    TempDir dir;
+    fs::path out;
+    QtOperator qt;
+    std::unique_ptr<Estrazione> run;
+    std::unique_ptr<TFormMain> window;
+};
+
+void rossi(Pratica& p) {
+    p.paziente(10, "Rossi", "Mario", std::string("RSSMRA80A01H501U"));
+    p.movimento(10, 1, std::string("1"), D(2024, 3, 4), E(100), {{"TIPOPAG", std::string("00")}});
+}
+
+// An invoice of a patient without master record: "Genera" asks, No stops it and says what to
+// do, Yes fills the tabs without that invoice.
+TEST_F(FinestraDati, MovimentoSenzaAnagraficaChiestoConNoPredefinito) {
+    apri({[](Pratica& p) {
+        rossi(p);
+        p.movimento(99, 1, std::string("5"), D(2024, 3, 5), E(70),
+                    {{"COGNOME", std::string("Gialli")}, {"NOME", std::string("Carla")}});
+    }});
+    window->Button1->click();
+    ASSERT_EQ(prompts.confirmationsNo.size(), 1);
+    EXPECT_TRUE(prompts.confirmationsNo[0].contains(
+        "fattura n. 5 del 05/03/2024 (paziente 99, cartella 1, Gialli Carla)"))
+        << prompts.confirmationsNo[0].toStdString();
+    EXPECT_TRUE(prompts.confirmationsNo[0].endsWith("Continuare senza questo movimento?"));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith("Estrazione interrotta: Database «DB1»"))
+        << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains("Creare nel programma della pratica l'anagrafica"));
+    EXPECT_FALSE(window->Button3->isEnabled());
+
+    prompts.confirmAnswers.push_back(true);
+    window->Button1->click();
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_EQ(righe("Fatture"), 1);
+}
+
+// A receipt and a deposit of a payment type without account, and a receipt of an invoice that
+// exists nowhere: two questions; answered Yes, "Esporta" writes them as they are.
+TEST_F(FinestraDati, TipoPagamentoSenzaContoEIncassoSenzaFattura) {
+    apri({[](Pratica& p) {
+        rossi(p);
+        p.movimento(10, 0, std::string("1"), D(2024, 3, 6), E(100),
+                    {{"TIPOPAG", std::string("99")}});
+        p.movimento(10, 12, std::string("3"), D(2024, 3, 7), E(40),
+                    {{"TIPOPAG", std::string("99")}});
+        p.movimento(10, 0, std::string("77"), D(2024, 3, 8), E(20),
+                    {{"TIPOPAG", std::string("00")}});
+    }});
+    // The first question (the receipt of invoice 77) is answered Yes, the second one No.
+    prompts.confirmAnswers.push_back(true);
+    window->Button1->click();
+    ASSERT_EQ(prompts.confirmationsNo.size(), 2);
+    EXPECT_TRUE(prompts.confirmationsNo[0].contains("della fattura n. 77"));
+    EXPECT_TRUE(prompts.confirmationsNo[1].contains(
+        "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti]: incasso del "
+        "06/03/2024 della fattura n. 1 (paziente 10, cartella 1, Rossi Mario); deposito n. 3 del "
+        "07/03/2024 (paziente 10, cartella 1, Rossi Mario)"))
+        << prompts.confirmationsNo[1].toStdString();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("Associare ogni tipo al suo conto in \"Configura\""));
+    EXPECT_FALSE(window->Button3->isEnabled());
+
+    prompts.confirmAnswers = {true, true};
+    window->Button1->click();
+    ASSERT_TRUE(window->Button3->isEnabled()) << prompts.errors.join("; ").toStdString();
+    EXPECT_EQ(righe("Incassi"), 2);
+    // "Esportazione Terminata" is closed as soon as it shows, after the progress dialog.
+    QString terminata;
+    QTimer chiudi;
+    QObject::connect(&chiudi, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            terminata = box->text();
+            box->accept();
+        }
+    });
+    chiudi.start(10);
+    window->Button3->click();
+    chiudi.stop();
+    EXPECT_EQ(terminata, "Esportazione Terminata");
+    EXPECT_EQ(prompts.errors.size(), 1);
+    // Line 2 of the first receipt: no account, as the operator accepted.
+    const std::string incassi = leggi(out / "RAODO_Incassi.txt");
+    ASSERT_GT(incassi.size(), 200u);
+    EXPECT_EQ(incassi.substr(incassi.find("\r\n") + 2 + 13, 10), std::string(10, ' '));
+}
+
+// Patient 1 of two practices is two people: "Genera" stops naming both.
+TEST_F(FinestraDati, DuePraticheStessoCodicePersoneDiverse) {
+    apri({rossi, [](Pratica& p) {
+              p.paziente(10, "Gialli", "Carla", std::string("GLLCRL75E50F205Y"));
+              p.movimento(10, 1, std::string("1"), D(2024, 3, 6), E(200));
+          }});
+    window->Button1->click();
+    EXPECT_TRUE(prompts.confirmations.isEmpty());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(
+        "Il codice cliente RA00000010 indicherebbe due persone diverse: Rossi Mario (codice "
+        "fiscale RSSMRA80A01H501U) del Database «DB1»"))
+        << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].contains("Gialli Carla (codice fiscale GLLCRL75E50F205Y) del "
+                                           "Database «DB2»"));
+    EXPECT_TRUE(prompts.errors[0].endsWith("e una propria cartella di esportazione."));
+    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(fs::exists(out));
+}
+
+} // namespace
+} // namespace ledrix

@@ -1,0 +1,199 @@
+// The unattended run never hands over a set that lacks movements or posts them wrongly: by
+// default it stops with exit code 4 and writes nothing; an option per case goes on.
+#include "cli/BatchRun.h"
+#include "cli/Options.h"
+#include "support/PraticaScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+using namespace ledrix;
+using namespace ledrix::cli;
+using namespace ledrix::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFiles[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
+                              "RAODO_Incassi.txt", "RAODO_Ricavi.txt"};
+
+std::string leggi(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Esito {
+    int codice;
+    std::string out, err;
+};
+
+// A practice of March 2024 with an earlier export in its folder; `movimenti` adds the case.
+class Studio {
+public:
+    explicit Studio(const std::function<void(Pratica&)>& movimenti, const std::string& file = {}) {
+        Pratica p(dir, "p.fdb");
+        p.paziente(1, "Rossi", "Mario", std::string("RSSMRA80A01H501U"));
+        p.movimento(1, 1, std::string("10"), D(2024, 3, 5), E(100),
+                    {{"TIPOPAG", std::string("00")}});
+        movimenti(p);
+        p.commit();
+        pratica = p.nome();
+        out = dir.path() / "esportazioni";
+        configIni = dir.path() / "config.ini";
+        writeConfigIni(configIni, "[Generale]\nCartellaSalvataggio=" + out.string() +
+                                      "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n"
+                                      "[Associazione Pagamenti]\n00=D00010\n[Database]\nconfig=" +
+                                      createConfigDb(dir.file("config.fdb")) + "\n[File]\n" +
+                                      (file.empty() ? "Studio=" + pratica + "\n" : file));
+        fs::create_directories(out);
+        for (const char* f : kFiles)
+            std::ofstream(out / f, std::ios::binary) << "precedente\r\n";
+    }
+
+    Esito batch(BatchOptions o) {
+        o.config = configIni;
+        o.dal = D(2024, 3, 1);
+        o.al = D(2024, 3, 31);
+        std::ostringstream sout, serr;
+        const int codice = eseguiBatch(o, sout, serr, D(2024, 4, 1));
+        return {codice, sout.str(), serr.str()};
+    }
+
+    bool precedenti() const {
+        for (const char* f : kFiles)
+            if (leggi(out / f) != "precedente\r\n")
+                return false;
+        return true;
+    }
+
+    TempDir dir;
+    std::string pratica;
+    fs::path out, configIni;
+};
+
+bool contiene(const std::string& testo, const std::string& parte) {
+    return testo.find(parte) != std::string::npos;
+}
+
+// Each case stops by default, naming its option, and goes on with "continua".
+TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
+    const struct {
+        const char* opzione;
+        std::function<void(Pratica&)> movimenti;
+        bool BatchOptions::*continua;
+        const char* fermata;
+    } casi[] = {
+        {"--movimenti-senza-anagrafica",
+         [](Pratica& p) { p.movimento(7, 1, std::string("11"), D(2024, 3, 6), E(40)); },
+         &BatchOptions::continuaSenzaAnagrafica, "1 movimento di pazienti senza anagrafica"},
+        {"--incassi-senza-fattura",
+         [](Pratica& p) {
+             p.movimento(1, 0, std::string("77"), D(2024, 3, 6), E(40),
+                         {{"TIPOPAG", std::string("00")}});
+         },
+         &BatchOptions::continuaIncassiSenzaFattura, "1 incasso di una fattura che non esiste"},
+        {"--pagamenti-senza-conto",
+         [](Pratica& p) {
+             p.movimento(1, 0, std::string("10"), D(2024, 3, 6), E(100),
+                         {{"TIPOPAG", std::string("99")}});
+         },
+         &BatchOptions::continuaPagamentiSenzaConto,
+         "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti]"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.opzione);
+        Studio s(c.movimenti);
+        const Esito fermo = s.batch({});
+        EXPECT_EQ(fermo.codice, kUscitaDatiDaCorreggere);
+        EXPECT_EQ(fermo.codice, 4);
+        EXPECT_TRUE(contiene(fermo.err, std::string(" No (") + c.opzione +
+                                            " ferma; per proseguire ugualmente: " + c.opzione +
+                                            " continua)\n"))
+            << fermo.err;
+        EXPECT_TRUE(contiene(fermo.err, std::string("Estrazione interrotta: Database «Studio» (") +
+                                            s.pratica + "): " + c.fermata))
+            << fermo.err;
+        EXPECT_EQ(fermo.out, "");
+        EXPECT_TRUE(s.precedenti());
+
+        BatchOptions o;
+        o.*c.continua = true;
+        const Esito avanti = s.batch(o);
+        EXPECT_EQ(avanti.codice, 0) << avanti.err;
+        EXPECT_TRUE(contiene(avanti.err, std::string(" Sì (") + c.opzione + " continua)\n"))
+            << avanti.err;
+        EXPECT_FALSE(s.precedenti());
+    }
+}
+
+// A value its field cannot hold stops the run with the same code, and the earlier files stay.
+TEST(BatchDatiDaCorreggere, ValoreTroppoLungoNonScriveNulla) {
+    Studio s([](Pratica& p) { p.movimento(1, 1, std::string("20260001"), D(2024, 3, 7), E(5)); });
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, kUscitaDatiDaCorreggere);
+    EXPECT_TRUE(contiene(e.err, "Database «Studio» (" + s.pratica +
+                                    "), fattura n. 20260001 del 07/03/2024, cliente 1, cartella "
+                                    "1 (Rossi Mario): campo numero (7 cifre): «20260001» ha 8 "
+                                    "cifre. Nessun file di esportazione è stato scritto"))
+        << e.err;
+    EXPECT_TRUE(s.precedenti());
+}
+
+// Amounts rounded to the cent are told on standard error, and the run goes on.
+TEST(BatchDatiDaCorreggere, ImportiArrotondatiDettiComeAvviso) {
+    Studio s([](Pratica& p) {
+        p.movimento(1, 1, std::string("12"), D(2024, 3, 8), Currency::fromRaw(1000050));
+    });
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, 0) << e.err;
+    EXPECT_TRUE(contiene(e.err, "Attenzione: Database «Studio» (" + s.pratica +
+                                    "): 1 movimento ha importi con più di due decimali, "
+                                    "arrotondati al centesimo"))
+        << e.err;
+}
+
+// The same database twice in [File], however written, would be exported twice.
+TEST(BatchDatiDaCorreggere, StessoDatabaseDueVolteRifiutato) {
+    TempDir altrove;
+    Studio s([](Pratica&) {}, "");
+    const fs::path collegamento = altrove.path() / "link.fdb";
+    fs::create_symlink(s.pratica, collegamento);
+    writeConfigIni(s.configIni, "[Generale]\nCartellaSalvataggio=" + s.out.string() +
+                                    "\nCreaSottocartelle=0\n[File]\nStudio=" + s.pratica +
+                                    "\nCopia=" + collegamento.string() + "\n");
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, 2);
+    EXPECT_TRUE(contiene(e.err, "le righe \"Studio\" (" + s.pratica + ") e \"Copia\" (" +
+                                    collegamento.string() +
+                                    ") di [File] indicano lo stesso database, che sarebbe "
+                                    "esportato due volte. Togliere una delle due righe da "
+                                    "config.ini."))
+        << e.err;
+    EXPECT_TRUE(s.precedenti());
+}
+
+TEST(BatchDatiDaCorreggere, OpzioniFermaOContinua) {
+    const BatchOptions o =
+        parseBatchOptions({"--movimenti-senza-anagrafica", "continua",
+                           "--incassi-senza-fattura=ferma", "--pagamenti-senza-conto", "continua"});
+    EXPECT_TRUE(o.continuaSenzaAnagrafica);
+    EXPECT_FALSE(o.continuaIncassiSenzaFattura);
+    EXPECT_TRUE(o.continuaPagamentiSenzaConto);
+    EXPECT_FALSE(BatchOptions{}.continuaSenzaAnagrafica ||
+                 BatchOptions{}.continuaIncassiSenzaFattura ||
+                 BatchOptions{}.continuaPagamentiSenzaConto);
+    try {
+        parseBatchOptions({"--pagamenti-senza-conto", "salta"});
+        ADD_FAILURE();
+    } catch (const UsageError& e) {
+        EXPECT_STREQ(e.what(), "--pagamenti-senza-conto vuole ferma oppure continua");
+    }
+    EXPECT_TRUE(contiene(usageText(), "[--pagamenti-senza-conto ferma|continua]"));
+    EXPECT_TRUE(contiene(usageText(), "4 dati della pratica da correggere"));
+}
+
+} // namespace
