@@ -27,7 +27,9 @@ int installate = 0; // GestioneInterruzione alive, under `installazione`
 EInterruzione::EInterruzione() : Error("Esportazione interrotta") {}
 
 bool interruzioneRichiesta() {
-    return richiesta.load(std::memory_order_relaxed) != 0;
+    // A request outside a GestioneInterruzione (a handler of the client library that still
+    // calls ours) asks nothing of the program.
+    return gestita.load() && richiesta.load(std::memory_order_relaxed) != 0;
 }
 
 bool interruzioneGestita() {
@@ -178,6 +180,7 @@ GestioneInterruzione::~GestioneInterruzione() {
     if (--installate == 0) {
         gestita.store(false);
         ripristina();
+        richiesta.store(0);
     }
 }
 

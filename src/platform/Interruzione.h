@@ -23,7 +23,7 @@ public:
     EInterruzione();
 };
 
-// Whether a stop was requested since the handlers were installed.
+// Whether a stop was requested since the handlers were installed (never while none are).
 bool interruzioneRichiesta();
 // What asked for it, as the operator knows it ("SIGTERM", "Ctrl+C", "chiusura della
 // console"); empty while nothing did.
@@ -37,8 +37,9 @@ bool interruzioneGestita();
 // While alive, the signals and console events above request a stop instead of ending the
 // process; the previous handlers come back at the end. A signal that was ignored when the
 // program started (nohup, a background job) stays ignored. The request is forgotten when the
-// first one is installed. On Windows the closing of the console waits (a few seconds at
-// most, as the system allows) for the last one to go, so that the run can clean up first.
+// first one is installed and when the last one goes. On Windows the closing of the console waits (a
+// few seconds at most, as the system allows) for the last one to go, so that the run can clean up
+// first.
 class GestioneInterruzione {
 public:
     GestioneInterruzione();

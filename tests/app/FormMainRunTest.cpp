@@ -1,7 +1,7 @@
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
-#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
+#include "dialogs/TConfigDlg.h"
 #include "support/PraticaScenario.h"
 #include "widgets/FooterBar.h"
 #include "widgets/GridView.h"
@@ -91,6 +91,22 @@ TEST_F(FormMainRun, GeneraFillsTheTabsAndEnablesTheFollowUpCommands) {
     EXPECT_FALSE(run->op.progressCalls.empty());
     EXPECT_EQ(&run->dm->operatore(), &run->op);
     EXPECT_FALSE(window->busy());
+}
+
+// A second [File] section is not read: "Genera" says so and reads the first one's databases.
+TEST_F(FormMainRun, GeneraReportsASecondFileSection) {
+    {
+        std::ofstream(run->configIni, std::ios::binary | std::ios::app)
+            << "[File]\r\nSede2=" << dir.file("b.fdb") << "\r\n";
+    }
+    window->Button1->click();
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+    const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]->text.rfind(run->configIni.string() + " contiene 2 sezioni [File]", 0),
+              0u)
+        << messages[0]->text;
+    EXPECT_EQ(fatture()->tableView()->model()->rowCount(), 2);
 }
 
 TEST_F(FormMainRun, UnreachableDatabaseDisablesTheCommandsAndSaysWhy) {
