@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job in one command: installs what is missing, builds, creates a demo practice in
 # demo/ (recreated on every run; options such as --movimenti 100000 go to --crea-demo),
-# exports it without a window and prints the files written and how to open the window.
+# exports it without a window and prints the files written, the summary of the export and
+# how to open the window.
 set -euo pipefail
 cd "$(dirname "$0")"
 root="$PWD"

@@ -1,13 +1,15 @@
 // Drives the window over a practice as a clerk would and saves a picture of each step:
 //   ledrix-screenshots CONFIG.INI CARTELLA
 // Every question of "Genera" is answered with its default button (Enter), each tab is
-// shown, then every page of "Configura", which is closed with "Annulla". Meant for a real
+// shown, then "Esporta" with its summary, "Genera" again with the question about days
+// already exported, "Verifica esportazione…", and every page of "Configura", which is closed
+// with "Annulla". Meant for a real
 // display (scripts/screenshots.sh runs it under Xvfb).
 #include "app/LedrixApplication.h"
 #include "app/QtOperator.h"
 #include "app/TFormMain.h"
-#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
+#include "dialogs/TConfigDlg.h"
 #include "widgets/ReviewGrid.h"
 
 #include <QDir>
@@ -117,6 +119,12 @@ int main(int argc, char** argv) {
             camera.shoot(window,
                          QStringLiteral("scheda_") + fileName(window.cxGrid1->tabs()->tabText(i)));
         }
+        // The accountant's side: the summary at the end of "Esporta", the question before
+        // extracting the same days again (its default "No" reads nothing), and "Verifica
+        // esportazione…" on the folder just written.
+        window.Button3->click();
+        window.Button1->click();
+        window.Button6->click();
         window.resize(window.minimumSize());
         QApplication::processEvents();
         camera.shoot(window, QStringLiteral("finestra_minima"));

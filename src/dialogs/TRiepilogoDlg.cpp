@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ledrix {
 
 namespace {
@@ -67,9 +69,12 @@ TRiepilogoDlg::TRiepilogoDlg(const QString& title, const QString& text, const QS
     layout->addWidget(Testo);
     layout->addWidget(buttons);
 
-    // Wide enough for the summary's columns, never wider than the screen.
+    // Wide enough for the longest line, never wider than the screen.
     const QFontMetrics fm(Testo->font());
-    QSize size(fm.horizontalAdvance(QString(104, QLatin1Char('0'))) + 60, 34 * fm.lineSpacing());
+    int larghezza = fm.horizontalAdvance(QString(80, QLatin1Char('0')));
+    for (const QString& riga : text.split(QLatin1Char('\n')))
+        larghezza = std::max(larghezza, fm.horizontalAdvance(riga));
+    QSize size(larghezza + 60, 34 * fm.lineSpacing());
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);

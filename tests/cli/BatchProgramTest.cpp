@@ -1,13 +1,18 @@
 // ledrix-export-batch run as the scheduler runs it: a separate process, its arguments through
 // the system's command line, its messages on standard output and error.
 #include "cli/RunCommandLine.h"
+#include "data/TDataModule1.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
+#include "support/ExportFixtures.h"
 #include "support/Programma.h"
+#include "support/ScriptedOperator.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace ledrix {
@@ -90,6 +95,48 @@ TEST_F(BatchProgram, ConfigInAnAccentedFolderIsRead) {
     EXPECT_EQ(r.codice, 1);
     EXPECT_EQ(r.err, std::string("Nessun database pazienti impostato") + kFineRiga);
     EXPECT_EQ(r.out, "");
+}
+
+// --verifica as the accountant runs it on a folder received: 0 when sound, 1 with one line per
+// fault, 2 without a folder; nothing written.
+TEST_F(BatchProgram, VerificaExitCodes) {
+    const fs::path config = dir_ / "config.ini";
+    const fs::path esportazione = dir_ / pathFromUtf8("Esportazione città");
+    std::ofstream(config, std::ios::binary)
+        << "[Generale]\r\nCartellaSalvataggio=" << Utf8ToWin1252(utf8FromPath(esportazione))
+        << "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=RA\r\n";
+    {
+        test::ScriptedOperator op;
+        TDataModule1 dm(config, op);
+        test::applicaImpostazioniEsempio(*dm.configurazione);
+        test::aggiungiRiga(dm.dxMemDataAnagr, test::esempioCliente());
+        test::aggiungiRiga(dm.dxMemDataFatture, test::esempioFattura());
+        ASSERT_TRUE(dm.runExport());
+    }
+    const std::vector<std::string> verifica{"--verifica", utf8FromPath(esportazione), "--config",
+                                            utf8FromPath(config)};
+    const auto sana = esegui(verifica);
+    EXPECT_EQ(sana.codice, 0) << sana.out << sana.err;
+    EXPECT_NE(sana.out.find("nessun errore in 5 file."), std::string::npos) << sana.out;
+
+    std::string fatture;
+    {
+        std::ifstream in(esportazione / "RAODO_Fatture.txt", std::ios::binary);
+        fatture.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    fatture[130] = 'X';
+    std::ofstream(esportazione / "RAODO_Fatture.txt", std::ios::binary) << fatture;
+    const auto guasta = esegui(verifica);
+    EXPECT_EQ(guasta.codice, 1);
+    EXPECT_NE(guasta.out.find(std::string("RAODO_Fatture.txt, riga 1, colonna 131: ") +
+                              "«00X000000012200» non è un numero (importo, colonne 129-143)" +
+                              kFineRiga),
+              std::string::npos)
+        << guasta.out;
+    EXPECT_FALSE(fs::exists(esportazione / ".ledrix-export.lock"));
+
+    EXPECT_EQ(esegui({"--verifica"}).codice, 2);
+    EXPECT_EQ(esegui({"--verifica", utf8FromPath(dir_ / "manca")}).codice, 1);
 }
 
 TEST(BatchProgramInProcess, OptionErrorsNameTheBatchProgram) {

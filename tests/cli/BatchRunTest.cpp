@@ -1,6 +1,8 @@
 #include "cli/BatchRun.h"
 #include "cli/BatchOperator.h"
 #include "cli/Options.h"
+#include "journal/Giornale.h"
+#include "platform/AtomicFile.h"
 #include "support/AltroProcesso.h"
 #include "support/ExportFixtures.h"
 #include "support/PraticaScenario.h"
@@ -8,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -436,6 +441,84 @@ TEST(BatchRun, APeriodWithoutMovementsWritesEmptyFilesAndSaysSo) {
     const Esito conMovimenti = s.batch({});
     ASSERT_EQ(conMovimenti.codice, 0) << conMovimenti.err;
     EXPECT_EQ(conMovimenti.err.find("Nessun movimento"), std::string::npos) << conMovimenti.err;
+}
+
+// The same month exported twice: a nightly job goes on and says which export it repeats
+// (--gia-esportato avvisa, the default); with "ferma" the run stops with its own exit code
+// before reading or writing anything.
+TEST(BatchRun, ASecondExportOfTheSamePeriodWarnsOrStops) {
+    Studio s;
+    ASSERT_EQ(s.batch({}).codice, 0);
+    const fs::path giornale = percorsoGiornale(s.configIni);
+    const Esportazione prima = leggiGiornale(giornale).esportazioni.back();
+    const std::string frase = "Il periodo dal 01/02/2024 al 29/02/2024 del database «A» è già "
+                              "stato esportato il " +
+                              prima.data + " alle " + prima.ora + " in " + s.out.string() + "/.";
+    const std::string gia =
+        frase + " Importare di nuovo gli stessi movimenti li registrerebbe due volte.";
+
+    const Esito avvisa = s.batch({});
+    EXPECT_EQ(avvisa.codice, 0) << avvisa.err;
+    EXPECT_NE(avvisa.err.find("Attenzione: " + gia +
+                              " Esportazione eseguita comunque (--gia-esportato avvisa).\n"),
+              std::string::npos)
+        << avvisa.err;
+    ASSERT_EQ(leggiGiornale(giornale).esportazioni.size(), 2u);
+
+    std::map<std::string, std::string> cartella;
+    for (const auto& f : fs::directory_iterator(s.out))
+        cartella[f.path().filename().string()] = leggi(f.path());
+    const std::string registro = leggi(giornale);
+    BatchOptions o;
+    o.fermaSeGiaEsportato = true;
+    const Esito ferma = s.batch(o);
+    EXPECT_EQ(ferma.codice, kUscitaGiaEsportato);
+    EXPECT_EQ(ferma.codice, 5);
+    EXPECT_EQ(ferma.out, "");
+    // Both earlier exports are named.
+    EXPECT_NE(ferma.err.find(frase), std::string::npos) << ferma.err;
+    EXPECT_NE(ferma.err.find("Importare di nuovo gli stessi movimenti li registrerebbe due "
+                             "volte. Esportazione fermata (--gia-esportato ferma): nessun file "
+                             "scritto.\n"),
+              std::string::npos)
+        << ferma.err;
+    EXPECT_EQ(ferma.err.find("Per il file"), std::string::npos) << "a database was read";
+    for (const auto& [nome, bytes] : cartella)
+        EXPECT_EQ(leggi(s.out / nome), bytes) << nome;
+    EXPECT_EQ(leggi(giornale), registro);
+
+    // Days not exported before go out, "ferma" or not.
+    o.dal = D(2024, 3, 1);
+    o.al = D(2024, 3, 31);
+    EXPECT_EQ(s.batch(o).codice, 0);
+}
+
+// A run killed between the replacements of its files left a mixed set: the next run into the
+// folder completes it first and says so on standard error.
+TEST(BatchRun, TheNextRunCompletesASetLeftHalfReplaced) {
+    Studio s;
+    ASSERT_EQ(s.batch({}).codice, 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        AtomicFileSet insieme(s.out);
+        for (const char* f : kFileEsportazione)
+            insieme.add(f, "interrotto");
+        insieme.commit([](const std::string&) { ::_exit(0); });
+        ::_exit(1);
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
+    ASSERT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    const Esito e = s.batch({});
+    EXPECT_EQ(e.codice, 0) << e.err;
+    EXPECT_NE(e.err.find("Attenzione: Un'esportazione precedente in " + s.out.string() +
+                         "/ era stata interrotta mentre sostituiva i file; ora sono stati messi "
+                         "al loro posto: RAODO_Fatture.txt, RAODO_Deposito.txt, "
+                         "RAODO_Incassi.txt, RAODO_Ricavi.txt.\n"),
+              std::string::npos)
+        << e.err;
+    EXPECT_NE(leggi(s.out / "RAODO_Fatture.txt"), "interrotto");
 }
 
 // A run that fails half-way leaves the folder as the earlier run left it, lists included.

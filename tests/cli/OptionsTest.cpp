@@ -37,6 +37,7 @@ TEST(CommandLineOptions, BatchDefaultsAndEveryOption) {
     EXPECT_FALSE(def.risolviConflitti);
     EXPECT_FALSE(def.attesa);
     EXPECT_FALSE(def.documentiSingoli);
+    EXPECT_FALSE(def.fermaSeGiaEsportato);
 
     const BatchOptions o =
         parseBatchOptions({"--config", "/x/config.ini", "--dal", "2024-02-01", "--al=29/02/2024",
@@ -56,6 +57,8 @@ TEST(CommandLineOptions, BatchDefaultsAndEveryOption) {
     EXPECT_TRUE(
         parseBatchOptions({"--pagamenti-non-associati", "continua"}).continuaPagamentiNonAssociati);
     EXPECT_FALSE(parseBatchOptions({"--conflitti", "ignora"}).risolviConflitti);
+    EXPECT_TRUE(parseBatchOptions({"--gia-esportato", "ferma"}).fermaSeGiaEsportato);
+    EXPECT_FALSE(parseBatchOptions({"--gia-esportato=avvisa"}).fermaSeGiaEsportato);
 }
 
 TEST(CommandLineOptions, BadBatchOptionsAreUsageErrors) {
@@ -74,6 +77,8 @@ TEST(CommandLineOptions, BadBatchOptionsAreUsageErrors) {
         {"--attesa", "99999999999"},
         {"--documenti", "tutti"},
         {"--documenti"},
+        {"--gia-esportato", "chiedi"},
+        {"--gia-esportato"},
     };
     for (const auto& args : bad)
         EXPECT_THROW(parseBatchOptions(args), UsageError) << args[0];
@@ -128,6 +133,16 @@ TEST(CommandLineOptions, DemoLimitsAreAccepted) {
     }
 }
 
+TEST(CommandLineOptions, VerificaTakesAFolderAndConfigAlone) {
+    const VerificaOptions o = parseVerificaOptions({"/e", "--config", "/x.ini"});
+    EXPECT_EQ(o.cartella.string(), "/e");
+    EXPECT_EQ(o.config->string(), "/x.ini");
+    EXPECT_FALSE(parseVerificaOptions({"/e"}).config);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"--config", "/x.ini"}, {"/e", "--dal", "2024-01-01"}, {"/e", "--config="}})
+        EXPECT_THROW(parseVerificaOptions(args), UsageError) << ::testing::PrintToString(args);
+}
+
 // The command may stand anywhere; the window takes --config alone.
 TEST(CommandLineOptions, TheCommandInAnyPlace) {
     struct Caso {
@@ -147,6 +162,11 @@ TEST(CommandLineOptions, TheCommandInAnyPlace) {
          ""},
         {{"--movimenti", "5", "--crea-demo", "/d"}, Comando::Demo, {"/d", "--movimenti", "5"}, ""},
         {{"--crea-demo=/d", "--seme", "2"}, Comando::Demo, {"/d", "--seme", "2"}, ""},
+        {{"--config", "/x.ini", "--verifica", "/e"},
+         Comando::Verifica,
+         {"/e", "--config", "/x.ini"},
+         ""},
+        {{"--verifica=/e"}, Comando::Verifica, {"/e"}, ""},
         {{"--config", "/x.ini", "--help"}, Comando::Aiuto, {"--config", "/x.ini"}, ""},
         {{"-h"}, Comando::Aiuto, {}, ""},
     };
@@ -165,7 +185,10 @@ TEST(CommandLineOptions, TheCommandInAnyPlace) {
                                                {"--batch", "--crea-demo", "/d"},
                                                {"--crea-demo"},
                                                {"--crea-demo", "--movimenti", "5"},
-                                               {"--crea-demo", "/d", "--crea-demo", "/e"}})
+                                               {"--crea-demo", "/d", "--crea-demo", "/e"},
+                                               {"--verifica"},
+                                               {"--verifica", "/e", "--batch"},
+                                               {"--verifica", "/e", "--crea-demo", "/d"}})
         EXPECT_THROW(leggiComando(args), UsageError) << ::testing::PrintToString(args);
 }
 
