@@ -2,11 +2,12 @@
 
 #include "dialogs/TAnagraficheDlg.h"
 #include "dialogs/TCodFiscDlg.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Placement.h"
 #include "widgets/UiPrompts.h"
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QMessageBox>
 
 namespace ledrix {
 
@@ -17,16 +18,19 @@ QWidget* QtOperator::parentWidget() const {
 }
 
 bool QtOperator::askYesNo(const std::string& text) {
-    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
+    // Whether to read a database whose receipts lack an invoice number: "No" would leave the
+    // whole database out of the run, so Enter reads it as it always did.
+    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text), DefaultAnswer::Yes);
 }
 
 bool QtOperator::confirmGoOn(const std::string& text) {
-    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
+    // Yes merges movements into one customer or replaces files: never by a stray Enter.
+    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text), DefaultAnswer::No);
 }
 
 void QtOperator::showMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                    QString::fromStdString(text), QMessageBox::Ok, parentWidget());
+    MessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                   QString::fromStdString(text), QMessageBox::Ok, parentWidget());
     box.exec();
 }
 
@@ -58,6 +62,7 @@ std::optional<std::string> QtOperator::inputQuery(const std::string& caption,
     // Italian whether or not Qt's translation is installed.
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Annulla"));
+    centreWhenShown(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue().toStdString();

@@ -8,11 +8,15 @@ class QWidget;
 
 namespace ledrix {
 
+// The button that Enter presses in a question.
+enum class DefaultAnswer { No, Yes };
+
 // The window's own modal questions and pickers, reachable as settable function objects so
 // that tests answer them without a person. Defaults open the real Qt dialogs.
 struct UiPrompts {
-    // Yes/No confirmation; true for Yes.
-    std::function<bool(QWidget* parent, const QString& text)> confirm;
+    // Yes/No question; true for Yes. A question whose Yes loses or merges data has No as
+    // its default, so that a stray Enter never does it.
+    std::function<bool(QWidget* parent, const QString& text, DefaultAnswer byDefault)> confirm;
     // An error message box (the general error handler).
     std::function<void(QWidget* parent, const QString& text)> showError;
     // Save-file picker; empty when cancelled.
@@ -30,7 +34,7 @@ UiPrompts& uiPrompts();
 void resetUiPrompts();
 
 // The real dialogs, usable by anything that replaces only part of the set.
-bool defaultConfirm(QWidget* parent, const QString& text);
+bool defaultConfirm(QWidget* parent, const QString& text, DefaultAnswer byDefault);
 void defaultShowError(QWidget* parent, const QString& text);
 
 } // namespace ledrix

@@ -42,10 +42,16 @@ template <class T> T pop(std::deque<T>& q, T fallback) {
 
 } // namespace
 
+void deliverPostedEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 PromptScript::PromptScript() {
     UiPrompts& p = uiPrompts();
-    p.confirm = [this](QWidget*, const QString& text) {
+    p.confirm = [this](QWidget*, const QString& text, DefaultAnswer byDefault) {
         confirmations << text;
+        confirmDefaults.push_back(byDefault);
         return pop(confirmAnswers, false);
     };
     p.showError = [this](QWidget*, const QString& text) { errors << text; };
