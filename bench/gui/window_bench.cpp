@@ -11,8 +11,8 @@
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 
+#include "widgets/DateField.h"
 #include <QApplication>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QPushButton>

@@ -1,28 +1,54 @@
 #include "app/ProgressOperator.h"
 
 #include "data/TDataModule1.h"
+#include "widgets/Placement.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QProgressDialog>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace ledrix {
 
 namespace {
 // Repainting after every movement would cost more than the reading itself.
 constexpr int kRepaintEveryMs = 50;
+// A database path longer than this many pixels loses its middle in the box.
+constexpr int kWidestName = 420;
 } // namespace
+
+ProgressBox::ProgressBox(const QString& title, QWidget* window)
+    : QProgressDialog(title, QString(), 0, 0, window) {
+    setObjectName(QStringLiteral("Avanzamento"));
+    setWindowTitle(title);
+    setCancelButton(nullptr);
+    setWindowModality(Qt::NonModal);
+    setMinimumDuration(0);
+    setAutoClose(false);
+    setAutoReset(false);
+    setValue(0);
+}
+
+void ProgressBox::reject() {
+    emit stopRequested();
+}
+
+void ProgressBox::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    emit stopRequested();
+}
+
+void ProgressBox::showEvent(QShowEvent* e) {
+    QProgressDialog::showEvent(e);
+    centreOnMainWindow(*this);
+}
 
 ProgressOperator::ProgressOperator(TDataModule1& dm, QWidget* window, const QString& title,
                                    Kind kind)
     : dm_(dm), inner_(dm.operatore()), kind_(kind),
-      dialog_(std::make_unique<QProgressDialog>(title, QString(), 0, 0, window)) {
-    dialog_->setWindowTitle(title);
-    dialog_->setCancelButton(nullptr);
-    dialog_->setWindowModality(Qt::ApplicationModal);
-    dialog_->setMinimumDuration(0);
-    dialog_->setAutoClose(false);
-    dialog_->setAutoReset(false);
-    dialog_->setValue(0);
+      dialog_(std::make_unique<ProgressBox>(title, window)) {
     // At once, not after the dialog's own delay: the command may report before that.
     dialog_->show();
     dm_.setOperatore(*this);
@@ -31,7 +57,19 @@ ProgressOperator::ProgressOperator(TDataModule1& dm, QWidget* window, const QStr
 
 ProgressOperator::~ProgressOperator() {
     dm_.setOperatore(inner_);
-    dialog_->close();
+    const bool hadFocus = QApplication::activeWindow() == dialog_.get();
+    dialog_->hide();
+    // The keyboard goes back to the window the command ran in.
+    if (QWidget* window = dialog_->parentWidget(); window && hadFocus)
+        window->activateWindow();
+}
+
+void ProgressOperator::setInterruption(std::function<bool()> wanted,
+                                       std::function<void()> onBoxClosed, std::string why) {
+    stopWanted_ = std::move(wanted);
+    stopWhy_ = std::move(why);
+    QObject::connect(dialog_.get(), &ProgressBox::stopRequested, dialog_.get(),
+                     std::move(onBoxClosed));
 }
 
 bool ProgressOperator::askYesNo(const std::string& text) {
@@ -84,37 +122,55 @@ std::optional<std::string> ProgressOperator::inputQuery(const std::string& capti
 }
 
 void ProgressOperator::progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) {
-    dialog_->setMaximum(dbCount);
-    dialog_->setValue(dbIndex > 0 ? dbIndex - 1 : 0);
+    // Each database (or file) is an equal part of the bar; a step with a total moves it
+    // inside its part.
+    part_ = std::max(0, dbIndex - 1);
+    dialog_->setMaximum(std::max(1, dbCount) * kStepsPerPart);
+    dialog_->setValue(std::min(dialog_->maximum(), part_ * kStepsPerPart));
     const QString heading = kind_ == Kind::Reading ? QStringLiteral("Database %1 di %2: %3")
                                                    : QStringLiteral("File %1 di %2: %3");
     const QString count = kind_ == Kind::Reading ? QStringLiteral("%1 movimenti elaborati")
                                                  : QStringLiteral("%1 record esportati");
+    const QString name = dialog_->fontMetrics().elidedText(QString::fromStdString(dbName),
+                                                           Qt::ElideMiddle, kWidestName);
     // One pass: a "%" in the database's path stays as it is.
-    heading_ = heading.arg(QString::number(dbIndex), QString::number(dbCount),
-                           QString::fromStdString(dbName));
-    dialog_->setLabelText(heading_ + "\n" + count.arg(rowsDone));
+    heading_ = heading.arg(QString::number(dbIndex), QString::number(dbCount), name);
+    setLabel(heading_ + "\n" + count.arg(rowsDone));
     inner_.progress(dbIndex, dbCount, dbName, rowsDone);
     repaint(rowsDone == 0);
 }
 
 void ProgressOperator::step(const std::string& name, long long done, long long total) {
     QString line = QString::fromStdString(name);
-    if (total > 0)
+    if (total > 0) {
         line += QStringLiteral(": %1 di %2").arg(done).arg(total);
-    else if (done > 0)
+        const long long inside = std::clamp(done, 0LL, total) * kStepsPerPart / total;
+        dialog_->setValue(std::min<long long>(dialog_->maximum(), part_ * kStepsPerPart + inside));
+    } else if (done > 0) {
         line += QStringLiteral(": %1").arg(done);
-    dialog_->setLabelText(heading_.isEmpty() ? line : heading_ + "\n" + line);
+    }
+    setLabel(heading_.isEmpty() ? line : heading_ + "\n" + line);
     inner_.step(name, done, total);
     repaint(done == 0);
 }
 
+void ProgressOperator::setLabel(const QString& text) {
+    const QSize before = dialog_->size();
+    dialog_->setLabelText(text);
+    // A box that grew with its text stays in the middle of the window.
+    if (dialog_->size() != before && dialog_->isVisible())
+        centreOnMainWindow(*dialog_);
+}
+
 void ProgressOperator::repaint(bool now) {
     if (now || sinceRepaint_.elapsed() >= kRepaintEveryMs) {
-        // The window repaints; input waits until the command is over.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The window repaints and hears its close button; its controls are disabled while
+        // the command runs, so no click reaches them.
+        QCoreApplication::processEvents();
         sinceRepaint_.restart();
     }
+    if (stopWanted_ && stopWanted_())
+        throw ComandoInterrotto(stopWhy_);
 }
 
 } // namespace ledrix

@@ -3,6 +3,8 @@
 #include "dialogs/TAnagraficheDlg.h"
 #include "dialogs/TCodFiscDlg.h"
 #include "dialogs/TRiepilogoDlg.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Placement.h"
 #include "widgets/UiPrompts.h"
 
 #include <QApplication>
@@ -19,15 +21,19 @@ QWidget* QtOperator::parentWidget() const {
 }
 
 bool QtOperator::askYesNo(const std::string& text) {
-    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
+    // Whether to read a database whose receipts lack an invoice number: "No" would leave the
+    // whole database out of the run, so Enter reads it as it always did.
+    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text), DefaultAnswer::Yes);
 }
 
 bool QtOperator::confirmGoOn(const std::string& text) {
-    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text));
+    // Yes merges movements into one customer or replaces files: never by a stray Enter.
+    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text), DefaultAnswer::No);
 }
 
 bool QtOperator::goOnDespite(Lacuna, const std::string& text) {
-    return uiPrompts().confirmNo(parentWidget(), QString::fromStdString(text));
+    // Yes would export a set that lacks movements or posts them without an account.
+    return uiPrompts().confirm(parentWidget(), QString::fromStdString(text), DefaultAnswer::No);
 }
 
 void QtOperator::warning(const std::string& text) {
@@ -35,16 +41,16 @@ void QtOperator::warning(const std::string& text) {
 }
 
 void QtOperator::showMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                    QString::fromStdString(text), QMessageBox::Ok, parentWidget());
+    MessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                   QString::fromStdString(text), QMessageBox::Ok, parentWidget());
     box.exec();
 }
 
 bool QtOperator::confirmAlreadyExported(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Periodo già esportato"),
-                    QString::fromStdString(text), QMessageBox::NoButton, parentWidget());
-    QPushButton* yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    MessageBox box(QMessageBox::Warning, QStringLiteral("Periodo già esportato"),
+                   QString::fromStdString(text), QMessageBox::NoButton, parentWidget());
+    QPushButton* yes = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();
@@ -90,6 +96,7 @@ std::optional<std::string> QtOperator::inputQuery(const std::string& caption,
     // Italian whether or not Qt's translation is installed.
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Annulla"));
+    centreWhenShown(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue().toStdString();

@@ -10,14 +10,21 @@
 #include "dialogs/TConfigDlg.h"
 #include "dialogs/VerificaEsportazione.h"
 #include "platform/Errors.h"
+#include "widgets/DateField.h"
 #include "widgets/GridView.h"
+#include "widgets/Placement.h"
 #include "widgets/ReviewGrid.h"
+#include "widgets/TextFit.h"
 #include "widgets/UiPrompts.h"
 
-#include <QDateEdit>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <exception>
@@ -28,6 +35,10 @@ namespace {
 
 // "Configura" and "Auto Num." stand this far from the right edge.
 constexpr int kRightColumn = 83;
+// Room between the folder label and the window's right edge.
+constexpr int kLabelGap = 8;
+// The date fields end before the "Al" label at most.
+constexpr int kDateWidth = 90, kDateWidthMax = 97;
 
 QDate toQDate(TDateTime d) {
     const auto ymd = d.decodeDate();
@@ -38,14 +49,21 @@ TDateTime fromQDate(const QDate& d) {
     return TDateTime::fromDate(d.year(), d.month(), d.day());
 }
 
-// A database error tells the operator what to check, unless its text already does.
-QString withDatabaseHint(QString text) {
-    if (text.contains(QStringLiteral("ontrollare")))
+// A database error for the operator: an Italian lead-in with what to do, the engine's own
+// words only after it. Errors that the core has already placed and explained stay as they are.
+QString databaseErrorText(const EDatabaseError& e) {
+    const QString text = QString::fromStdString(e.what());
+    if (text.contains(QStringLiteral("Dettagli: ")) || text.contains(QStringLiteral("ontrollare")))
         return text;
-    if (!text.isEmpty())
-        text += QStringLiteral("\n\n");
-    return text + QStringLiteral("Controllare in config.ini il percorso del database, il server, "
-                                 "l'utente e la password.");
+    const QString advice =
+        QStringLiteral("Controllare in config.ini il percorso del database e il nome del "
+                       "server, poi riprovare; se l'errore resta, comunicare i dettagli "
+                       "all'assistenza. Dettagli: ");
+    const int sep = text.indexOf(QStringLiteral(": "));
+    if (e.conLuogo && sep > 0)
+        return text.left(sep) + QStringLiteral(": errore del database. ") + advice +
+               text.mid(sep + 2);
+    return QStringLiteral("Errore del database. ") + advice + text;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y) {
@@ -68,12 +86,14 @@ QLabel* label(QLabel* l, const char* name, const char* caption, int x, int y, bo
     return l;
 }
 
-QDateEdit* picker(QWidget* parent, const char* name, int x, int y) {
-    auto* p = new QDateEdit(parent);
+DateField* picker(QWidget* parent, const char* name, const char* caption, int x, int y) {
+    auto* p = new DateField(QString::fromUtf8(caption), parent);
     p->setObjectName(QString::fromLatin1(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    p->setGeometry(x, y, 90, 21);
+    // Wide enough for a whole date in the window's font, and still clear of the "Al" label.
+    const int text = lineEditWidthFor(*p->lineEdit(), QStringLiteral("00/00/0000"));
+    const int width =
+        std::clamp(text + p->calendarButton()->sizeHint().width(), kDateWidth, kDateWidthMax);
+    p->setGeometry(x, y, width, 21);
     return p;
 }
 
@@ -90,19 +110,26 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     f.setPointSize(8);
     setFont(f);
 
-    Button1 = button(this, "Button1", "Genera", 7, 8);
-    Label1 = label(new QLabel(this), "Label1", "Dal", 97, 13);
-    DateTimePickerDal = picker(this, "DateTimePickerDal", 118, 8);
-    Label2 = label(new QLabel(this), "Label2", "Al", 217, 13);
-    DateTimePickerAl = picker(this, "DateTimePickerAl", 232, 8);
-    Button2 = button(this, "Button2", "Configura", 534, 8);
-    Button3 = button(this, "Button3", "Esporta", 8, 33);
-    Label4 = label(new QLabel(this), "Label4", "Esporta in", 97, 36, true);
+    // The captions are the system's own; "&" only underlines the letter of Alt+letter.
+    Button1 = button(this, "Button1", "&Genera", 7, 8);
+    Label1 = label(new QLabel(this), "Label1", "&Dal", 97, 13);
+    DateTimePickerDal = picker(this, "DateTimePickerDal", "Dal", 118, 8);
+    Label2 = label(new QLabel(this), "Label2", "A&l", 217, 13);
+    DateTimePickerAl = picker(this, "DateTimePickerAl", "Al", 232, 8);
+    Button2 = button(this, "Button2", "&Configura", 534, 8);
+    Button3 = button(this, "Button3", "&Esporta", 8, 33);
+    Label4 = label(new QLabel(this), "Label4", "Esporta &in", 97, 36, true);
     Label3 =
         static_cast<ClickableLabel*>(label(new ClickableLabel(this), "Label3", "", 168, 36, true));
     Label3->setCursor(Qt::PointingHandCursor);
-    Button5 = button(this, "Button5", "Esporta Excel", 231, 33);
-    Button4 = button(this, "Button4", "Auto Num.", 534, 33);
+    Button5 = button(this, "Button5", "Esporta E&xcel", 231, 33);
+    Button4 = button(this, "Button4", "&Auto Num.", 534, 33);
+    // With a buddy the "&" is a mnemonic, no longer a character to make room for.
+    Label1->setBuddy(DateTimePickerDal);
+    Label2->setBuddy(DateTimePickerAl);
+    Label4->setBuddy(Label3);
+    for (QLabel* l : {Label1, Label2, Label4})
+        l->adjustSize();
     // Any export folder, also one received from elsewhere: enabled from the start.
     Button6 = button(this, "Button6", "Verifica esportazione…", 0, 33);
     Button6->resize(std::max(75, Button6->sizeHint().width()), 25);
@@ -126,6 +153,19 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Label3, &ClickableLabel::clicked, this, [this] { Label3Click(); });
+    for (DateField* d : {DateTimePickerDal, DateTimePickerAl})
+        connect(d, &DateField::dateEntered, this, [this, d] {
+            if (const QString why = d->problem(); !why.isEmpty())
+                uiPrompts().showError(this, why);
+        });
+
+    // The keyboard goes through the window in reading order, then into the grid.
+    setTabOrder(Button1, DateTimePickerDal);
+    setTabOrder(DateTimePickerDal, DateTimePickerAl);
+    setTabOrder(DateTimePickerAl, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Label3);
+    setTabOrder(Label3, cxGrid1->tabs()->tabBar());
 
     // Below this size "Configura", kept at the right edge, would cover the "Al" date, and
     // the grid would have no room for a row.
@@ -147,6 +187,19 @@ void TFormMain::FormCreate(const TDateTime& oggi) {
     // cxColHeaderClick (GridView), hidden columns and the hidden view included.
 }
 
+void TFormMain::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (fittedToScreen_)
+        return;
+    fittedToScreen_ = true;
+    // On a small screen (1024x768 at 150%) the window starts as large as the screen lets it.
+    const QSize room = roomOnScreen(*this);
+    if (width() > room.width() || height() > room.height()) {
+        resize(size().boundedTo(room).expandedTo(minimumSize()));
+        centreOnMainWindow(*this);
+    }
+}
+
 void TFormMain::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // Button2 and Button4 keep to the right edge; the grid grows on all sides.
@@ -155,6 +208,7 @@ void TFormMain::resizeEvent(QResizeEvent* e) {
     // Right-aligned with "Configura" above it.
     Button6->move(width() - kRightColumn + Button2->width() - Button6->width(), 33);
     cxGrid1->setGeometry(8, 67, width() - 16, height() - 72);
+    placeExportFolder();
 }
 
 void TFormMain::setFollowUpEnabled(bool on) {
@@ -165,7 +219,57 @@ void TFormMain::setFollowUpEnabled(bool on) {
 
 void TFormMain::showExportFolder() {
     Label3->setText(QString::fromStdString(dm_.configurazione->CartellaEsportazione()));
-    Label3->adjustSize();
+    placeExportFolder();
+}
+
+void TFormMain::placeExportFolder() {
+    // As wide as the path, up to the right-hand buttons; a longer one loses its middle on
+    // screen and shows whole in its tooltip.
+    const int right = width() - kLabelGap - (Button4->isVisible() ? kRightColumn : 0);
+    const QSize hint = Label3->sizeHint();
+    Label3->resize(std::max(0, std::min(hint.width() + 4, right - Label3->x())), hint.height());
+    Label3->setToolTip(Label3->text());
+}
+
+bool TFormMain::readRange(TDateTime& dal, TDateTime& al) {
+    for (DateField* d : {DateTimePickerDal, DateTimePickerAl}) {
+        const QString why = d->problem();
+        if (why.isEmpty())
+            continue;
+        uiPrompts().showError(this, why);
+        // Back to the date to correct, all of it selected.
+        d->setFocus(Qt::OtherFocusReason);
+        d->lineEdit()->selectAll();
+        return false;
+    }
+    dal = fromQDate(DateTimePickerDal->date());
+    al = fromQDate(DateTimePickerAl->date());
+    return true;
+}
+
+void TFormMain::askToStop(bool closing) {
+    if (!busy_ || stopWanted_)
+        return;
+    const QString what = writing_ ? QStringLiteral("La scrittura dei file di esportazione")
+                                  : QStringLiteral("La lettura dei movimenti");
+    const QString question =
+        closing ? QStringLiteral("%1 è in corso. Interromperla e chiudere il programma?").arg(what)
+                : QStringLiteral("%1 è in corso. Interromperla?").arg(what);
+    // No keeps the command running, and the window open.
+    if (!uiPrompts().confirm(this, question, DefaultAnswer::No))
+        return;
+    stopWanted_ = true;
+    closeWanted_ = closing;
+}
+
+void TFormMain::closeEvent(QCloseEvent* e) {
+    if (!busy_) {
+        QWidget::closeEvent(e);
+        return;
+    }
+    // The command that runs ends first, cleanly; the window closes after it.
+    e->ignore();
+    askToStop(true);
 }
 
 QString TFormMain::runCommand(const std::function<void()>& command, const QString& progressTitle,
@@ -173,19 +277,39 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
     if (busy_)
         return {};
     busy_ = true;
+    writing_ = writing;
+    stopWanted_ = false;
+    closeWanted_ = false;
     QString error;
     try {
         cxGrid1->postPendingEdits();
         if (progressTitle.isEmpty()) {
             command();
         } else {
+            // The progress box is not modal (the close button of the window must be heard):
+            // the window's controls take no input until the command is over.
+            for (QWidget* c : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isWindow() && c->isEnabled()) {
+                    c->setEnabled(false);
+                    disabledForCommand_ << c;
+                }
+            }
             ProgressOperator progress(dm_, this, progressTitle,
                                       writing ? ProgressOperator::Kind::Writing
                                               : ProgressOperator::Kind::Reading);
+            progress.setInterruption([this] { return stopWanted_; }, [this] { askToStop(false); },
+                                     writing ? "Scrittura dei file interrotta dall'operatore: "
+                                               "i file già scritti sono completi, gli altri "
+                                               "sono rimasti come erano. Premere «Esporta» "
+                                               "per scriverli tutti."
+                                             : "Lettura interrotta dall'operatore: le schede "
+                                               "mostrano solo i movimenti letti fino "
+                                               "all'interruzione. Premere «Genera» per "
+                                               "leggerli tutti.");
             command();
         }
     } catch (const EDatabaseError& e) {
-        error = withDatabaseHint(QString::fromStdString(e.what()));
+        error = databaseErrorText(e);
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
         if (error.isEmpty())
@@ -193,6 +317,10 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
     } catch (...) {
         error = QStringLiteral("Errore sconosciuto");
     }
+    for (const QPointer<QWidget>& c : std::as_const(disabledForCommand_))
+        if (c)
+            c->setEnabled(true);
+    disabledForCommand_.clear();
     busy_ = false;
     return error;
 }
@@ -200,8 +328,22 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
 void TFormMain::Button1Click() {
     if (busy_)
         return;
-    const TDateTime dal = fromQDate(DateTimePickerDal->date());
-    const TDateTime al = fromQDate(DateTimePickerAl->date());
+    TDateTime dal, al;
+    if (!readRange(dal, al))
+        return;
+    // A new reading replaces the rows, and with them every correction made in the grid.
+    cxGrid1->postPendingEdits();
+    if (const int corrections = cxGrid1->editedCells(); corrections > 0) {
+        const QString question =
+            QStringLiteral("Nella griglia %1. «Genera» rilegge i movimenti dai database e le "
+                           "correzioni andranno perse. Continuare?")
+                .arg(corrections == 1
+                         ? QStringLiteral("c'è 1 valore corretto a mano")
+                         : QStringLiteral("ci sono %1 valori corretti a mano").arg(corrections));
+        if (!uiPrompts().confirm(this, question, DefaultAnswer::No))
+            return;
+    }
+    cxGrid1->clearEdits();
     // Settings that would export somewhere wrong are refused before anything is read.
     bool letto = true;
     const QString error = runCommand(
@@ -218,6 +360,11 @@ void TFormMain::Button1Click() {
     setFollowUpEnabled(error.isEmpty());
     // Totals and codes shown whole: a clipped one reads as another value.
     cxGrid1->fitColumns();
+    if (closeWanted_) {
+        // Stopped to close the window: nothing more to say.
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     // Unlike a silent failure, the operator learns why nothing came.
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
@@ -237,8 +384,9 @@ void TFormMain::Button2Click() {
 void TFormMain::Button3Click() {
     if (busy_)
         return;
-    const TDateTime dal = fromQDate(DateTimePickerDal->date());
-    const TDateTime al = fromQDate(DateTimePickerAl->date());
+    TDateTime dal, al;
+    if (!readRange(dal, al))
+        return;
     bool written = false;
     QString error = runCommand(
         [&] {
@@ -246,6 +394,10 @@ void TFormMain::Button3Click() {
             written = dm_.EstraiDati(2, dal, al);
         },
         QStringLiteral("Esporta"), true);
+    if (closeWanted_) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     // Declined (nothing to export): no file changed, so nothing "terminated" either.
     if (error.isEmpty() && written)
         error = runCommand([this] {
@@ -258,6 +410,8 @@ void TFormMain::Button3Click() {
 
 void TFormMain::Button4Click() {
     const QString error = runCommand([this] { dm_.AutoNumerazione(); });
+    // The new numbers are in the deposits' tab: wide enough for them too.
+    cxGrid1->fitColumns();
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
 }
@@ -279,7 +433,7 @@ void TFormMain::Label3Click() {
     const QString picked = uiPrompts().existingDirectory(this, Label3->text());
     if (!picked.isEmpty()) {
         Label3->setText(QDir::toNativeSeparators(picked));
-        Label3->adjustSize();
+        placeExportFolder();
     }
     dm_.configurazione->setCartellaEsportazione(Label3->text().toStdString());
 }

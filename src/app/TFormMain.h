@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 class QPushButton;
 
@@ -14,6 +14,7 @@ class TDataModule1;
 class TDateTime;
 class ReviewGrid;
 class ClickableLabel;
+class DateField;
 
 // The main window "Esportazione Dati Ledrix": the date range, the export folder, the
 // commands and the tabbed review grid of the working tables.
@@ -35,8 +36,8 @@ public:
     QLabel* Label2;
     ClickableLabel* Label3;
     QLabel* Label4;
-    QDateEdit* DateTimePickerDal;
-    QDateEdit* DateTimePickerAl;
+    DateField* DateTimePickerDal;
+    DateField* DateTimePickerAl;
     ReviewGrid* cxGrid1;
 
     void Button1Click();
@@ -52,11 +53,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void FormCreate(const TDateTime& oggi);
     void setFollowUpEnabled(bool on);
     void showExportFolder();
+    void placeExportFolder();
+    // The range typed in the two date fields; false (after telling the operator what is
+    // wrong, the field with the focus) when either is not a date that exists.
+    bool readRange(TDateTime& dal, TDateTime& al);
+    // Asks whether to stop the command that runs (and close the window after it when
+    // `closing`); the command stops at its next progress report.
+    void askToStop(bool closing);
     // Runs a command: one at a time, its errors shown as the general handler does. Returns
     // the error's text, empty when it ended normally.
     QString runCommand(const std::function<void()>& command, const QString& progressTitle = {},
@@ -64,6 +74,11 @@ private:
 
     TDataModule1& dm_;
     bool busy_ = false;
+    bool writing_ = false;
+    bool stopWanted_ = false;
+    bool closeWanted_ = false;
+    bool fittedToScreen_ = false;
+    QList<QPointer<QWidget>> disabledForCommand_;
 };
 
 } // namespace ledrix

@@ -121,6 +121,12 @@ std::string causaErroreDatabase(const EDatabaseError& e) {
                " secondi, operazione interrotta: controllare il server e la rete, poi riprovare "
                "(il limite si cambia con attesa nella sezione [Database] di config.ini o con "
                "--attesa)";
+    // The file is open in the practice's own server (or another program's engine): opened by
+    // its path alone it cannot be shared, whatever the login.
+    if (e.ha(isc_already_opened) || e.ha(isc_instance_conflict))
+        return "il database è già aperto dal server Firebird dello studio: in config.ini "
+               "scriverne il percorso preceduto dal nome del server (per esempio "
+               "localhost:C:\\Studio\\PAZIENTI.GDB) e riprovare";
     if (e.ha(isc_login))
         return "utente o password non validi: controllare user e pwd nella sezione [Database] "
                "di config.ini";

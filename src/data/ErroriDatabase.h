@@ -16,10 +16,10 @@ EDatabaseError erroreDaStato(const std::intptr_t* status, std::string testo);
 // "Database «Studio» (/srv/Studio/PAZIENTI.GDB)".
 std::string luogoDatabase(std::string_view etichetta, std::string_view nome);
 
-// Italian lead-in for the causes an operator can fix (file missing, database held by another
-// engine, server unreachable, wrong user or password, data locked by another user, a run
-// stopped for no progress, a table or column missing, FIREBIRD or FIREBIRD_LOCK pointing
-// nowhere); "" when the engine's text is all there is to say.
+// Italian lead-in for the causes an operator can fix (file missing, file held by the practice's
+// server or another engine, server unreachable, wrong user or password, data locked by another
+// user, a run stopped for no progress, a table or column missing, FIREBIRD or FIREBIRD_LOCK
+// pointing nowhere); "" when the engine's text is all there is to say.
 std::string causaErroreDatabase(const EDatabaseError& e);
 
 // The error with the operator's message "<luogo>: <causa>. Dettagli: <engine text>". An error

@@ -365,6 +365,19 @@ void TMemTable::HeaderClick(std::string_view field, bool indicatorAscending) {
     First();
 }
 
+void TMemTable::SortBy(std::string_view field, SortDirection dir) {
+    Impl& d = *d_;
+    if (d.editing())
+        Post();
+    d.sortField = std::string(field);
+    d.resolveSort();
+    d.dir = dir;
+    if (!Active())
+        return;
+    Refresh();
+    First();
+}
+
 Value TMemTable::valueAt(int row, int field) const {
     return d_->cell(d_->order.at(static_cast<std::size_t>(row)), field);
 }

@@ -147,6 +147,8 @@ public:
     // The table side of a column-header click: an ascending indicator turns the order to
     // descending; otherwise the sort field changes and the direction is kept.
     void HeaderClick(std::string_view field, bool indicatorAscending);
+    // Orders the rows by `field` in `dir` at once (one reordering), the first row current.
+    void SortBy(std::string_view field, SortDirection dir);
 
     // List text format: field names (RecId left out) then one line per row, TAB separated,
     // edit texts with their TABs and line breaks as blanks, CR LF after every line,

@@ -2,32 +2,46 @@
 
 #include "data/MemTable.h"
 #include "widgets/GridView.h"
-#include "widgets/Placement.h"
+#include "widgets/ListDialogSize.h"
 #include "widgets/ReviewGrid.h"
 #include "widgets/UiPrompts.h"
 
+#include <QAbstractItemModel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <exception>
 
 namespace ledrix {
 
+namespace {
+
+ListDialogSize& sessionSize() {
+    // The spec's client area is the least it opens at.
+    static ListDialogSize size(QSize(653, 411));
+    return size;
+}
+
+} // namespace
+
+void TAnagraficheDlg::forgetSessionSize() {
+    sessionSize().forget();
+}
+
 TAnagraficheDlg::TAnagraficheDlg(TMemTable& list, QWidget* parent) : QDialog(parent), list_(&list) {
     setObjectName(QStringLiteral("AnagraficheDlg"));
     setWindowTitle(QStringLiteral("Anagrafiche incomplete"));
 
     ViewDef def;
-    def.caption = windowTitle();
+    def.caption = "Anagrafiche incomplete";
     def.table = &list;
     def.readOnly = true;
-    const auto c = [](const char* f, const char* caption) {
-        return ColumnDef{f, QString::fromUtf8(caption), 0, true};
-    };
-    def.columns = {c("Cognome", "Cognome"),     c("Nome", "Nome"), c("cf", "c.f."),
-                   c("indirizzo", "Indirizzo"), c("cap", "Cap"),   c("citta", "Città"),
-                   c("provincia", "Pr.")};
+    def.columns = {{"Cognome", "Cognome"},     {"Nome", "Nome"}, {"cf", "c.f."},
+                   {"indirizzo", "Indirizzo"}, {"cap", "Cap"},   {"citta", "Città"},
+                   {"provincia", "Pr."}};
     auto* grid = new ReviewGrid(this);
     view_ = grid->addView(def);
 
@@ -36,12 +50,21 @@ TAnagraficheDlg::TAnagraficheDlg(TMemTable& list, QWidget* parent) : QDialog(par
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
+    LabelConteggio = new QLabel(this);
+    LabelConteggio->setObjectName(QStringLiteral("LabelConteggio"));
     connect(ButtonSalva, &QPushButton::clicked, this, [this] { SalvaSuFileClick(); });
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    QAbstractItemModel* m = view_->tableView()->model();
+    const auto count = [this] { showCount(); };
+    connect(m, &QAbstractItemModel::modelReset, this, count);
+    connect(m, &QAbstractItemModel::rowsInserted, this, count);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, count);
+    showCount();
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ButtonSalva);
-    bottom->addStretch();
+    bottom->addSpacing(8);
+    bottom->addWidget(LabelConteggio, 1);
     bottom->addWidget(OKBtn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -53,9 +76,21 @@ TAnagraficheDlg::TAnagraficheDlg(TMemTable& list, QWidget* parent) : QDialog(par
     view_->fitColumns();
 }
 
+void TAnagraficheDlg::showCount() {
+    const int n = list_->Active() ? list_->RecordCount() : 0;
+    LabelConteggio->setText(n == 1 ? QStringLiteral("1 anagrafica incompleta")
+                                   : QStringLiteral("%1 anagrafiche incomplete").arg(n));
+}
+
 void TAnagraficheDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    centreOnScreen(*this);
+    if (!e->spontaneous())
+        sessionSize().open(*this, *view_);
+}
+
+void TAnagraficheDlg::done(int result) {
+    sessionSize().close(*this);
+    QDialog::done(result);
 }
 
 void TAnagraficheDlg::SalvaSuFileClick() {

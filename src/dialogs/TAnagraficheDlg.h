@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace ledrix {
@@ -12,7 +13,7 @@ class TMemTable;
 class GridView;
 
 // "Anagrafiche incomplete": the customers whose master data are incomplete, read only, with
-// saving the list to a text file.
+// how many they are and saving the list to a text file.
 class TAnagraficheDlg : public QDialog {
     Q_OBJECT
 public:
@@ -21,13 +22,21 @@ public:
     GridView* view() const { return view_; }
     QPushButton* ButtonSalva;
     QPushButton* OKBtn;
+    // How many customers the list holds.
+    QLabel* LabelConteggio;
 
     void SalvaSuFileClick();
+    void done(int result) override;
+
+    // Forgets the size the operator gave the list in this session (tests).
+    static void forgetSessionSize();
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void showCount();
+
     TMemTable* list_;
     GridView* view_;
 };

@@ -3,7 +3,7 @@
 #include "data/MemTable.h"
 #include "fiscal/ListaTesto.h"
 #include "widgets/GridView.h"
-#include "widgets/Placement.h"
+#include "widgets/ListDialogSize.h"
 #include "widgets/ReviewGrid.h"
 #include "widgets/UiPrompts.h"
 
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -23,10 +24,10 @@ namespace {
 
 ViewDef conflictView(TMemTable& list) {
     const auto c = [](const char* f, const char* caption, bool shown = true) {
-        return ColumnDef{f, QString::fromUtf8(caption), 0, shown};
+        return TabColumn{f, caption, 0, shown};
     };
     ViewDef v;
-    v.caption = QStringLiteral("Controllo Codice Fiscale");
+    v.caption = "Controllo Codice Fiscale";
     v.table = &list;
     v.columns = {c("COG_AN", "Cognome AN"),
                  c("NOM_AN", "Nome AN"),
@@ -49,7 +50,25 @@ ViewDef conflictView(TMemTable& list) {
     return v;
 }
 
+ListDialogSize& sessionSize() {
+    // The spec's client area is the least it opens at.
+    static ListDialogSize size(QSize(727, 312));
+    return size;
+}
+
+bool missing(const Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v))
+        return s->empty();
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i == 0;
+    return std::holds_alternative<std::monostate>(v);
+}
+
 } // namespace
+
+void TCodFiscDlg::forgetSessionSize() {
+    sessionSize().forget();
+}
 
 TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), list_(&list) {
     setObjectName(QStringLiteral("CodFiscDlg"));
@@ -59,6 +78,8 @@ TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), li
     view_ = grid_->addView(conflictView(list));
     connect(grid_, &ReviewGrid::errorRaised, this,
             [this](const QString& m) { uiPrompts().showError(this, m); });
+    // Rows still without a fiscal code or a customer code stand out.
+    view_->setRowAttention([this](int row) { return incomplete(row); });
 
     ButtonE = new QPushButton(QStringLiteral("E"), this);
     ButtonE->setObjectName(QStringLiteral("ButtonE"));
@@ -103,20 +124,24 @@ TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), li
     connect(m, &QAbstractItemModel::dataChanged, this, counts);
     showCounts();
 
+    // Two rows of controls under the grid, so that the dialog fits a small screen: the
+    // completion on the first, the counter and the closing buttons on the second.
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(ButtonE);
+    tools->addWidget(ButtonI);
+    tools->addSpacing(8);
+    tools->addWidget(CheckBoxCFStandard);
+    tools->addWidget(EditCFStandard);
+    tools->addWidget(ButtonRisolvi);
+    tools->addStretch();
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(ButtonE);
-    bottom->addWidget(ButtonI);
-    bottom->addSpacing(8);
-    bottom->addWidget(CheckBoxCFStandard);
-    bottom->addWidget(EditCFStandard);
-    bottom->addWidget(ButtonRisolvi);
-    bottom->addStretch();
+    bottom->addWidget(LabelConteggio, 1);
     bottom->addWidget(OKBtn);
     bottom->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(grid_, 1);
-    layout->addWidget(LabelConteggio);
+    layout->addLayout(tools);
     layout->addLayout(bottom);
 
     // Resizable, the grid growing with it: long names and codes can be read whole.
@@ -128,24 +153,23 @@ TCodFiscDlg::TCodFiscDlg(TMemTable& list, QWidget* parent) : QDialog(parent), li
 
 void TCodFiscDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    centreOnScreen(*this);
+    if (!e->spontaneous())
+        sessionSize().open(*this, *view_);
+}
+
+bool TCodFiscDlg::incomplete(int row) const {
+    static const char* const kLink[] = {"CF", "CF_AN", "CODCLI"};
+    for (const char* f : kLink)
+        if (missing(list_->valueAt(row, list_->fieldIndex(f))))
+            return true;
+    return false;
 }
 
 void TCodFiscDlg::showCounts() {
     int incompleti = 0;
     const int righe = list_->Active() ? list_->RecordCount() : 0;
-    const int cf = list_->fieldIndex("CF"), cfAn = list_->fieldIndex("CF_AN"),
-              codcli = list_->fieldIndex("CODCLI");
-    const auto vuoto = [](const Value& v) {
-        if (const auto* s = std::get_if<std::string>(&v))
-            return s->empty();
-        if (const auto* i = std::get_if<std::int64_t>(&v))
-            return *i == 0;
-        return std::holds_alternative<std::monostate>(v);
-    };
     for (int r = 0; r < righe; ++r)
-        if (vuoto(list_->valueAt(r, cf)) || vuoto(list_->valueAt(r, cfAn)) ||
-            vuoto(list_->valueAt(r, codcli)))
+        if (incomplete(r))
             ++incompleti;
     LabelConteggio->setText(
         QStringLiteral("%1 %2 in elenco, %3 ancora %4")
@@ -206,6 +230,7 @@ void TCodFiscDlg::ImportaClick() {
 void TCodFiscDlg::done(int result) {
     // A cell still being edited belongs to the list that goes back to the movements.
     view_->postPendingEdit();
+    sessionSize().close(*this);
     QDialog::done(result);
 }
 

@@ -37,7 +37,8 @@ public:
     QPushButton* ButtonI;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
-    // How many rows the list holds and how many still lack a fiscal code or customer code.
+    // How many rows the list holds and how many still lack a fiscal code or customer code
+    // (those rows are drawn in a colour of their own).
     QLabel* LabelConteggio;
 
     void RisolviConflittiClick();
@@ -46,12 +47,17 @@ public:
 
     void done(int result) override;
 
+    // Forgets the size the operator gave the list in this session (tests).
+    static void forgetSessionSize();
+
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
     void guarded(const std::function<void()>& f);
     void showCounts();
+    // The row still lacks its fiscal code, the master record's one or its customer code.
+    bool incomplete(int row) const;
 
     TMemTable* list_;
     ReviewGrid* grid_;

@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "dialogs/TRecordDlg.h"
 #include "platform/Errors.h"
+#include "widgets/Placement.h"
 #include "widgets/TextFit.h"
 #include "widgets/UiPrompts.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
@@ -65,6 +67,21 @@ void invalidateAll(QLayout* l) {
         invalidateAll(l->itemAt(i)->layout());
 }
 
+// A page of the dialog: as large as its controls ask, scrolled only when the screen is too
+// small for it (1024x768 at 150%), so that OK and Annulla below it stay on the screen.
+class ScrollPage : public QScrollArea {
+public:
+    explicit ScrollPage(QWidget* page) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(page);
+    }
+    QSize sizeHint() const override {
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+    }
+    QSize minimumSizeHint() const override { return {120, 80}; }
+};
+
 QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -89,9 +106,10 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Configurazione"));
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(buildGenerali(), QStringLiteral("Generali"));
-    PageControl1->addTab(buildImpostazioni(), QStringLiteral("Impostazioni"));
-    PageControl1->addTab(buildAssociazioni(), QStringLiteral("Associazione Pagamenti/Enti"));
+    PageControl1->addTab(new ScrollPage(buildGenerali()), QStringLiteral("Generali"));
+    PageControl1->addTab(new ScrollPage(buildImpostazioni()), QStringLiteral("Impostazioni"));
+    PageControl1->addTab(new ScrollPage(buildAssociazioni()),
+                         QStringLiteral("Associazione Pagamenti/Enti"));
     PageControl1->setCurrentIndex(0);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
@@ -109,7 +127,6 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QWidget* TConfigDlg::buildGenerali() {
@@ -276,16 +293,26 @@ void TConfigDlg::guarded(void (TConfigDlg::*handler)(QAbstractButton*), QAbstrac
 
 void TConfigDlg::showEvent(QShowEvent* e) {
     // FormShow: every showing starts from the settings object.
-    if (!e->spontaneous() && Config) {
-        ConfigInDialogo();
-        // Boxes widened to their values on pages not shown yet: the dialog grows with them.
-        for (int i = 0; i < PageControl1->count(); ++i)
-            invalidateAll(PageControl1->widget(i)->layout());
-        PageControl1->updateGeometry();
-        layout()->invalidate();
-        layout()->activate();
+    if (e->spontaneous()) {
+        QDialog::showEvent(e);
+        return;
     }
+    if (Config)
+        ConfigInDialogo();
+    // Boxes widened to their values on pages not shown yet: the dialog grows with them, as
+    // far as the screen lets it (the pages scroll beyond). Not resizable otherwise.
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        auto* page = static_cast<QScrollArea*>(PageControl1->widget(i));
+        invalidateAll(page->widget()->layout());
+        page->widget()->updateGeometry();
+        page->updateGeometry();
+    }
+    PageControl1->updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
+    setFixedSize(layout()->sizeHint().boundedTo(roomOnScreen(*this)));
     QDialog::showEvent(e);
+    centreOnMainWindow(*this);
 }
 
 void TConfigDlg::ConfigInDialogo() {
@@ -388,7 +415,8 @@ void TConfigDlg::SpeedButton2Click(QAbstractButton* sender) {
 void TConfigDlg::SpeedButton6Click(QAbstractButton* sender) {
     QListWidget* list = listOf(sender);
     const int row = requireSelectedLine(list, sender);
-    if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record selezionato?")))
+    if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record selezionato?"),
+                             DefaultAnswer::No))
         return;
     delete list->takeItem(row);
 }

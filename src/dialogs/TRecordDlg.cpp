@@ -1,11 +1,14 @@
 #include "dialogs/TRecordDlg.h"
 
+#include "widgets/Placement.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace ledrix {
 
@@ -44,6 +47,12 @@ TRecordDlg::TRecordDlg(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(CancelBtn);
     grid->addLayout(buttons, 2, 0, 1, 2);
     setFixedSize(320, 110);
+}
+
+void TRecordDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        centreOnMainWindow(*this);
 }
 
 void TRecordDlg::done(int result) {

@@ -29,6 +29,9 @@ public:
 
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void FormCloseQuery();
 };

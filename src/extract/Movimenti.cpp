@@ -3,6 +3,7 @@
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "export/Formatters.h"
+#include "export/PartitaDeposito.h"
 #include "export/ValoriCampo.h"
 #include "extract/Testi.h"
 #include "fiscal/CodiceMancante.h"
@@ -295,7 +296,7 @@ void SmistamentoMovimenti::deposito() {
 
     TMemTable& dep = dm_.dxMemDataDepositi;
     PendingRow row(dep);
-    dep.FieldByName("partita").setString(Anno4(data) + FormattaNumero(numeroTesto, 6, true));
+    dep.FieldByName("partita").setString(PartitaDeposito(data, numeroTesto));
     dep.FieldByName("Esercizio").setString(esercizioFinale_);
     dep.FieldByName("data").setDateTime(data);
     dep.FieldByName("numero").setInteger(numero);

@@ -166,21 +166,24 @@ void TDataModule1::controllocodicefiscale() {
     if (lista.RecordCount() == 0)
         return;
 
-    // OK with rows still without a customer code would book all of them to customer
-    // 00000000: the operator confirms that, or goes back to the list.
+    // Closing the list with rows still without a customer code books all of them to customer
+    // 00000000, whichever way it closes: the operator confirms that, or goes back to the list.
+    // Cancel writes nothing back, so the movements keep the codes they were listed with.
+    const std::string domandaAnnulla = domandaSenzaCodiceCliente(lista);
     for (;;) {
         const bool ok = operatore().conflictDialog(
             lista, configurazione->FCFStandard, [this](bool check, const std::string& cfStandard) {
                 autocompletamentocodfisc(check, cfStandard);
             });
-        if (!ok)
-            return;
         // A cell edit the dialog left pending belongs to the list.
         if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
             lista.Post();
-        const std::string domanda = domandaSenzaCodiceCliente(lista);
-        if (domanda.empty() || operatore().confirmGoOn(domanda))
+        const std::string domanda = ok ? domandaSenzaCodiceCliente(lista) : domandaAnnulla;
+        if (domanda.empty() || operatore().confirmGoOn(domanda)) {
+            if (!ok)
+                return;
             break;
+        }
     }
 
     // A failed save ends the check before anything is written back. The dialog changes no

@@ -1,6 +1,7 @@
 // Renumbering of the period's deposits in the practice database read last.
 #include "data/ErroriDatabase.h"
 #include "data/TDataModule1.h"
+#include "export/PartitaDeposito.h"
 
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ledrix {
 
@@ -116,6 +119,7 @@ void TDataModule1::AutoNumerazione() {
     aggiorna.setSQL(kAggiornaNumero);
     std::int64_t n = primo;
     int rinumerati = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> dati; // RecId of the row, its number
     std::int64_t primoDato = 0, ultimoDato = 0;
     std::string movimento = "nella numerazione";
     try {
@@ -136,6 +140,8 @@ void TDataModule1::AutoNumerazione() {
                         ", NUMERO_CARTELLA " + testoChiave(std::get<1>(chiave)) + ", AUTOID " +
                         testoChiave(std::get<2>(chiave)) + " (numero " + std::to_string(n) + ")";
             aggiorna.execute();
+            if (const auto id = intero(dep.valueAt(r, 0)))
+                dati.emplace_back(*id, n);
             if (rinumerati++ == 0)
                 primoDato = n;
             ultimoDato = n;
@@ -159,6 +165,25 @@ void TDataModule1::AutoNumerazione() {
                               db ? db->codici : std::vector<long>{}, db ? db->erroreSistema : 0);
         errore.conLuogo = true;
         throw errore;
+    }
+    // The tab shows what the database now holds: the new number and the reference built from
+    // it, as the next reading would. Rows are found by RecId, since a tab ordered by number
+    // moves them as they change.
+    const int fNumero = dep.fieldIndex("numero");
+    const int fPartita = dep.fieldIndex("partita");
+    const int fData = dep.fieldIndex("data");
+    for (const auto& [id, numero] : dati) {
+        for (int r = 0; r < dep.RecordCount(); ++r) {
+            if (intero(dep.valueAt(r, 0)) != id)
+                continue;
+            const Value data = dep.valueAt(r, fData);
+            dep.setValueAt(r, fNumero, numero);
+            if (const auto* d = std::get_if<TDateTime>(&data)) {
+                const int riga = dep.RecNo();
+                dep.setValueAt(riga, fPartita, PartitaDeposito(*d, std::to_string(numero)));
+            }
+            break;
+        }
     }
     if (rinumerati == 0)
         operatore().showMessage("Nessun deposito rinumerato: nel periodo non ci sono depositi "

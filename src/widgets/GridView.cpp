@@ -11,9 +11,12 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,7 +62,15 @@ void GridTableView::postPendingEdit() {
     }
 }
 
-GridView::GridView(const ViewDef& def, QWidget* parent) : QWidget(parent), caption_(def.caption) {
+bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+GridView::GridView(const ViewDef& def, QWidget* parent)
+    : QWidget(parent), caption_(QString::fromStdString(def.caption)) {
     summaries_ = def.footer;
     footerShown_ = def.footerShown;
     build(*def.table, def.columns, def.readOnly);
@@ -99,9 +110,11 @@ GridView::GridView(const ViewDef& def, QWidget* parent) : QWidget(parent), capti
         if (footer_)
             layout->addWidget(footer_);
     }
+    // Headers whole from the start, before any reading fills the table.
+    fitColumns();
 }
 
-GridView::GridView(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly,
+GridView::GridView(TMemTable& table, const std::vector<TabColumn>& columns, bool readOnly,
                    std::unique_ptr<DetailFilterModel> filter, QWidget* parent)
     : QWidget(parent), filter_(std::move(filter)) {
     build(table, columns, readOnly);
@@ -116,15 +129,15 @@ GridView::~GridView() {
         view_->setModel(nullptr);
 }
 
-void GridView::build(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly) {
+void GridView::build(TMemTable& table, const std::vector<TabColumn>& columns, bool readOnly) {
     std::vector<int> fields;
     std::vector<QString> captions;
     bool hasRecId = false;
-    for (const ColumnDef& c : columns) {
+    for (const TabColumn& c : columns) {
         const int f = requireField(table, c.field);
         hasRecId = hasRecId || f == 0;
         fields.push_back(f);
-        captions.push_back(c.caption);
+        captions.push_back(QString::fromStdString(c.caption));
     }
     if (!hasRecId) {
         fields.push_back(0);
@@ -133,7 +146,14 @@ void GridView::build(TMemTable& table, const std::vector<ColumnDef>& columns, bo
     model_ = std::make_unique<MemTableModel>(table, fields);
     model_->setCaptions(captions);
     model_->setReadOnly(readOnly);
-    connect(model_.get(), &MemTableModel::editRejected, this, &GridView::errorRaised);
+    // Shown once the editor has closed, so that the message box does not take the focus from
+    // an editor that would then commit the same text again.
+    connect(model_.get(), &MemTableModel::editRejected, this, &GridView::presentRejection,
+            Qt::QueuedConnection);
+    model_->setEditRecorder([this](std::int64_t recId, int field, const Value& before) {
+        undo_.push_back({recId, field, before});
+        model_->markEdited(recId, field, +1);
+    });
 
     shown_ = model_.get();
     if (filter_) {
@@ -151,6 +171,8 @@ void GridView::build(TMemTable& table, const std::vector<ColumnDef>& columns, bo
                                           QAbstractItemView::EditKeyPressed |
                                           QAbstractItemView::AnyKeyPressed);
     view_->setWordWrap(false);
+    // Tab and Shift+Tab move to the window's other controls, not from cell to cell.
+    view_->setTabKeyNavigation(false);
     view_->setAlternatingRowColors(true);
     // Fixed row heights keep a view of 100,000 rows as quick as one of ten.
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -204,17 +226,81 @@ void GridView::setupActions(bool readOnly) {
         view_->addAction(chooser);
         return;
     }
+    // No key adds a row: an empty row would be exported as a movement of 30/12/1899.
     auto* insert = new QAction(QStringLiteral("Inserisci riga"), view_);
-    insert->setShortcut(QKeySequence(Qt::Key_Insert));
-    insert->setShortcutContext(Qt::WidgetShortcut);
     connect(insert, &QAction::triggered, this, [this] { guarded([this] { insertRow(); }); });
     auto* remove = new QAction(QStringLiteral("Elimina riga"), view_);
     remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     remove->setShortcutContext(Qt::WidgetShortcut);
     connect(remove, &QAction::triggered, this, [this] { guarded([this] { deleteRow(); }); });
+    auto* undo = new QAction(QStringLiteral("Annulla correzione"), view_);
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WidgetShortcut);
+    connect(undo, &QAction::triggered, this, [this] { guarded([this] { undoLastEdit(); }); });
     auto* sep = new QAction(view_);
     sep->setSeparator(true);
-    view_->addActions({insert, remove, sep, chooser});
+    view_->addActions({undo, insert, remove, sep, chooser});
+}
+
+void GridView::presentRejection(const QString& message, int row, int column, const QString& typed) {
+    emit errorRaised(message);
+    QModelIndex cell = model_->index(row, column);
+    if (filter_)
+        cell = filter_->mapFromSource(cell);
+    if (!cell.isValid() || !view_->isVisible())
+        return;
+    // Back where the operator was typing, with the refused text to correct (Esc keeps the
+    // value the cell had).
+    view_->setFocus(Qt::OtherFocusReason);
+    view_->setCurrentIndex(cell);
+    view_->scrollTo(cell);
+    view_->edit(cell);
+    if (auto* editor = qobject_cast<QLineEdit*>(view_->indexWidget(cell))) {
+        editor->setText(typed);
+        editor->selectAll();
+    }
+}
+
+int GridView::editedCells() const {
+    return model_->editedCells() + (detail_ ? detail_->editedCells() : 0);
+}
+
+void GridView::clearEdits() {
+    undo_.clear();
+    model_->clearEdited();
+    if (detail_)
+        detail_->clearEdits();
+}
+
+bool GridView::undoLastEdit() {
+    postPendingEdit();
+    while (!undo_.empty()) {
+        const CellEdit e = undo_.back();
+        undo_.pop_back();
+        const int row = model_->rowOfRecId(e.recId);
+        if (row < 0)
+            continue; // the row was deleted since
+        table().setValueAt(row, e.field, e.before);
+        model_->markEdited(e.recId, e.field, -1);
+        // The cell the undo changed, where it now stands in the order.
+        const int at = model_->rowOfRecId(e.recId);
+        const int column = model_->columnOfField(e.field);
+        if (at >= 0 && column >= 0) {
+            QModelIndex cell = model_->index(at, column);
+            if (filter_)
+                cell = filter_->mapFromSource(cell);
+            if (cell.isValid()) {
+                view_->setCurrentIndex(cell);
+                view_->scrollTo(cell);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void GridView::setRowAttention(std::function<bool(int tableRow)> attention) {
+    model_->setRowAttention(std::move(attention));
 }
 
 void GridView::guarded(const std::function<void()>& f) {
@@ -328,11 +414,11 @@ void GridView::recomputeFooter() const {
     if (!footerShown_)
         return;
     const int rows = model_->rowCount();
-    for (const SummaryDef& s : summaries_) {
+    for (const TabSummary& s : summaries_) {
         const int col = columnOf(s.field);
         if (col < 0)
             continue;
-        if (s.kind == SummaryDef::Kind::Count) {
+        if (s.kind == TabSummary::Kind::Count) {
             footerTexts_[col] = QString::number(rows);
             continue;
         }
@@ -365,8 +451,10 @@ void GridView::cxColHeaderClick(int column) {
     if (column < 0 || column >= columnCount())
         return;
     postPendingEdit();
+    // Each column starts ascending; only a second click on the same column turns it round.
     const bool ascendingShown = indicatorColumn_ == column && indicatorOrder_ == Qt::AscendingOrder;
-    table().HeaderClick(fieldOfColumn(column), ascendingShown);
+    table().SortBy(fieldOfColumn(column),
+                   ascendingShown ? SortDirection::Descending : SortDirection::Ascending);
     indicatorColumn_ = column;
     indicatorOrder_ = table().sortDirection() == SortDirection::Descending ? Qt::DescendingOrder
                                                                            : Qt::AscendingOrder;
@@ -414,7 +502,7 @@ void GridView::deleteRow() {
     const int row = currentTableRow();
     if (row < 0)
         return;
-    if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record?")))
+    if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record?"), DefaultAnswer::No))
         return;
     table().deleteRowAt(row);
 }

@@ -2,11 +2,17 @@
 
 #include "widgets/GridDefs.h"
 
+// moc cannot parse the C++20 standard headers that the core pulls in.
+#ifndef Q_MOC_RUN
+#include "data/MemTable.h"
+#endif
+
 #include <QHeaderView>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,12 +29,17 @@ class DetailFilterModel;
 class FooterBar;
 class TMemTable;
 
-// The table view of a grid view; lets the owner post an edit that is still open.
+// The table view of a grid view; lets the owner post an edit that is still open. A stray
+// Space does not open a cell (Enter would then save it blank).
 class GridTableView : public QTableView {
     Q_OBJECT
 public:
+    using QTableView::edit;
     using QTableView::QTableView;
     void postPendingEdit();
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 };
 
 // The column header of a grid view: an upward arrow for an ascending order, as common
@@ -45,7 +56,8 @@ protected:
 };
 
 // One view of the review grid: a table view bound live to a working table, with its hidden
-// columns, footer summaries, sort indicator, row insertion and deletion, a column chooser
+// columns, footer summaries, sort indicator, row deletion (row insertion from the context
+// menu only), a column chooser, the cells corrected by hand marked and undoable with Ctrl+Z,
 // and, for a master table, its detail rows underneath.
 class GridView : public QWidget {
     Q_OBJECT
@@ -79,7 +91,8 @@ public:
     QString footerText(int column) const;
     bool footerShown() const { return footerShown_; }
 
-    // The header-click handler of every column (hidden ones too): see onHeaderClick.
+    // The header-click handler of every column (hidden ones too): a column clicked for the
+    // first time sorts ascending, a second click on it descending, a third ascending again.
     void cxColHeaderClick(int column);
     // The indicator shown on the header: nullopt when none.
     std::optional<Qt::SortOrder> sortIndicator(int column) const;
@@ -92,20 +105,37 @@ public:
 
     void postPendingEdit();
 
+    // Cells corrected by hand (detail rows included) since the last clearEdits.
+    int editedCells() const;
+    // Forgets the corrections: their marks and their undo (a new reading replaced the rows).
+    void clearEdits();
+    // Puts back the value the last correction replaced; false when there is none left.
+    bool undoLastEdit();
+    // Rows drawn as needing the operator's attention.
+    void setRowAttention(std::function<bool(int tableRow)> attention);
+
 signals:
     // An error of a command of the view, for the window's error display.
     void errorRaised(const QString& message);
 
 private:
-    GridView(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly,
+    GridView(TMemTable& table, const std::vector<TabColumn>& columns, bool readOnly,
              std::unique_ptr<DetailFilterModel> filter, QWidget* parent);
-    void build(TMemTable& table, const std::vector<ColumnDef>& columns, bool readOnly);
+    void build(TMemTable& table, const std::vector<TabColumn>& columns, bool readOnly);
     void setupActions(bool readOnly);
     void recomputeFooter() const;
     int tableRowOf(const QModelIndex& viewIndex) const;
     void masterRowChanged();
     void guarded(const std::function<void()>& f);
     void fitColumn(int column);
+    // After a refused cell value: the message, then the cell open again with what was typed.
+    void presentRejection(const QString& message, int row, int column, const QString& typed);
+
+    struct CellEdit {
+        std::int64_t recId;
+        int field;
+        Value before;
+    };
 
     QString caption_;
     std::unique_ptr<MemTableModel> model_;
@@ -117,7 +147,8 @@ private:
     std::vector<std::string> detailMasterFields_;
 
     std::vector<int> minWidths_;
-    std::vector<SummaryDef> summaries_;
+    std::vector<TabSummary> summaries_;
+    std::vector<CellEdit> undo_;
     bool footerShown_ = false;
     mutable bool footerDirty_ = true;
     mutable std::map<int, QString> footerTexts_;

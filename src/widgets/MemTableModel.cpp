@@ -3,6 +3,9 @@
 #include "platform/Errors.h"
 #include "widgets/ValueText.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <exception>
 
 namespace ledrix {
@@ -42,11 +45,79 @@ Value MemTableModel::valueAt(int row, int column) const {
     return table_->valueAt(row, fieldOfColumn(column));
 }
 
+std::int64_t MemTableModel::recIdAt(int row) const {
+    if (!rowReadable(row))
+        return 0;
+    const Value v = table_->valueAt(row, 0);
+    const auto* id = std::get_if<std::int64_t>(&v);
+    return id ? *id : 0;
+}
+
+int MemTableModel::rowOfRecId(std::int64_t recId) const {
+    if (!table_->Active())
+        return -1;
+    for (int r = 0; r < table_->RecordCount(); ++r) {
+        const Value v = table_->valueAt(r, 0);
+        if (const auto* id = std::get_if<std::int64_t>(&v); id && *id == recId)
+            return r;
+    }
+    return -1;
+}
+
+void MemTableModel::markEdited(std::int64_t recId, int field, int delta) {
+    const auto key = std::make_pair(recId, field);
+    const int n = (edited_.count(key) ? edited_[key] : 0) + delta;
+    if (n > 0)
+        edited_[key] = n;
+    else
+        edited_.erase(key);
+    const int row = rowOfRecId(recId);
+    const int column = columnOfField(field);
+    if (row >= 0 && row < rows_ && column >= 0)
+        emit dataChanged(index(row, column), index(row, column));
+}
+
+bool MemTableModel::isEdited(const QModelIndex& index) const {
+    if (edited_.empty() || !index.isValid())
+        return false;
+    return edited_.count({recIdAt(index.row()), fieldOfColumn(index.column())}) > 0;
+}
+
+void MemTableModel::clearEdited() {
+    if (edited_.empty())
+        return;
+    edited_.clear();
+    if (rows_ > 0 && !fields_.empty())
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+}
+
+void MemTableModel::setRowAttention(std::function<bool(int row)> attention) {
+    attention_ = std::move(attention);
+}
+
 QVariant MemTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const FieldType type = table_->fields().at(fieldOfColumn(index.column())).type;
     switch (role) {
+    case Qt::BackgroundRole:
+        // A corrected cell stays marked until the next reading; a row that still needs the
+        // operator has a colour of its own.
+        if (isEdited(index))
+            return QColor(255, 226, 140);
+        if (attention_ && rowReadable(index.row()) && attention_(index.row()))
+            return QColor(255, 205, 205);
+        return {};
+    case Qt::FontRole:
+        if (isEdited(index)) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        return isEdited(index) ? QStringLiteral("Valore corretto a mano (Ctrl+Z per annullare)")
+                               : QVariant();
     case Qt::DisplayRole:
         return displayText(valueAt(index.row(), index.column()), type);
     case Qt::EditRole:
@@ -68,18 +139,28 @@ bool MemTableModel::setData(const QModelIndex& index, const QVariant& value, int
         !(flags(index) & Qt::ItemIsEditable))
         return false;
     const int field = fieldOfColumn(index.column());
+    const Value before = table_->valueAt(index.row(), field);
+    const std::int64_t recId = recIdAt(index.row());
     try {
         // The field converts the text (an empty one clears a non-text field); the table
         // reports the change, or the move to the row's sorted place, itself.
         table_->setValueAt(index.row(), field, Value(value.toString().toStdString()));
-        return true;
     } catch (const EConvertError&) {
-        emit editRejected(invalidValueMessage(index, value.toString()));
+        emit editRejected(invalidValueMessage(index, value.toString()), index.row(), index.column(),
+                          value.toString());
         return false;
     } catch (const std::exception& e) {
-        emit editRejected(QString::fromStdString(e.what()));
+        emit editRejected(QString::fromStdString(e.what()), index.row(), index.column(),
+                          value.toString());
         return false;
     }
+    // An editor closed with the text it opened with changed nothing.
+    int row = table_->RecNo();
+    if (recIdAt(row) != recId)
+        row = rowOfRecId(recId);
+    if (row >= 0 && table_->valueAt(row, field) != before && recorder_)
+        recorder_(recId, field, before);
+    return true;
 }
 
 QString MemTableModel::invalidValueMessage(const QModelIndex& index, const QString& typed) const {

@@ -7,6 +7,10 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace ledrix {
@@ -36,10 +40,25 @@ public:
 
     // The raw value behind a cell; null outside the rows the model knows.
     Value valueAt(int row, int column) const;
+    // The row's RecId, which stays with it while the table is sorted; 0 outside the rows.
+    std::int64_t recIdAt(int row) const;
+    // The table row holding `recId`, -1 when it is gone.
+    int rowOfRecId(std::int64_t recId) const;
+
+    // Called after each edit through the view that changed a value, with the value before.
+    using EditRecorder = std::function<void(std::int64_t recId, int field, const Value& before)>;
+    void setEditRecorder(EditRecorder recorder) { recorder_ = std::move(recorder); }
+    // Edited cells are drawn marked: `delta` +1 for an edit, -1 for its undo.
+    void markEdited(std::int64_t recId, int field, int delta);
+    bool isEdited(const QModelIndex& index) const;
+    int editedCells() const { return static_cast<int>(edited_.size()); }
+    void clearEdited();
+    // Rows to draw as needing attention (the fiscal-code list's incomplete rows).
+    void setRowAttention(std::function<bool(int row)> attention);
 
 signals:
     // An edited text that the field cannot take; the cell keeps its value.
-    void editRejected(const QString& message);
+    void editRejected(const QString& message, int row, int column, const QString& typed);
 
 private:
     // The operator's message for a typed text that the cell's field does not take.
@@ -57,6 +76,9 @@ private:
     TMemTable* table_;
     std::vector<int> fields_;
     std::vector<QString> captions_;
+    EditRecorder recorder_;
+    std::map<std::pair<std::int64_t, int>, int> edited_; // (RecId, field) -> edits standing
+    std::function<bool(int)> attention_;
     // The row count the views were last told about; while the table's display is suspended
     // the table may hold more or fewer rows than this.
     int rows_ = 0;

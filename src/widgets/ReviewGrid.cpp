@@ -19,7 +19,7 @@ ReviewGrid::ReviewGrid(QWidget* parent) : QWidget(parent), tabs_(new QTabWidget(
 
 GridView* ReviewGrid::addView(const ViewDef& def) {
     auto* v = new GridView(def, tabs_);
-    const int index = tabs_->addTab(v, def.caption);
+    const int index = tabs_->addTab(v, QString::fromStdString(def.caption));
     tabs_->setTabVisible(index, def.tabVisible);
     connect(v, &GridView::errorRaised, this, &ReviewGrid::errorRaised);
     views_.push_back(v);
@@ -48,6 +48,18 @@ GridView* ReviewGrid::activeView() const {
 void ReviewGrid::fitColumns() {
     for (GridView* v : views_)
         v->fitColumns();
+}
+
+int ReviewGrid::editedCells() const {
+    int n = 0;
+    for (const GridView* v : views_)
+        n += v->editedCells();
+    return n;
+}
+
+void ReviewGrid::clearEdits() {
+    for (GridView* v : views_)
+        v->clearEdits();
 }
 
 void ReviewGrid::postPendingEdits() {

@@ -29,6 +29,10 @@ public:
     GridView* activeView() const;
     // Posts any open cell edit of every view.
     void postPendingEdits();
+    // Cells corrected by hand in every view since the last clearEdits.
+    int editedCells() const;
+    // Forgets the corrections of every view (their marks and their undo).
+    void clearEdits();
     // Fits the columns of every view to their contents (GridView::fitColumns).
     void fitColumns();
 

@@ -1,8 +1,10 @@
 #include "widgets/UiPrompts.h"
 
+#include "widgets/MessageBox.h"
+#include "widgets/Placement.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace ledrix {
@@ -20,15 +22,30 @@ UiPrompts makeDefaults() {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setNameFilter(filter);
         dlg.setDefaultSuffix(suffix);
+        centreWhenShown(dlg);
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
                    ? dlg.selectedFiles().first()
                    : QString();
     };
     p.openFileName = [](QWidget* parent, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+        QFileDialog dlg(parent);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setNameFilter(filter);
+        centreWhenShown(dlg);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
+                   ? dlg.selectedFiles().first()
+                   : QString();
     };
     p.existingDirectory = [](QWidget* parent, const QString& start) {
-        return QFileDialog::getExistingDirectory(parent, QString(), start);
+        QFileDialog dlg(parent);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        dlg.setDirectory(start);
+        centreWhenShown(dlg);
+        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()
+                   ? dlg.selectedFiles().first()
+                   : QString();
     };
     return p;
 }
@@ -44,39 +61,28 @@ void resetUiPrompts() {
     uiPrompts() = makeDefaults();
 }
 
-namespace {
-
-bool chiedi(QWidget* parent, const QString& text, bool siPredefinito) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Conferma"), text, QMessageBox::NoButton,
-                    parent);
+bool defaultConfirm(QWidget* parent, const QString& text, DefaultAnswer byDefault) {
+    MessageBox box(QMessageBox::Question, QStringLiteral("Conferma"), text, QMessageBox::NoButton,
+                   parent);
+    box.setObjectName(QStringLiteral("Conferma"));
     // The operator sees Italian whatever translation is installed.
-    QPushButton* yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-    box.setDefaultButton(siPredefinito ? yes : no);
+    QPushButton* yes = box.addButton(QStringLiteral("&Sì"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(byDefault == DefaultAnswer::Yes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
 }
 
-} // namespace
-
-bool defaultConfirm(QWidget* parent, const QString& text) {
-    return chiedi(parent, text, true);
-}
-
-bool defaultConfirmNo(QWidget* parent, const QString& text) {
-    return chiedi(parent, text, false);
-}
-
 void defaultShowWarning(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
-                    parent);
+    MessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+                   parent);
     box.exec();
 }
 
 void defaultShowError(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
-                    parent);
+    MessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+                   parent);
     box.exec();
 }
 

@@ -8,14 +8,15 @@ class QWidget;
 
 namespace ledrix {
 
+// The button that Enter presses in a question.
+enum class DefaultAnswer { No, Yes };
+
 // The window's own modal questions and pickers, reachable as settable function objects so
 // that tests answer them without a person. Defaults open the real Qt dialogs.
 struct UiPrompts {
-    // Yes/No confirmation; true for Yes.
-    std::function<bool(QWidget* parent, const QString& text)> confirm;
-    // Yes/No question whose default button (Enter) is No: going on would lose movements or
-    // post them without an account. True for Yes.
-    std::function<bool(QWidget* parent, const QString& text)> confirmNo;
+    // Yes/No question; true for Yes. A question whose Yes loses or merges data has No as
+    // its default, so that a stray Enter never does it.
+    std::function<bool(QWidget* parent, const QString& text, DefaultAnswer byDefault)> confirm;
     // A warning box with OK; the command goes on when it closes.
     std::function<void(QWidget* parent, const QString& text)> showWarning;
     // An error message box (the general error handler).
@@ -35,8 +36,7 @@ UiPrompts& uiPrompts();
 void resetUiPrompts();
 
 // The real dialogs, usable by anything that replaces only part of the set.
-bool defaultConfirm(QWidget* parent, const QString& text);
-bool defaultConfirmNo(QWidget* parent, const QString& text);
+bool defaultConfirm(QWidget* parent, const QString& text, DefaultAnswer byDefault);
 void defaultShowWarning(QWidget* parent, const QString& text);
 void defaultShowError(QWidget* parent, const QString& text);
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,7 +112,8 @@ TEST(TCodFiscDlg, RisolviConflittiPassesCheckAndCodeAndShowsTheResult) {
 }
 
 // Both list dialogs: resizable, the grid growing with them, the columns showing their
-// codes whole, and in the middle of the screen whatever window they belong to.
+// codes whole, and in the middle of the main window (as far as the screen lets them) even when
+// their parent is a progress box at the screen's corner.
 TEST(ListDialogs, ResizableWithAGrowingGridWholeCodesAndCentred) {
     TMemTable conflicts(tableDxMemDataCodFisc());
     addConflict(conflicts, 10, 1, "Sannino", "SNNMHL55A01F839X", "SNNMHL55A01F839Y");
@@ -120,18 +122,30 @@ TEST(ListDialogs, ResizableWithAGrowingGridWholeCodesAndCentred) {
     customers.FieldByName("Cognome").setString("Sannino");
     customers.FieldByName("cf").setString("SNNMHL55A01F839X");
     customers.Post();
-    QWidget owner;
-    owner.setGeometry(0, 0, 200, 100); // the progress box at the corner, say
-    owner.show();
-    TCodFiscDlg codFisc(conflicts, &owner);
-    TAnagraficheDlg anagrafiche(customers, &owner);
+    QWidget mainWindow;
+    mainWindow.setGeometry(260, 160, 500, 400);
+    mainWindow.show();
+    QDialog progress(&mainWindow);
+    progress.setGeometry(0, 0, 200, 100); // the progress box at the corner, say
+    progress.show();
+    TCodFiscDlg::forgetSessionSize();
+    TAnagraficheDlg::forgetSessionSize();
+    TCodFiscDlg codFisc(conflicts, &progress);
+    TAnagraficheDlg anagrafiche(customers, &progress);
     for (QDialog* dlg : std::initializer_list<QDialog*>{&codFisc, &anagrafiche}) {
         SCOPED_TRACE(dlg->windowTitle().toStdString());
         GridView* v = dlg == &codFisc ? codFisc.view() : anagrafiche.view();
         dlg->show();
         QApplication::processEvents();
         const QRect screen = dlg->screen()->availableGeometry();
-        EXPECT_LE((dlg->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+        const QRect frame = dlg->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame));
+        const QPoint centre = mainWindow.frameGeometry().center();
+        const auto within = [](int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); };
+        EXPECT_EQ(frame.left(), within(centre.x() - frame.width() / 2, screen.left(),
+                                       screen.right() + 1 - frame.width()));
+        EXPECT_EQ(frame.top(), within(centre.y() - frame.height() / 2, screen.top(),
+                                      screen.bottom() + 1 - frame.height()));
 
         EXPECT_LT(dlg->minimumWidth(), dlg->maximumWidth());
         const QSize grid = v->size();
@@ -230,16 +244,31 @@ protected:
     }
     // Runs the check; `answer` gets the dialog shown.
     void check(std::function<void(TCodFiscDlg&)> answer) {
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
+        EXPECT_EQ(check(std::vector<std::function<void(TCodFiscDlg&)>>{std::move(answer)}), 1);
+    }
+    // Runs the check; each showing of the dialog gets the next of `answers`. A showing beyond
+    // them is closed with OK and its question answered Yes, so that the test always ends.
+    // Returns how many times the dialog was shown.
+    int check(std::vector<std::function<void(TCodFiscDlg&)>> answers) {
+        std::size_t next = 0;
+        int shown = 0;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
             auto* d = qobject_cast<TCodFiscDlg*>(QApplication::activeModalWidget());
-            if (!d)
+            if (!d || d->property("answered").toBool())
                 return;
-            shown = true;
-            answer(*d);
+            d->setProperty("answered", true);
+            ++shown;
+            if (next < answers.size()) {
+                answers[next++](*d);
+                return;
+            }
+            prompts.confirmAnswers.push_back(true);
+            d->OKBtn->click();
         });
+        answerer.start(0);
         dm->controllocodicefiscale();
-        EXPECT_TRUE(shown);
+        return shown;
     }
     Value staged(const char* field) {
         return dm->IBDataSetExport.valueAt(0, dm->IBDataSetExport.fieldIndex(field));
@@ -306,6 +335,7 @@ TEST_F(ConflictWriteBack, OkWritesEveryFieldIntoItsOwn) {
 }
 
 TEST_F(ConflictWriteBack, CancelLeavesTheMovementAsItWas) {
+    prompts.confirmAnswers = {true}; // yes, customer 00000000
     check([&](TCodFiscDlg& d) {
         d.ButtonRisolvi->click();
         typeInto(d, "CAP", "20121");
@@ -316,6 +346,56 @@ TEST_F(ConflictWriteBack, CancelLeavesTheMovementAsItWas) {
     EXPECT_EQ(staged("CODCLI"), Value());
 }
 
+// However the list is closed while a movement still has no customer code, the operator is
+// asked before it goes to customer 00000000 (No by default); No shows the list again with
+// what he had corrected, and OK then writes it back.
+TEST_F(ConflictWriteBack, EveryWayOfClosingWithoutACustomerCodeAsksAndNoGoesBackToTheList) {
+    const struct {
+        const char* way;
+        std::function<void(TCodFiscDlg&)> close;
+    } ways[] = {
+        {"Annulla", [](TCodFiscDlg& d) { d.CancelBtn->click(); }},
+        {"Esc",
+         [](TCodFiscDlg& d) {
+             QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
+         }},
+        {"close button", [](TCodFiscDlg& d) { d.close(); }},
+        {"OK", [](TCodFiscDlg& d) { d.OKBtn->click(); }},
+    };
+    const QString question = QString::fromUtf8("1 movimento senza codice cliente sarà attribuito "
+                                               "al cliente 00000000 (Rossi Mario). Continuare?");
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        prompts.confirmations.clear();
+        prompts.confirmDefaults.clear();
+        prompts.confirmAnswers = {false, true}; // back to the list, then go on
+        QString capShownAgain;
+        const int shown =
+            check({[&](TCodFiscDlg& d) {
+                       typeInto(d, "CAP", "20121");
+                       d.view()->postPendingEdit();
+                       w.close(d);
+                   },
+                   [&](TCodFiscDlg& d) {
+                       GridView* v = d.view();
+                       capShownAgain =
+                           v->tableView()->model()->index(0, v->columnOf("CAP")).data().toString();
+                       d.OKBtn->click();
+                   }});
+        EXPECT_EQ(shown, 2);
+        EXPECT_EQ(prompts.confirmations, (QStringList{question, question}));
+        EXPECT_EQ(prompts.confirmDefaults,
+                  (std::deque<DefaultAnswer>{DefaultAnswer::No, DefaultAnswer::No}));
+        EXPECT_EQ(capShownAgain, "20121");
+        EXPECT_EQ(staged("CAP"), Value(std::string("20121")));
+        // The next check starts from the movement as it was read.
+        dm->IBDataSetExport.setValueAt(0, dm->IBDataSetExport.fieldIndex("CAP"),
+                                       std::string("20100"));
+        for (const char* f : {"CF", "CODCLI", "CITTA", "INDIRIZZO", "PROVINCIA"})
+            dm->IBDataSetExport.setValueAt(0, dm->IBDataSetExport.fieldIndex(f), Value());
+    }
+}
+
 TEST(TAnagraficheDlg, ReadOnlyListWithItsCaptionsSavedToFile) {
     PromptScript prompts;
     TempDir dir;
@@ -324,6 +404,7 @@ TEST(TAnagraficheDlg, ReadOnlyListWithItsCaptionsSavedToFile) {
     list.FieldByName("Cognome").setString("Rossi");
     list.FieldByName("citta").setString("Città");
     list.Post();
+    TAnagraficheDlg::forgetSessionSize();
     TAnagraficheDlg dlg(list);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Anagrafiche incomplete");

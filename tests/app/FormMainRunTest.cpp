@@ -1,3 +1,4 @@
+#include "app/ProgressOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
@@ -8,14 +9,16 @@
 #include "widgets/MemTableModel.h"
 #include "widgets/ReviewGrid.h"
 
+#include "widgets/DateField.h"
 #include <QApplication>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -176,8 +179,8 @@ TEST_F(FormMainRun, HeaderClicksOrderTheTableAndTheExport) {
     v->cxColHeaderClick(numero);
     EXPECT_EQ(numeri(), (std::vector<std::int64_t>{124, 123}));
     v->cxColHeaderClick(v->columnOf("data"));
-    EXPECT_EQ(numeri(), (std::vector<std::int64_t>{123, 124})); // 5 March first: descending
-    EXPECT_EQ(v->tableView()->model()->index(0, numero).data().toString(), "123");
+    EXPECT_EQ(numeri(), (std::vector<std::int64_t>{124, 123})); // another column: ascending
+    EXPECT_EQ(v->tableView()->model()->index(0, numero).data().toString(), "124");
 }
 
 TEST_F(FormMainRun, ACellEditReachesTheExportFiles) {
@@ -230,10 +233,18 @@ public:
     }
 };
 
+// The progress box on screen, if any.
+QProgressDialog* progressBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 // The title and text of the progress dialog on screen; "" when none is shown.
 QString progressShown() {
-    auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-    if (!d || !d->isVisible())
+    QProgressDialog* d = progressBox();
+    if (!d)
         return {};
     return d->windowTitle() + "|" + d->labelText();
 }
@@ -364,6 +375,15 @@ TEST_F(FormMainRun, AutoNumRenumbersTheDepositsInTheOrderOfTheirTab) {
         numeri.push_back(std::to_string(q.asInteger("AUTOID")) + "=" + q.asString("NUMERO"));
     // The tab lists the deposit of 8 March first.
     EXPECT_EQ(numeri, (std::vector<std::string>{"3=101", "4=100"}));
+    // ...and shows the numbers the database now holds, with the references built from them.
+    GridView* dep = window->cxGrid1->view("Depositi");
+    QAbstractItemModel* m = dep->tableView()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    QStringList shown;
+    for (int r = 0; r < 2; ++r)
+        shown << m->index(r, dep->columnOf("numero")).data().toString() + "/" +
+                     m->index(r, dep->columnOf("partita")).data().toString();
+    EXPECT_EQ(shown, (QStringList{"100/2024000100", "101/2024000101"}));
 }
 
 TEST_F(FormMainRun, AfterGeneraEveryColumnShowsItsValuesAndTotalWhole) {
@@ -460,5 +480,124 @@ TEST_F(FormMainRun, AutoNumTellsHowManyDepositsAndWhichNumbers) {
     }
 }
 
+// Typing into a cell of the window's grid as the clerk does: the first key opens the cell.
+void typeIntoCell(GridView* v, int row, const char* field, const QString& text) {
+    QTableView* t = v->tableView();
+    t->setFocus();
+    t->setCurrentIndex(t->model()->index(row, v->columnOf(field)));
+    QTest::keyClicks(t, text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && t->isAncestorOf(editor) && editor != t);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::deliverPostedEvents();
+}
+
+TEST_F(FormMainRun, GeneraOverCorrectionsAsksFirstAndNoKeepsThem) {
+    window->Button1->click();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    GridView* anagr = window->cxGrid1->view("Anagrafica");
+    typeIntoCell(anagr, 0, "provincia", "TO");
+    const QModelIndex cell = anagr->tableView()->model()->index(0, anagr->columnOf("provincia"));
+    ASSERT_EQ(cell.data().toString(), "TO");
+    EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid()); // marked as corrected
+
+    const auto letture = run->op.progressCalls.size();
+    window->Button1->click(); // no answer queued: No
+    ASSERT_EQ(prompts.confirmations.size(), 1);
+    EXPECT_EQ(prompts.confirmations[0],
+              QString::fromUtf8("Nella griglia c'è 1 valore corretto a mano. «Genera» rilegge i "
+                                "movimenti dai database e le correzioni andranno perse. "
+                                "Continuare?"));
+    EXPECT_EQ(prompts.confirmDefaults.front(), DefaultAnswer::No);
+    EXPECT_EQ(run->op.progressCalls.size(), letture) << "read again";
+    EXPECT_EQ(cell.data().toString(), "TO");
+    EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
+
+    prompts.confirmAnswers = {true};
+    window->Button1->click();
+    EXPECT_GT(run->op.progressCalls.size(), letture);
+    const QModelIndex again = anagr->tableView()->model()->index(0, anagr->columnOf("provincia"));
+    EXPECT_EQ(again.data().toString(), "MI");
+    EXPECT_FALSE(again.data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(window->cxGrid1->editedCells(), 0);
+}
+
+TEST_F(FormMainRun, ARefusedValueKeepsTheKeyboardInTheCellNotOnGenera) {
+    window->Button1->click();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->cxGrid1->setActiveView(1);
+    GridView* f = fatture();
+    typeIntoCell(f, 0, "Importo", "cento");
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("non è un importo")))
+        << prompts.errors[0].toStdString();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(f->tableView()->isAncestorOf(focus)) << focus->metaObject()->className();
+    // A Space typed now lands in the cell: nothing is read again, nothing is asked.
+    const auto letture = run->op.progressCalls.size();
+    QTest::keyClick(focus, Qt::Key_Space);
+    EXPECT_EQ(run->op.progressCalls.size(), letture);
+    EXPECT_TRUE(prompts.confirmations.isEmpty());
+}
+
+// Closing the window while "Genera" reads: the clerk is asked (No by default); Yes stops the
+// reading at its next step, leaves "Esporta" off and closes the window; No lets it finish.
+TEST_F(FormMainRun, ClosingTheWindowDuringGeneraAsksThenStopsTheReading) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Sì" : "No");
+        window->show();
+        prompts.confirmations.clear();
+        prompts.confirmDefaults.clear();
+        prompts.confirmAnswers = {stop};
+        Sonda sonda;
+        run->dm->setOperatore(sonda);
+        bool closed = false;
+        sonda.probe = [&] {
+            if (closed)
+                return;
+            closed = true;
+            EXPECT_TRUE(window->busy());
+            window->windowHandle()->close(); // the window's close button
+        };
+        window->Button1->click();
+        QCoreApplication::processEvents();
+        run->dm->setOperatore(run->op);
+        ASSERT_EQ(prompts.confirmations.size(), 1);
+        EXPECT_EQ(prompts.confirmations[0],
+                  QString::fromUtf8("La lettura dei movimenti è in corso. Interromperla e "
+                                    "chiudere il programma?"));
+        EXPECT_EQ(prompts.confirmDefaults.front(), DefaultAnswer::No);
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+        EXPECT_FALSE(window->busy());
+        EXPECT_EQ(window->isVisible(), !stop);
+        EXPECT_EQ(window->Button3->isEnabled(), !stop);
+        EXPECT_EQ(fatture()->tableView()->model()->rowCount(), stop ? 0 : 2);
+    }
+}
+
+TEST_F(FormMainRun, TheProgressBarMovesAndTheBoxStandsOverTheWindow) {
+    window->move(40, 30);
+    Sonda sonda;
+    run->dm->setOperatore(sonda);
+    QList<int> values;
+    QPoint boxCentre;
+    sonda.probe = [&] {
+        QProgressDialog* box = progressBox();
+        ASSERT_NE(box, nullptr);
+        values << box->value();
+        boxCentre = box->frameGeometry().center();
+    };
+    window->Button1->click();
+    window->Button3->click();
+    run->dm->setOperatore(run->op);
+    ASSERT_FALSE(values.isEmpty());
+    // The export's five files are five equal parts of the bar.
+    EXPECT_TRUE(values.contains(4 * ProgressOperator::kStepsPerPart)) << values.size();
+    EXPECT_LE((boxCentre - window->frameGeometry().center()).manhattanLength(), 2);
+}
 } // namespace
 } // namespace ledrix

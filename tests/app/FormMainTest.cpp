@@ -2,21 +2,25 @@
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
 #include "config/TConfigurazione.h"
-#include "dialogs/TConfigDlg.h"
 #include "data/TDataModule1.h"
+#include "dialogs/TConfigDlg.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 
+#include "widgets/DateField.h"
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -67,12 +71,14 @@ TEST(TFormMain, ControlsCaptionsPositionsAndStates) {
         {w.Label3, {}, {168, 36}},           {w.Button5, "Esporta Excel", {231, 33}},
         {w.Button4, "Auto Num.", {534, 33}},
     };
+    // The captions as read: "&" only marks the letter of Alt+letter.
+    const auto read = [](QString s) { return s.remove(QLatin1Char('&')); };
     for (const Control& c : controls) {
         EXPECT_EQ(c.widget->pos(), c.pos) << c.widget->objectName().toStdString();
         if (auto* b = qobject_cast<QPushButton*>(c.widget)) {
-            EXPECT_EQ(b->text(), c.text);
+            EXPECT_EQ(read(b->text()), c.text);
         } else if (auto* l = qobject_cast<QLabel*>(c.widget); l && !c.text.isEmpty()) {
-            EXPECT_EQ(l->text(), c.text);
+            EXPECT_EQ(read(l->text()), c.text);
         }
     }
     EXPECT_EQ(w.cxGrid1->geometry(), QRect(8, 67, 601, 466));
@@ -271,6 +277,146 @@ TEST(TFormMain, CalendarsAndDatesAreItalianWhateverTheSystem) {
     EXPECT_EQ(locale.firstDayOfWeek(), Qt::Monday);
     EXPECT_EQ(locale.monthName(3), "marzo");
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), "1.234,50");
+}
+
+// The window shown and active, as the clerk has it in front of him.
+void activate(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// Alt+letter presses the button as a click does (Qt lets it up a moment later): true once
+// the click has come.
+bool pressWithAlt(QWidget& w, QPushButton* b, Qt::Key letter) {
+    // Back in front after the progress box of the last command.
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    QSignalSpy clicked(b, &QPushButton::clicked);
+    QTest::keyClick(&w, letter, Qt::AltModifier);
+    return clicked.count() > 0 || clicked.wait(5000);
+}
+
+TEST(TFormMain, TheMainButtonsAnswerToAltAndTheirLetter) {
+    PromptScript prompts;
+    Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    activate(w);
+    ASSERT_TRUE(pressWithAlt(w, w.Button1, Qt::Key_G)); // Genera
+    EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1);
+    ASSERT_TRUE(w.Button3->isEnabled());
+    ASSERT_TRUE(pressWithAlt(w, w.Button3, Qt::Key_E)); // Esporta
+    ASSERT_FALSE(m.op.calls.empty());
+    EXPECT_EQ(m.op.calls.back().text, "Esportazione Terminata");
+
+    bool configura = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<TConfigDlg*>(QApplication::activeModalWidget())) {
+            configura = true;
+            dlg->CancelBtn->click();
+        }
+    });
+    closer.start(0);
+    ASSERT_TRUE(pressWithAlt(w, w.Button2, Qt::Key_C));
+    closer.stop();
+    EXPECT_TRUE(configura);
+
+    activate(w); // back from the dialog
+
+    QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.DateTimePickerDal->lineEdit());
+    QTest::keyClick(&w, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.DateTimePickerAl->lineEdit());
+    // "Esporta in": the folder is picked with the keyboard alone.
+    QTest::keyClick(&w, Qt::Key_I, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.Label3);
+    prompts.folders = {"/tmp/scelta-a-tastiera"};
+    QTest::keyClick(w.Label3, Qt::Key_Return);
+    EXPECT_EQ(prompts.folderStarts, QStringList{"/tmp/ledrix-out/"});
+    EXPECT_EQ(m.dm->configurazione->CartellaEsportazione(), "/tmp/scelta-a-tastiera/");
+    QTest::keyClick(w.Label3, Qt::Key_Space);
+    EXPECT_EQ(prompts.folderStarts.size(), 2);
+}
+
+TEST(TFormMain, TabGoesThroughTheWindowAndOutOfTheGrid) {
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    activate(w);
+    w.Button1->click(); // "Esporta" enabled, a stop on the way
+    w.Button1->setFocus();
+    QList<QWidget*> order;
+    for (int i = 0; i < 12; ++i) {
+        order << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    GridView* anagr = w.cxGrid1->view(0);
+    const QList<QWidget*> expected{w.Button1,
+                                   w.DateTimePickerDal->lineEdit(),
+                                   w.DateTimePickerAl->lineEdit(),
+                                   w.Button2,
+                                   w.Button3,
+                                   w.Label3,
+                                   w.cxGrid1->tabs()->tabBar(),
+                                   anagr->tableView(),
+                                   w.Button1};
+    EXPECT_EQ(order.mid(0, expected.size()), expected);
+}
+
+TEST(TFormMain, GeneraRefusesADateThatDoesNotExistAndGoesBackToIt) {
+    PromptScript prompts;
+    Module m;
+    TFormMain w(*m.dm, D(2026, 1, 15));
+    activate(w);
+    QLineEdit* al = w.DateTimePickerAl->lineEdit();
+    al->setFocus();
+    QTest::keyClick(al, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(al, "31/02/2026");
+    w.Button1->click();
+    EXPECT_EQ(prompts.errors, QStringList{QString::fromUtf8(
+                                  "La data «Al» 31/02/2026 non esiste: febbraio 2026 ha 28 "
+                                  "giorni. Correggere la data.")});
+    EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 0) << "the extraction ran";
+    EXPECT_FALSE(w.Button3->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), al);
+    EXPECT_EQ(al->text(), "31/02/2026");
+    EXPECT_EQ(al->selectedText(), "31/02/2026");
+}
+
+TEST(TFormMain, ALongExportFolderLosesItsMiddleOnScreenAndShowsWholeInItsTooltip) {
+    const std::string folder = "/srv/studio/dati/esportazioni/contabilita/ledrix/" +
+                               std::string(60, 'x') + "/anno-2024/mese-corrente";
+    Module m("[Generale]\nCartellaSalvataggio=" + folder + "\nCreaSottocartelle=0\n");
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.show();
+    const QString whole = QString::fromStdString(folder + "/");
+    EXPECT_EQ(w.Label3->text(), whole);
+    EXPECT_EQ(w.Label3->toolTip(), whole);
+    EXPECT_LE(w.Label3->geometry().right(), w.width() - 8);
+    const QString shown = w.Label3->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/srv/studio"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("mese-corrente/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(w.Label3->fontMetrics().horizontalAdvance(shown), w.Label3->width());
+}
+
+TEST(TFormMain, EveryHeaderShowsWholeBeforeTheFirstGenera) {
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.show();
+    for (int i = 0; i < w.cxGrid1->viewCount(); ++i) {
+        GridView* v = w.cxGrid1->view(i);
+        QHeaderView* h = v->tableView()->horizontalHeader();
+        for (int c = 0; c < v->columnCount(); ++c) {
+            if (v->isColumnShown(c)) {
+                EXPECT_GE(v->tableView()->columnWidth(c), h->sectionSizeHint(c))
+                    << v->caption().toStdString() << ": " << v->columnCaption(c).toStdString();
+            }
+        }
+    }
+    GridView* anagr = w.cxGrid1->view(0);
+    EXPECT_GT(anagr->tableView()->columnWidth(anagr->columnOf("provincia")), 29);
 }
 
 } // namespace

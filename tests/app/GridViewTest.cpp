@@ -6,12 +6,16 @@
 #include "widgets/ReviewGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +43,7 @@ ViewDef invoices(TMemTable& t) {
                  {"Importo", "", 90, true},
                  {"Esercizio", "", 47, true},
                  {"ImportoRA", "Ritenuta", 0, false}};
-    v.footer = {{"Importo", SummaryDef::Kind::Sum}, {"numero", SummaryDef::Kind::Count}};
+    v.footer = {{"Importo", TabSummary::Kind::Sum}, {"numero", TabSummary::Kind::Count}};
     v.footerShown = true;
     return v;
 }
@@ -68,32 +72,40 @@ TEST_F(GridViewTest, ColumnsCaptionsWidthsAndHiddenOnes) {
     ASSERT_EQ(view.columnCount(), 6); // the listed ones and RecId
     EXPECT_EQ(view.columnCaption(0), "Data");
     EXPECT_EQ(view.columnCaption(2), "Importo"); // no caption: the field's name
-    EXPECT_EQ(view.tableView()->columnWidth(2), 90);
-    EXPECT_EQ(view.tableView()->columnWidth(3), 47);
+    // The widths given, or more where the header would not show whole (before any row).
+    QHeaderView* h = view.tableView()->horizontalHeader();
+    EXPECT_EQ(view.tableView()->columnWidth(2), std::max(90, h->sectionSizeHint(2)));
+    EXPECT_EQ(view.tableView()->columnWidth(3), std::max(47, h->sectionSizeHint(3)));
+    EXPECT_GT(view.tableView()->columnWidth(3), 47); // "Esercizio" is wider than 47 pixels
     EXPECT_FALSE(view.isColumnShown(view.columnOf("ImportoRA")));
     EXPECT_FALSE(view.isColumnShown(view.columnOf("RecId")));
     EXPECT_TRUE(view.isColumnShown(view.columnOf("numero")));
 }
 
-TEST_F(GridViewTest, HeaderClickOrdersTheTableAndDescendingSticks) {
+// First click ascending, second descending, third ascending again, on every column: a
+// descending order of one column never carries over to the next one clicked.
+TEST_F(GridViewTest, HeaderClicksAscendingThenDescendingOnEveryColumn) {
     const int numero = view.columnOf("numero");
-    view.cxColHeaderClick(numero); // no indicator yet: sort field changes, direction kept
-    EXPECT_EQ(numbers(table), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(view.sortIndicator(numero), Qt::AscendingOrder);
-
-    view.cxColHeaderClick(numero); // ascending indicator: descending
-    EXPECT_EQ(numbers(table), (std::vector<int>{3, 2, 1}));
-    EXPECT_EQ(view.sortIndicator(numero), Qt::DescendingOrder);
-
-    view.cxColHeaderClick(numero); // stays descending
-    EXPECT_EQ(numbers(table), (std::vector<int>{3, 2, 1}));
-
-    const int data = view.columnOf("data"); // another column: descending kept
-    view.cxColHeaderClick(data);
-    EXPECT_EQ(numbers(table), (std::vector<int>{3, 1, 2}));
-    EXPECT_EQ(view.sortIndicator(data), Qt::DescendingOrder);
-    EXPECT_EQ(view.sortIndicator(numero), std::nullopt);
-    EXPECT_EQ(table.RecNo(), 0);
+    const int data = view.columnOf("data");
+    const struct {
+        int column;
+        std::vector<int> rows;
+        Qt::SortOrder order;
+    } clicks[] = {
+        {numero, {1, 2, 3}, Qt::AscendingOrder}, {numero, {3, 2, 1}, Qt::DescendingOrder},
+        {data, {2, 1, 3}, Qt::AscendingOrder},   {data, {3, 1, 2}, Qt::DescendingOrder},
+        {numero, {1, 2, 3}, Qt::AscendingOrder}, {numero, {3, 2, 1}, Qt::DescendingOrder},
+        {numero, {1, 2, 3}, Qt::AscendingOrder},
+    };
+    int n = 0;
+    for (const auto& c : clicks) {
+        SCOPED_TRACE("click " + std::to_string(++n));
+        view.cxColHeaderClick(c.column);
+        EXPECT_EQ(numbers(table), c.rows);
+        EXPECT_EQ(view.sortIndicator(c.column), c.order);
+        EXPECT_EQ(view.sortIndicator(c.column == numero ? data : numero), std::nullopt);
+        EXPECT_EQ(table.RecNo(), 0);
+    }
 }
 
 TEST_F(GridViewTest, HiddenColumnsTakeHeaderClicksToo) {
@@ -215,7 +227,7 @@ TEST(GridViewMasterDetail, DetailRowsFollowTheCurrentMasterRow) {
     def.caption = "Partite Aperte";
     def.table = &master;
     def.columns = {{"partita", "Partita", 60, true}, {"numero", "", 0, true}};
-    def.detail = DetailDef{&detail,
+    def.detail = TabDetail{&detail,
                            {{"descrizione", "", 0, true}},
                            {{"codice_cliente", "codice_cliente"},
                             {"numero_cartella", "numerocart"},
@@ -320,9 +332,154 @@ TEST_F(GridViewTest, AWrongValueInACellIsExplainedInItalian) {
         const QModelIndex cell = m->index(0, view.columnOf(c.field));
         const QVariant before = cell.data();
         EXPECT_FALSE(m->setData(cell, QString::fromUtf8(c.typed)));
+        // Said once the editor has closed.
+        test::deliverPostedEvents();
         EXPECT_EQ(raised, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(cell.data(), before);
     }
+}
+
+} // namespace
+} // namespace ledrix
+
+namespace ledrix {
+namespace {
+
+// The view in a window of its own, between two other controls, active and with the focus on
+// the first row's cell of `field`: the clerk's keys go where they would go.
+class GridKeys : public GridViewTest {
+protected:
+    GridKeys() {
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        after = new QPushButton(QStringLiteral("Dopo"), &window);
+        layout->addWidget(before);
+        view.setParent(&window);
+        layout->addWidget(&view);
+        layout->addWidget(after);
+        QWidget::setTabOrder(before, tv());
+        QWidget::setTabOrder(tv(), after);
+        window.resize(700, 400);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QObject::connect(&view, &GridView::errorRaised, [this](const QString& m) { raised << m; });
+    }
+    ~GridKeys() override { view.setParent(nullptr); }
+    QTableView* tv() const { return view.tableView(); }
+    QModelIndex cell(int row, const char* field) const {
+        return tv()->model()->index(row, view.columnOf(field));
+    }
+    void focusCell(int row, const char* field) {
+        tv()->setFocus();
+        tv()->setCurrentIndex(cell(row, field));
+    }
+    Value value(int row, const char* field) const {
+        return table.valueAt(row, table.fieldIndex(field));
+    }
+    // The open cell editor, which has the focus.
+    QWidget* editor() const {
+        QWidget* f = QApplication::focusWidget();
+        return f && tv()->isAncestorOf(f) && f != tv() ? f : nullptr;
+    }
+    // Types `text` into the current cell as a clerk does (the first key opens it) and Enter.
+    void typeAndEnter(const QString& text) {
+        QTest::keyClicks(tv(), text.left(1));
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), text.mid(1));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        test::deliverPostedEvents();
+    }
+    bool marked(const QModelIndex& i) const { return i.data(Qt::BackgroundRole).isValid(); }
+
+    QWidget window;
+    QLineEdit* before;
+    QPushButton* after;
+    QStringList raised;
+};
+
+TEST_F(GridKeys, InsertAddsNoRowSpaceOpensNoCellEscLeavesTheValue) {
+    focusCell(0, "numero");
+    QTest::keyClick(tv(), Qt::Key_Insert);
+    EXPECT_EQ(table.RecordCount(), 3);
+
+    QTest::keyClick(tv(), Qt::Key_Space);
+    EXPECT_EQ(editor(), nullptr);
+    QTest::keyClick(tv(), Qt::Key_Return);
+    EXPECT_EQ(value(0, "numero"), Value(std::int64_t{2})); // rows in date order: 3 March first
+
+    QTest::keyClicks(tv(), "9");
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), "9");
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(value(0, "numero"), Value(std::int64_t{2}));
+    EXPECT_EQ(view.editedCells(), 0);
+    EXPECT_TRUE(raised.isEmpty());
+}
+
+TEST_F(GridKeys, CorrectionsStayMarkedAndCtrlZTakesThemBackOneByOne) {
+    focusCell(0, "numero");
+    typeAndEnter("7");
+    focusCell(0, "Importo");
+    typeAndEnter("5");
+    EXPECT_EQ(value(0, "numero"), Value(std::int64_t{7}));
+    EXPECT_EQ(view.editedCells(), 2);
+    EXPECT_TRUE(marked(cell(0, "numero")));
+    EXPECT_TRUE(marked(cell(0, "Importo")));
+    EXPECT_FALSE(marked(cell(1, "numero")));
+    EXPECT_EQ(view.footerText(view.columnOf("Importo")), "45,00");
+
+    // The mark follows the row when a header click moves it.
+    view.cxColHeaderClick(view.columnOf("numero"));
+    view.cxColHeaderClick(view.columnOf("numero")); // descending: 7 first
+    EXPECT_EQ(numbers(table), (std::vector<int>{7, 3, 1}));
+    EXPECT_TRUE(marked(cell(0, "numero")));
+    EXPECT_FALSE(marked(cell(2, "numero")));
+
+    tv()->setFocus();
+    QTest::keyClick(tv(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.footerText(view.columnOf("Importo")), "60,25");
+    EXPECT_EQ(view.editedCells(), 1);
+    QTest::keyClick(tv(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(numbers(table), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(view.editedCells(), 0);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_FALSE(marked(cell(r, "numero")));
+    EXPECT_FALSE(view.undoLastEdit()); // nothing left
+
+    // A new reading forgets them: no mark, nothing to undo.
+    focusCell(0, "numero");
+    typeAndEnter("8");
+    view.clearEdits();
+    EXPECT_FALSE(marked(cell(0, "numero")));
+    EXPECT_FALSE(view.undoLastEdit());
+    EXPECT_EQ(value(0, "numero"), Value(std::int64_t{8}));
+}
+
+TEST_F(GridKeys, ARefusedValueLeavesTheFocusInItsCellWithWhatWasTyped) {
+    focusCell(0, "Importo");
+    typeAndEnter("dieci");
+    ASSERT_EQ(raised.size(), 1);
+    EXPECT_TRUE(raised[0].startsWith(QStringLiteral("'dieci' non è un importo")))
+        << raised[0].toStdString();
+    EXPECT_EQ(tv()->currentIndex(), cell(0, "Importo"));
+    auto* e = qobject_cast<QLineEdit*>(editor());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), "dieci");
+    // Typing goes on in the cell; Esc keeps the value it had.
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(value(0, "Importo"), Value(Currency::fromDouble(20.25)));
+    EXPECT_EQ(QApplication::focusWidget(), tv());
+}
+
+TEST_F(GridKeys, TabAndShiftTabLeaveTheGrid) {
+    focusCell(1, "numero");
+    QTest::keyClick(tv(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    focusCell(1, "numero");
+    QTest::keyClick(tv(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 } // namespace

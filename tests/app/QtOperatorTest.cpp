@@ -38,9 +38,14 @@ template <class T> void answerModal(std::function<void(T&)> answer, bool* shown)
     });
 }
 
+// The caption as read, without the "&" of its Alt+letter.
+QString caption(const QAbstractButton* b) {
+    return QString(b->text()).remove(QLatin1Char('&'));
+}
+
 QAbstractButton* buttonWithText(QMessageBox& box, const QString& text) {
     for (QAbstractButton* b : box.buttons())
-        if (b->text() == text)
+        if (caption(b) == text)
             return b;
     return nullptr;
 }
@@ -55,7 +60,7 @@ TEST(QtOperator, YesNoBoxHasItalianButtons) {
             [&](QMessageBox& box) {
                 text = box.text();
                 for (QAbstractButton* b : box.buttons())
-                    buttons << b->text();
+                    buttons << caption(b);
                 buttonWithText(box, yes ? "Sì" : "No")->click();
             },
             &shown);
@@ -162,7 +167,8 @@ TEST(ProgressOperator, ShowsTheDatabaseAndCountAndHandsTheRestOn) {
         dm.operatore().progress(1, 2, "/dati/a.fdb", 250);
         EXPECT_TRUE(progress.dialog()->labelText().contains("Database 1 di 2: /dati/a.fdb"));
         EXPECT_TRUE(progress.dialog()->labelText().contains("250 movimenti"));
-        EXPECT_EQ(progress.dialog()->windowModality(), Qt::ApplicationModal);
+        // Not modal: the main window must still hear its close button.
+        EXPECT_EQ(progress.dialog()->windowModality(), Qt::NonModal);
         dm.operatore().showMessage("ciao");
         inner.queueYesNo(false);
         EXPECT_FALSE(dm.operatore().askYesNo("?"));

@@ -42,15 +42,18 @@ template <class T> T pop(std::deque<T>& q, T fallback) {
 
 } // namespace
 
+void deliverPostedEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 PromptScript::PromptScript() {
     UiPrompts& p = uiPrompts();
-    p.confirm = [this](QWidget*, const QString& text) {
+    p.confirm = [this](QWidget*, const QString& text, DefaultAnswer byDefault) {
         confirmations << text;
-        return pop(confirmAnswers, false);
-    };
-    p.confirmNo = [this](QWidget*, const QString& text) {
-        confirmations << text;
-        confirmationsNo << text;
+        confirmDefaults.push_back(byDefault);
+        if (byDefault == DefaultAnswer::No)
+            confirmationsNo << text;
         return pop(confirmAnswers, false);
     };
     p.showWarning = [this](QWidget*, const QString& text) { warnings << text; };

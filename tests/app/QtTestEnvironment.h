@@ -9,6 +9,10 @@
 
 namespace ledrix::test {
 
+// What the event loop would do next: events and calls posted so far are delivered (one
+// processEvents may leave those posted while a key was being handled for its next round).
+void deliverPostedEvents();
+
 // Answers the window's prompts from queues and records what was asked; puts the real
 // dialogs back when it goes.
 class PromptScript {
@@ -22,7 +26,8 @@ public:
     std::deque<QString> fileNames;   // save and open pickers; empty: cancelled
     std::deque<QString> folders;     // folder picker; empty: cancelled
 
-    QStringList confirmations;   // texts asked
+    QStringList confirmations;                 // texts asked
+    std::deque<DefaultAnswer> confirmDefaults; // the default button of each question asked
     QStringList confirmationsNo; // texts asked with No as the default (also in confirmations)
     QStringList warnings;        // texts of warning boxes
     QStringList errors;          // texts of error boxes

@@ -91,7 +91,7 @@ TEST(RunMainWindow, ASignalDuringGeneraStopsItAndEndsTheProgram) {
                              "\n[Database]\nconfig=" + test::createConfigDb(dir.file("c.fdb")) +
                              "\n[File]\nStudio=" + pratica.nome() + "\n");
     QStringList domande;
-    uiPrompts().confirm = [&domande](QWidget*, const QString& testo) {
+    uiPrompts().confirm = [&domande](QWidget*, const QString& testo, DefaultAnswer) {
         domande << testo;
         std::raise(SIGTERM);
         return true;

@@ -101,6 +101,21 @@ TEST(MemTable, HeaderClickKeepsDirectionUnlessIndicatorAscending) {
     EXPECT_EQ(numbers(t), (std::vector<int>{2, 1}));
 }
 
+TEST(MemTable, SortByTakesFieldAndDirectionAtOnce) {
+    TMemTable t = invoices();
+    addInvoice(t, 5, 2);
+    addInvoice(t, 3, 1);
+    addInvoice(t, 4, 3);
+    t.SortBy("numero", SortDirection::Descending);
+    EXPECT_EQ(numbers(t), (std::vector<int>{3, 2, 1}));
+    // A descending order does not carry over to the next field.
+    t.SortBy("data", SortDirection::Ascending);
+    EXPECT_EQ(t.RecNo(), 0);
+    EXPECT_EQ(t.SortedField(), "data");
+    EXPECT_EQ(t.sortDirection(), SortDirection::Ascending);
+    EXPECT_EQ(numbers(t), (std::vector<int>{1, 3, 2}));
+}
+
 TEST(MemTable, HeaderClickOnClosedTableOnlyChangesTheSort) {
     TMemTable t = invoices();
     t.Close();

@@ -213,6 +213,35 @@ TEST_F(Controllo, OkConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaLista) {
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "6"), "codcli"), "00000000");
 }
 
+// Cancel books the movements without a customer code to 00000000 just as OK does: the same
+// question comes first, and No shows the list again.
+TEST_F(Controllo, AnnullaConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaLista) {
+    Estrazione e(dir, {pratica}, kIniEnti);
+    e.op.queueConflict(ConflictAnswer{false,
+                                      [](TMemTable& l) {
+                                          const int r = rigaLista(l, "NUMERO", "3");
+                                          l.setValueAt(r, l.fieldIndex("CODCLI"), std::int64_t{12});
+                                      },
+                                      std::nullopt});
+    e.op.queueGoOn(false);
+    e.op.queueConflict(ConflictAnswer{false, {}, std::nullopt});
+    e.op.queueGoOn(true);
+    estrai(e);
+
+    const auto domande = e.op.callsOf(Kind::GoOn);
+    ASSERT_EQ(domande.size(), 2u);
+    // Cancel writes nothing back: the question counts the movements as they were listed.
+    for (const auto* d : domande)
+        EXPECT_EQ(d->text, "2 movimenti senza codice cliente saranno attribuiti al cliente "
+                           "00000000 (Verdi Luca, Rossi Mario). Continuare?");
+    ASSERT_EQ(e.op.count(Kind::Conflict), 2);
+    // Back to the same list, with what the operator had typed in it.
+    const TableSnapshot seconda = e.op.callsOf(Kind::Conflict)[1]->table;
+    EXPECT_EQ(seconda.text(rigaCon(seconda, "NUMERO", "3"), "CODCLI"), "12");
+    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000000");
+}
+
 TEST_F(Controllo, RisolviConflittiDalDialogo) {
     Estrazione e(dir, {pratica}, kIniEnti);
     e.op.queueConflict(ConflictAnswer{true, {}, std::pair<bool, std::string>{false, ""}});

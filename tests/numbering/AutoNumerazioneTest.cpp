@@ -112,6 +112,14 @@ protected:
         dm_->AutoNumerazione();
     }
 
+    std::vector<std::string> partiteTabella() const {
+        std::vector<std::string> out;
+        const TMemTable& t = dm_->dxMemDataDepositi;
+        for (int r = 0; r < t.RecordCount(); ++r)
+            out.push_back(std::get<std::string>(t.valueAt(r, t.fieldIndex("partita"))));
+        return out;
+    }
+
     std::vector<std::int64_t> numeriTabella() const {
         std::vector<std::int64_t> out;
         const TMemTable& t = dm_->dxMemDataDepositi;
@@ -159,8 +167,10 @@ TEST_F(TreDepositi, NumbersFollowTheDateOrderOfTheTable) {
     const auto prompts = op_.callsOf(ScriptedOperator::Kind::Input);
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0]->text, "Progressivo Iniziale|Progressivo|1");
-    // The review keeps the numbers it read until the next "Genera".
-    EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{5, 6, 7}));
+    // The review shows what the database now holds, and the references built from it.
+    EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{100, 101, 102}));
+    EXPECT_EQ(partiteTabella(),
+              (std::vector<std::string>{"2024000100", "2024000101", "2024000102"}));
     EXPECT_EQ(descrizione(0, 1), "originale");
     // The fixed connection was connected again, on the database read last.
     EXPECT_TRUE(dm_->IBDatabasePaz.connected());
@@ -177,6 +187,25 @@ TEST_F(TreDepositi, NumbersFollowTheOrderChosenByAHeaderClick) {
     atteso[3] = "101";
     atteso[2] = "102";
     EXPECT_EQ(numeri(0), atteso);
+}
+
+// A tab ordered by number moves its rows as they get their new numbers: each still gets its
+// own, in the order the tab showed them.
+TEST_F(TreDepositi, ATabOrderedByNumberShowsEachNewNumberOnItsOwnRow) {
+    dm_->dxMemDataDepositi.SortBy("numero", SortDirection::Descending); // 7, 6, 5
+    numera("100");
+    Numeri atteso = prima_;
+    atteso[1] = "100";
+    atteso[3] = "101";
+    atteso[2] = "102";
+    EXPECT_EQ(numeri(0), atteso);
+    EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{102, 101, 100}));
+    const TMemTable& t = dm_->dxMemDataDepositi;
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        const auto autoid = std::get<std::int64_t>(t.valueAt(r, t.fieldIndex("AUTOID")));
+        EXPECT_EQ(std::to_string(std::get<std::int64_t>(t.valueAt(r, t.fieldIndex("numero")))),
+                  atteso[static_cast<int>(autoid)]);
+    }
 }
 
 TEST_F(TreDepositi, AnswersOfThePrompt) {
@@ -275,6 +304,7 @@ TEST_F(TreDepositi, ALockConflictChangesNoNumber) {
         }
         EXPECT_EQ(numeri(0), prima_);
         EXPECT_EQ(descrizione(0, bloccato), "originale");
+        EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{5, 6, 7}));
     }
     // Nothing is left half done: the next run numbers every deposit.
     numera("100");
