@@ -106,10 +106,10 @@ void EstrazioneDatabase::esegui() {
         saltato_ = true;
         return;
     }
-    confermaMovimentiSenzaAnagrafica();
 
     controllaInterruzione();
     riempiStaging();
+    confermaMovimentiSenzaAnagrafica(dm_.IBDataSetExport.RecordCount());
     controllaInterruzione();
     op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
     dm_.controllocodicefiscale();
@@ -143,7 +143,18 @@ bool EstrazioneDatabase::confermaPagamentiSenzaNumero() {
                                     " non associati a fatture. Continuare comunque?");
 }
 
-void EstrazioneDatabase::confermaMovimentiSenzaAnagrafica() {
+void EstrazioneDatabase::confermaMovimentiSenzaAnagrafica(int letti) {
+    // A count costs a third of the search: the movements are looked for only when the join
+    // read fewer than there are.
+    FbStatement conta(db_, tr_, sql::ContaMovimenti);
+    conta.setParamDate("Data1", dataDa_);
+    conta.setParamDate("Data2", dataAl_.endOfDay());
+    conta.execute();
+    const std::int64_t tutti = conta.asInteger(0);
+    conta.close();
+    if (tutti <= letti)
+        return;
+
     FbStatement q(db_, tr_, sql::MovimentiSenzaAnagrafica);
     q.setParamDate("Data1", dataDa_);
     q.setParamDate("Data2", dataAl_.endOfDay());

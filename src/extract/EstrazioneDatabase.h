@@ -38,7 +38,8 @@ public:
 
 private:
     bool confermaPagamentiSenzaNumero();
-    void confermaMovimentiSenzaAnagrafica();
+    // `letti`: the movements that the movements' join read.
+    void confermaMovimentiSenzaAnagrafica(int letti);
     void riempiStaging();
     void caricaDocumenti();
     void smistaMovimenti();

@@ -12,6 +12,11 @@ inline constexpr const char* Movimenti =
     "contab,anagrafica where contab.codice_cliente=anagrafica.codice_cliente and  tipo in "
     "(0,1,12) and data between :Data1 and  :Data2";
 
+// Movements of the period with or without a master record: more than the movements' join
+// read means that some have none.
+inline constexpr const char* ContaMovimenti =
+    "select count(*) from contab where tipo in (0,1,12) and data between :Data1 and :Data2";
+
 // Movements of the period that the movements' join leaves out: their patient has no master
 // record. Deposits without a number are not exported anyway.
 inline constexpr const char* MovimentiSenzaAnagrafica =
