@@ -6,11 +6,11 @@
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
 #include "support/PraticaScenario.h"
+#include "widgets/DateField.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>

@@ -3,6 +3,7 @@
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
+#include "widgets/DateField.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TRiepilogoDlg.h"
 #include "journal/Giornale.h"
@@ -12,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>

@@ -2,12 +2,12 @@
 #include "app/ClickableLabel.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
+#include "widgets/DateField.h"
 #include "support/FixtureDb.h"
 #include "support/PraticaScenario.h"
 #include "widgets/UiPrompts.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
