@@ -14,7 +14,6 @@ namespace {
 UiPrompts makeDefaults() {
     UiPrompts p;
     p.confirm = defaultConfirm;
-    p.confirmNo = defaultConfirmNo;
     p.showWarning = defaultShowWarning;
     p.showError = defaultShowError;
     p.saveFileName = [](QWidget* parent, const QString& filter, const QString& suffix) {
