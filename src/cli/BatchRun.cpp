@@ -7,8 +7,8 @@
 #include "data/TDataModule1.h"
 #include "export/FileEsportazione.h"
 #include "extract/CartellaInUso.h"
-#include "platform/Interruzione.h"
 #include "journal/Riepilogo.h"
+#include "platform/Interruzione.h"
 
 #include <algorithm>
 #include <fstream>

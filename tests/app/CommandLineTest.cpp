@@ -130,7 +130,7 @@ TEST_F(CommandLine, SuccessListsEveryFileWrittenWithItsLines) {
     // The files, the summary written with them, then the summary itself.
     ASSERT_GT(r.size(), 8u) << e.out;
     const char* nomi[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
-                          "RAODO_Incassi.txt", "RAODO_Ricavi.txt", "RARiepilogo.txt"};
+                          "RAODO_Incassi.txt", "RAODO_Ricavi.txt",  "RARiepilogo.txt"};
     EXPECT_EQ(r[6], "");
     EXPECT_EQ(r[7], "RIEPILOGO ESPORTAZIONE LEDRIX");
     for (std::size_t i = 0; i < 6; ++i) {

@@ -3,11 +3,11 @@
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
-#include "widgets/DateField.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TRiepilogoDlg.h"
 #include "journal/Giornale.h"
 #include "support/PraticaScenario.h"
+#include "widgets/DateField.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 

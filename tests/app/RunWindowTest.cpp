@@ -2,9 +2,9 @@
 #include "app/ClickableLabel.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
-#include "widgets/DateField.h"
 #include "support/FixtureDb.h"
 #include "support/PraticaScenario.h"
+#include "widgets/DateField.h"
 #include "widgets/UiPrompts.h"
 
 #include <QApplication>
