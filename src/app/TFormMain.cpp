@@ -165,7 +165,8 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     setTabOrder(DateTimePickerAl, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Label3);
-    setTabOrder(Label3, cxGrid1->tabs()->tabBar());
+    setTabOrder(Label3, Button6);
+    setTabOrder(Button6, cxGrid1->tabs()->tabBar());
 
     // Below this size "Configura", kept at the right edge, would cover the "Al" date, and
     // the grid would have no room for a row.

@@ -130,13 +130,6 @@ std::string causaErroreDatabase(const EDatabaseError& e) {
     if (e.ha(isc_login))
         return "utente o password non validi: controllare user e pwd nella sezione [Database] "
                "di config.ini";
-    // Before the I/O error that comes with it: the file is there, another engine holds it.
-    if (e.ha(isc_already_opened))
-        return "il database è già aperto da un altro motore di Firebird, di norma dal server "
-               "Firebird dello studio (oppure da un'altra copia del programma che lo apre senza "
-               "server): per leggerlo mentre il server lo usa, indicare in config.ini il nome o "
-               "l'indirizzo del server davanti al percorso (per esempio "
-               "SERVER:C:\\Vort\\Tavelin\\database\\PAZIENTI.GDB oppure localhost:percorso)";
     if (e.ha(isc_lock_dir_access)) {
         if (const auto cartella = variabileAmbiente("FIREBIRD_LOCK");
             cartella && !cartella->empty())

@@ -358,6 +358,7 @@ TEST(TFormMain, TabGoesThroughTheWindowAndOutOfTheGrid) {
                                    w.Button2,
                                    w.Button3,
                                    w.Label3,
+                                   w.Button6,
                                    w.cxGrid1->tabs()->tabBar(),
                                    anagr->tableView(),
                                    w.Button1};

@@ -88,8 +88,8 @@ TEST(QtOperator, QuestionThatCanLoseDataDefaultsToNo) {
         EXPECT_EQ(op.goOnDespite(Lacuna::PagamentiSenzaConto, "Continuare comunque?"), yes);
         EXPECT_TRUE(shown);
         EXPECT_EQ(text, "Continuare comunque?");
-        EXPECT_EQ(predefinito, "No");
-        EXPECT_EQ(esc, "No");
+        EXPECT_EQ(predefinito, "&No");
+        EXPECT_EQ(esc, "&No");
     }
 }
 

@@ -68,7 +68,7 @@ TEST(GiaEsportatoQuestion, TheBoxDefaultsToNo) {
         {"Sì",
          [](QMessageBox& b) {
              for (QAbstractButton* x : b.buttons())
-                 if (x->text() == "Sì")
+                 if (x->text() == "&Sì")
                      x->click();
          },
          true},
@@ -87,7 +87,7 @@ TEST(GiaEsportatoQuestion, TheBoxDefaultsToNo) {
         EXPECT_EQ(op.confirmAlreadyExported("Il periodo … Esportare comunque?"), c.atteso);
         EXPECT_TRUE(shown);
         EXPECT_EQ(testo, "Il periodo … Esportare comunque?");
-        EXPECT_EQ(predefinito, "No");
+        EXPECT_EQ(predefinito, "&No");
     }
 }
 

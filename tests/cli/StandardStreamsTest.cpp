@@ -23,6 +23,12 @@ std::string contenuto(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The summary names its folder and hour and counts "righe" of its own: it is left out of the
+// comparisons.
+bool riepilogo(const std::string& nome) {
+    return nome.ends_with("Riepilogo.txt");
+}
+
 TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
     TempDir dir;
     Pratica p(dir, "a.fdb");
@@ -43,7 +49,7 @@ TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
         ProgrammaInCorso programma(
             programmaAccanto("ledrix-export-batch"),
             {"--batch", "--config", dir.file("config.ini"), "--cartella", dir.file(cartella),
-             "--dal", "2024-03-01", "--al", "2024-03-31"},
+             "--dal", "2024-03-01", "--al", "2024-03-31", "--pagamenti-senza-conto", "continua"},
             dir.path(), chiusi, {"FIREBIRD_LOCK=" + dir.file("lock-" + cartella)});
         return programma.attendi();
     };
@@ -59,7 +65,7 @@ TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
     std::vector<fs::path> aperti{p.nome(), config};
     for (const char* cartella : {"chiusi", "lock-chiusi"})
         for (const auto& f : fs::recursive_directory_iterator(dir.path() / cartella))
-            if (f.is_regular_file())
+            if (f.is_regular_file() && !riepilogo(f.path().filename().string()))
                 aperti.push_back(f.path());
     for (const fs::path& f : aperti) {
         const std::string c = contenuto(f);
@@ -71,9 +77,11 @@ TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
     for (const char* cartella : {"chiusi", "dopo"}) {
         EXPECT_EQ(nomiNellaCartella(dir.path() / cartella), nomi) << cartella;
         for (const std::string& nome : nomi)
-            EXPECT_EQ(contenuto(dir.path() / cartella / nome),
-                      contenuto(dir.path() / "prima" / nome))
-                << cartella << "/" << nome;
+            if (!riepilogo(nome)) {
+                EXPECT_EQ(contenuto(dir.path() / cartella / nome),
+                          contenuto(dir.path() / "prima" / nome))
+                    << cartella << "/" << nome;
+            }
     }
 }
 

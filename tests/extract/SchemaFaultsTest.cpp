@@ -93,13 +93,11 @@ TEST_F(DatabaseSbagliato, HeldByAnotherEngine) {
     Estrazione e(dir, {pratica.nome()});
     const std::string testo = erroreDi(e);
     EXPECT_EQ(testo.rfind("Database «DB1» (" + pratica.nome() +
-                              "): il database è già aperto da un altro motore di Firebird, di "
-                              "norma dal server Firebird dello studio",
+                              "): il database è già aperto dal server Firebird dello studio",
                           0),
               0u)
         << testo;
-    EXPECT_NE(testo.find("indicare in config.ini il nome o l'indirizzo del server davanti al "
-                         "percorso"),
+    EXPECT_NE(testo.find("in config.ini scriverne il percorso preceduto dal nome del server"),
               std::string::npos)
         << testo;
     EXPECT_NE(testo.find("Database already opened with engine instance"), std::string::npos)
