@@ -20,7 +20,7 @@ namespace ledrix {
 namespace {
 
 ListDialogSize& sessionSize() {
-    // The spec's client area is the least it opens at.
+    // The dialog's designed client area is the least it opens at.
     static ListDialogSize size(QSize(653, 411));
     return size;
 }

@@ -51,7 +51,7 @@ ViewDef conflictView(TMemTable& list) {
 }
 
 ListDialogSize& sessionSize() {
-    // The spec's client area is the least it opens at.
+    // The dialog's designed client area is the least it opens at.
     static ListDialogSize size(QSize(727, 312));
     return size;
 }
