@@ -4,6 +4,7 @@
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
+#include "dialogs/TRiepilogoDlg.h"
 #include "data/TDataModule1.h"
 #include "support/PraticaScenario.h"
 #include "widgets/DateField.h"
@@ -149,9 +150,9 @@ TEST_F(FinestraDati, TipoPagamentoSenzaContoEIncassoSenzaFattura) {
     QString terminata;
     QTimer chiudi;
     QObject::connect(&chiudi, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            terminata = box->text();
-            box->accept();
+        if (auto* dlg = qobject_cast<TRiepilogoDlg*>(QApplication::activeModalWidget())) {
+            terminata = dlg->windowTitle();
+            dlg->accept();
         }
     });
     chiudi.start(10);
