@@ -428,7 +428,9 @@ void IniFile::ReplaceSection(std::string_view section,
     // A name that would make its line a header or a comment takes the general way, which
     // gives such a line its own meaning.
     for (const auto& [name, value] : lines) {
-        const std::string_view t = trim(singleLine(name));
+        // The view must not outlive the line it looks into.
+        const std::string linea = singleLine(name);
+        const std::string_view t = trim(linea);
         if (!t.empty() && (t.front() == '[' || t.front() == ';')) {
             for (const auto& [n, v] : lines)
                 WriteString(section, n, v);
