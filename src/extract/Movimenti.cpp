@@ -216,20 +216,25 @@ void SmistamentoMovimenti::movimento() {
     }
 }
 
+SmistamentoMovimenti::ImportiRiga SmistamentoMovimenti::importiAlCentesimo() {
+    std::string arrotondati;
+    const ImportiRiga i{centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
+                        centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati),
+                        centesimi("IMPORTORA", IMPORTORA.asCurrency(), arrotondati),
+                        centesimi("IMPORTOIVA", IMPORTOIVA.asCurrency(), arrotondati)};
+    if (!arrotondati.empty())
+        rilievi_.arrotondato(rilevato(), arrotondati + "; totale " +
+                                             CurrToStrF(i.importo + i.bollo + i.ra + i.iva, 2));
+    return i;
+}
+
 void SmistamentoMovimenti::fattura() {
     // Everything that can fail (the number conversion) is read before the row is appended.
     const std::string numeroTesto = NUMERO.asString();
     const std::int32_t numero = numeroIntero(numeroTesto);
     const TDateTime data = DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
-    std::string arrotondati;
-    const Currency importo = centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
-                   bollo = centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati),
-                   ra = centesimi("IMPORTORA", IMPORTORA.asCurrency(), arrotondati),
-                   iva = centesimi("IMPORTOIVA", IMPORTOIVA.asCurrency(), arrotondati);
-    if (!arrotondati.empty())
-        rilievi_.arrotondato(rilevato(),
-                             arrotondati + "; totale " + CurrToStrF(importo + bollo + ra + iva, 2));
+    const auto [importo, bollo, ra, iva] = importiAlCentesimo();
     const std::string cognome = COGNOME.asString(), nome = NOME.asString();
     const int ente = indiceEnte();
     const std::string tipoPag = TIPOPAG.asString();
@@ -367,14 +372,7 @@ void SmistamentoMovimenti::incasso() {
         partita = Anno4(data) + "0000000";
     }
 
-    std::string arrotondati;
-    const Currency importo = centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
-                   bollo = centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati),
-                   ra = centesimi("IMPORTORA", IMPORTORA.asCurrency(), arrotondati),
-                   iva = centesimi("IMPORTOIVA", IMPORTOIVA.asCurrency(), arrotondati);
-    if (!arrotondati.empty())
-        rilievi_.arrotondato(rilevato(),
-                             arrotondati + "; totale " + CurrToStrF(importo + bollo + ra + iva, 2));
+    const auto [importo, bollo, ra, iva] = importiAlCentesimo();
     const std::string tipoPag = TIPOPAG.asString();
     std::string tipoPagLedrix, coin;
     bool tipoPagNoto = false;

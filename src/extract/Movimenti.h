@@ -28,6 +28,13 @@ public:
     void movimento();
 
 private:
+    // The four amounts of the staging row, each to the cent (halves away from zero); a row
+    // whose amounts were rounded is noted for the warning with its total.
+    struct ImportiRiga {
+        Currency importo, bollo, ra, iva;
+    };
+    ImportiRiga importiAlCentesimo();
+
     void fattura();
     void deposito();
     void incasso();
