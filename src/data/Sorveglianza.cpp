@@ -90,7 +90,10 @@ private:
                 const std::lock_guard chiamata(p->m);
                 if (!p->attiva)
                     continue;
-                if (p->passo == 0 && (interrompi || ora - p->inizio >= oltre)) {
+                // A login is let go a grace later: the client's own connect timeout, of the
+                // same length, then answers first with the more telling cause.
+                const auto limiteChiamata = p->primaDellAccesso ? oltre + grazia : oltre;
+                if (p->passo == 0 && (interrompi || ora - p->inizio >= limiteChiamata)) {
                     p->passo = 1;
                     p->ultimoPasso = ora;
                     if (p->primaDellAccesso) {

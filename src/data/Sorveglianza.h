@@ -17,7 +17,8 @@
 // The login of a new attachment has no handle to cancel until it returns: a server that
 // stalls in the middle of the handshake is let go by shutting down the network connections
 // that the login opened (ConnessioniDiRete), which fails the login at once. (The client's
-// connect timeout only covers the time before the server's first answer.)
+// connect timeout only covers the time before the server's first answer; the links are cut a
+// grace after the limit, so that this timeout, when it applies, answers first.)
 //
 // A stop requested from outside (platform/Interruzione.h) is treated as an overrun of every
 // call in progress, at once: the call fails and the caller throws EInterruzione.
