@@ -47,7 +47,7 @@ options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
-    -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF
     -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_icu=OFF
     -DFEATURE_zstd=OFF -DFEATURE_testlib=ON -DFEATURE_style_windowsvista=ON
 )
@@ -61,6 +61,20 @@ fi
 t0=$(date +%s)
 src=$ledrix_cache/src/qtbase-$qt_version
 debian_version=$(fetch_debian_source qt6-base "$qt_version" "$src")
+# Windows print support calls the DirectWrite font engine whenever DirectWrite is there, but
+# Qt Gui builds that engine only with Direct2D too, which is off here: the calls are kept to
+# the same condition as the engine (otherwise Qt6PrintSupport.dll does not link).
+sed -i 's/^#if QT_CONFIG(directwrite)$/#if QT_CONFIG(directwrite) \&\& QT_CONFIG(direct2d)/' \
+    "$src/src/printsupport/platform/windows/qprintengine_win.cpp"
+# Debian's source leaves out Wacom's Wintab headers (src/3rdparty/wintab): the windows
+# platform plugin is built without the Wintab tablet driver (pens still work through Windows'
+# own pointer messages, which need no Wintab).
+win=$src/src/plugins/platforms/windows
+sed -i 's/^#if QT_CONFIG(tabletevent)$/#if QT_CONFIG(tabletevent) \&\& defined(LEDRIX_WITH_WINTAB)/' \
+    "$win/qwindowscontext.cpp"
+sed -i 's|^#  include "qwindowstabletsupport.h"$|// & (no Wintab)|' "$win/qwindowspointerhandler.cpp"
+sed -i 's/CONDITION QT_FEATURE_tabletevent$/CONDITION QT_FEATURE_tabletevent AND LEDRIX_WITH_WINTAB/' \
+    "$win/CMakeLists.txt"
 t1=$(date +%s)
 echo "Sorgenti qt6-base $debian_version pronte in $((t1 - t0)) s"
 

@@ -91,7 +91,11 @@ const Entries& entries() {
 
 std::vector<std::filesystem::path> clientCandidates() {
 #ifdef _WIN32
-    return {executableFolder() / L"fbclient.dll", L"fbclient.dll"};
+    // A client put beside the program by hand wins; then the practice's own one (its
+    // Firebird installation puts it on the search path), which matches its server; last the
+    // client the installer brings, in a folder of its own so that it never hides either.
+    return {executableFolder() / L"fbclient.dll", L"fbclient.dll",
+            executableFolder() / L"firebird" / L"fbclient.dll"};
 #else
     return {"libfbclient.so.2", "libfbclient.so"};
 #endif

@@ -51,9 +51,12 @@ TEST(FbClient, IlPrimoCandidatoCheSiCaricaVale) {
     const auto candidati = fbclient::clientCandidates();
     ASSERT_GE(candidati.size(), 2u);
 #ifdef _WIN32
-    EXPECT_EQ(candidati.front().filename(), "fbclient.dll");
-    EXPECT_TRUE(candidati.front().is_absolute());
-    EXPECT_EQ(candidati.back(), "fbclient.dll");
+    // Beside the program, then the system's search, then the installer's own copy.
+    ASSERT_EQ(candidati.size(), 3u);
+    EXPECT_EQ(candidati[0].filename(), "fbclient.dll");
+    EXPECT_TRUE(candidati[0].is_absolute());
+    EXPECT_EQ(candidati[1], "fbclient.dll");
+    EXPECT_EQ(candidati[2], candidati[0].parent_path() / "firebird" / "fbclient.dll");
 #else
     EXPECT_EQ(candidati.front(), "libfbclient.so.2");
 #endif

@@ -1,5 +1,6 @@
 // Connections through the Firebird server on this machine (host:path names). Skipped unless
-// LEDRIX_FB_SERVER names the server.
+// LEDRIX_FB_SERVER names the server. The Windows build runs them under Wine too, with the
+// Windows client against the same Linux server.
 #include "data/Firebird.h"
 #include "data/NessunOperatore.h"
 #include "data/TDataModule1.h"
@@ -54,7 +55,7 @@ TEST(FirebirdServer, WrongPasswordGivesTheServerTextWithoutThePassword) {
 TEST(FirebirdServer, DataModuleReachesTheConfigurationDatabaseThroughHost) {
     LEDRIX_REQUIRE_SERVER();
     TempDir dir;
-    const std::string path = dir.file("config.fdb");
+    const std::string path = serverPath(dir.file("config.fdb"));
     createConfigDb(serverHost() + ":" + path, serverLogin());
     writeConfigIni(dir.path() / "config.ini",
                    "[Database]\nhost=" + serverHost() + "\nconfig=" + path +

@@ -3,6 +3,7 @@
 #include "data/FbCharset.h"
 #include "demo/DemoSchema.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +18,9 @@ namespace ledrix::test {
 
 TempDir::TempDir() {
     std::random_device rd;
-    const fs::path base = fs::temp_directory_path();
+    // The Windows tests under Wine put theirs where the Linux test server can write too.
+    const char* chosen = std::getenv("LEDRIX_TEST_TMPDIR");
+    const fs::path base = chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path p = base / ("ledrix-test-" + std::to_string(rd()));
         std::error_code ec;
@@ -235,8 +238,19 @@ std::string serverHost() {
     return s && *s ? s : "127.0.0.1";
 }
 
+std::string serverPath(const std::string& path) {
+#ifdef _WIN32
+    if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') {
+        std::string unix = path.substr(2);
+        std::replace(unix.begin(), unix.end(), '\\', '/');
+        return unix;
+    }
+#endif
+    return path;
+}
+
 std::string serverDbName(const TempDir& dir, std::string_view file) {
-    return serverHost() + ":" + dir.file(file);
+    return serverHost() + ":" + serverPath(dir.file(file));
 }
 
 void writeConfigIni(const fs::path& path, std::string_view utf8Text) {

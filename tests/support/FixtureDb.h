@@ -108,6 +108,9 @@ bool serverAvailable();
 // needs the server fails without one instead of being skipped.
 bool serverRequired();
 std::string serverHost();
+// A file of this program as the test server names it: the same path, except for a Windows
+// program under Wine, whose drive Z: is the root of the Linux server's file system.
+std::string serverPath(const std::string& path);
 // host + ":" + dir/file: a database name served by the test server.
 std::string serverDbName(const TempDir& dir, std::string_view file);
 #define LEDRIX_REQUIRE_SERVER()                                                                    \
