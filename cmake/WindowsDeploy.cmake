@@ -10,7 +10,8 @@ set(LEDRIX_QT_TRANSLATIONS "/usr/share/qt6/translations" CACHE PATH
 
 install(TARGETS ledrix-export ledrix-export-batch RUNTIME DESTINATION .)
 
-# Qt: the modules the window links and the plugins it loads.
+# Qt: the modules the window links and the plugins it loads (Windows printing is inside
+# Qt6PrintSupport.dll itself).
 foreach(module Core Gui Widgets PrintSupport)
   install(IMPORTED_RUNTIME_ARTIFACTS Qt6::${module} DESTINATION .)
 endforeach()
@@ -20,10 +21,11 @@ if(NOT _qt_core_dll)
 endif()
 get_filename_component(_qt_prefix "${_qt_core_dll}" DIRECTORY)
 get_filename_component(_qt_prefix "${_qt_prefix}" DIRECTORY)
+# The programs and tests run from the build folder find Qt's plugins (offscreen too) where Qt
+# is installed. (Under Wine a path from / is one on the current drive, Z:, the Linux root.)
+file(WRITE ${CMAKE_BINARY_DIR}/qt.conf "[Paths]\nPrefix = ${_qt_prefix}\n")
 install(FILES ${_qt_prefix}/plugins/platforms/qwindows.dll DESTINATION plugins/platforms)
 install(FILES ${_qt_prefix}/plugins/styles/qwindowsvistastyle.dll DESTINATION plugins/styles)
-install(FILES ${_qt_prefix}/plugins/printsupport/windowsprintersupport.dll
-        DESTINATION plugins/printsupport)
 install(FILES ${LEDRIX_QT_TRANSLATIONS}/qtbase_it.qm DESTINATION translations)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/qt.conf DESTINATION .)
 

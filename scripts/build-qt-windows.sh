@@ -61,11 +61,14 @@ fi
 t0=$(date +%s)
 src=$ledrix_cache/src/qtbase-$qt_version
 debian_version=$(fetch_debian_source qt6-base "$qt_version" "$src")
-# Windows print support calls the DirectWrite font engine whenever DirectWrite is there, but
-# Qt Gui builds that engine only with Direct2D too, which is off here: the calls are kept to
-# the same condition as the engine (otherwise Qt6PrintSupport.dll does not link).
+# Qt Gui builds its DirectWrite font engine and font database only with Direct2D, which is
+# off here, but the Windows print support and the windows platform plugin use them whenever
+# DirectWrite is there: their uses are kept to the same condition (otherwise neither
+# Qt6PrintSupport.dll nor qwindows.dll links; the plugin's default GDI font database stays).
 sed -i 's/^#if QT_CONFIG(directwrite)$/#if QT_CONFIG(directwrite) \&\& QT_CONFIG(direct2d)/' \
     "$src/src/printsupport/platform/windows/qprintengine_win.cpp"
+sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+    "$src/src/plugins/platforms/windows/qwindowsintegration.cpp"
 # Debian's source leaves out Wacom's Wintab headers (src/3rdparty/wintab): the windows
 # platform plugin is built without the Wintab tablet driver (pens still work through Windows'
 # own pointer messages, which need no Wintab).

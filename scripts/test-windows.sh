@@ -72,8 +72,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 120 "$WINESERVER" -w
 fi
 
-# The tests find Qt, its plugins, the MinGW runtime and the Firebird client where the
-# installer takes them from. Their databases are made by the Linux server on 127.0.0.1, in a
+# The tests find Qt, the MinGW runtime and the Firebird client where the installer takes them
+# from (and Qt's test library where Qt was installed; qt.conf in the build folder points Qt
+# at its plugins there, offscreen among them). Wine passes no QT_ variable to its programs. Their databases are made by the Linux server on 127.0.0.1, in a
 # folder both may write.
 readback=$build/xls-readback
 rm -rf "$readback"
@@ -83,8 +84,7 @@ mkdir -p "$wine_tmp"
 chmod 1777 "$wine_tmp"
 (
     umask 000
-    export WINEPATH="$(winpath "$dist");$(winpath "$dist/firebird")"
-    export QT_PLUGIN_PATH=$(winpath "$dist/plugins") QT_QPA_PLATFORM=offscreen
+    export WINEPATH="$(winpath "$dist");$(winpath "$dist/firebird");$(winpath "$LEDRIX_QT_WINDOWS/bin")"
     export LEDRIX_TEST_TMPDIR=$(winpath "$wine_tmp")
     export LEDRIX_FB_SERVER=${LEDRIX_FB_SERVER:-127.0.0.1}
     export LEDRIX_FB_PASSWORD=${LEDRIX_FB_PASSWORD:-masterkey} LEDRIX_FB_SERVER_REQUIRED=1

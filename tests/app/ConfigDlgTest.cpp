@@ -2,16 +2,20 @@
 #include "config/TConfigurazione.h"
 #include "dialogs/TConfigDlg.h"
 #include "dialogs/TRecordDlg.h"
+#include "widgets/TextFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -99,8 +103,12 @@ TEST_F(ConfigDlgTest, PagesAndControlsShowTheSettings) {
     EXPECT_EQ(dlg->ComboBoxPeriodo->currentText(), "Mese Corrente");
     EXPECT_EQ(items(dlg->ListBoxAssPagamenti), (QStringList{"BA=D00001", "CA=D00002"}));
     EXPECT_EQ(items(dlg->ListBoxAssEnti), QStringList{"01234567890=00000077"});
-    EXPECT_EQ(dlg->EditRAn->width(), 60);
-    EXPECT_EQ(dlg->EditTipoRecordIVA->width(), 37);
+    // The boxes keep their design width unless this platform's font needs more for the value.
+    EXPECT_EQ(dlg->EditRAn->width(),
+              std::max(60, lineEditWidthFor(*dlg->EditRAn, dlg->EditRAn->text())));
+    EXPECT_EQ(
+        dlg->EditTipoRecordIVA->width(),
+        std::max(37, lineEditWidthFor(*dlg->EditTipoRecordIVA, dlg->EditTipoRecordIVA->text())));
 }
 
 TEST_F(ConfigDlgTest, OkCopiesBackAndSavesEveryKey) {
@@ -318,14 +326,16 @@ TEST_F(ConfigDlgTest, ExportFolderKeptUnlessFolderOrFlagChanges) {
     config->setCartellaEsportazione("/tmp/scelta");
     dlg->show();
     dlg->accept();
-    EXPECT_EQ(config->CartellaEsportazione(), "/tmp/scelta/");
+    EXPECT_EQ(config->CartellaEsportazione(),
+              std::string("/tmp/scelta") + TConfigurazione::separatore());
 
     TConfigDlg second;
     second.Config = config.get();
     second.show();
     second.EditFolder->setText("/tmp/altra");
     second.accept();
-    EXPECT_EQ(config->CartellaEsportazione(), "/tmp/altra/");
+    EXPECT_EQ(config->CartellaEsportazione(),
+              std::string("/tmp/altra") + TConfigurazione::separatore());
 }
 
 TEST_F(ConfigDlgTest, FolderPickerFillsTheBoxAndCancelKeepsIt) {
@@ -333,9 +343,11 @@ TEST_F(ConfigDlgTest, FolderPickerFillsTheBoxAndCancelKeepsIt) {
     prompts.folders = {"/tmp/nuova/"};
     dlg->SpeedButton7->click();
     EXPECT_EQ(prompts.folderStarts, QStringList{"/tmp/esporta"});
-    EXPECT_EQ(dlg->EditFolder->text(), "/tmp/nuova");
+    // The picked folder as the system writes it (backslashes on Windows).
+    const QString picked = QDir::toNativeSeparators(QStringLiteral("/tmp/nuova"));
+    EXPECT_EQ(dlg->EditFolder->text(), picked);
     dlg->SpeedButton7->click(); // cancelled
-    EXPECT_EQ(dlg->EditFolder->text(), "/tmp/nuova");
+    EXPECT_EQ(dlg->EditFolder->text(), picked);
 }
 
 TEST_F(ConfigDlgTest, FailedSaveKeepsTheDialogOpen) {
