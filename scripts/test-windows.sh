@@ -129,7 +129,8 @@ for line in open(src, encoding="cp1252").read().splitlines():
     if line.startswith("["):
         section = line
     elif section == "[Generale]" and key == "CartellaSalvataggio":
-        line = key + "=" + folder
+        # The files straight in the folder, without a subfolder of the day.
+        line = key + "=" + folder + "\nCreaSottocartelle=0"
     elif section == "[Database]" and key == "pwd":
         line = key + "=" + pwd
     elif (section == "[Database]" and key == "config") or (section == "[File]" and eq):
@@ -151,7 +152,16 @@ compare_exports() { # FOLDER-A FOLDER-B WHAT
     [ "$(cd "$a" && ls)" = "$(cd "$b" && ls)" ] ||
         fail "$3: file diversi: $(cd "$a" && ls | tr '\n' ' ') / $(cd "$b" && ls | tr '\n' ' ')"
     for f in "$a"/*; do
-        cmp "$f" "$b/$(basename "$f")" >&2 || fail "$3: $(basename "$f") diverso"
+        case "$f" in
+        *Riepilogo.txt)
+            # The summary says when, on which computer and into which folder: the rest of it
+            # must be the same.
+            cmp <(grep -av "^Esportazione del \|^Cartella: " "$f") \
+                <(grep -av "^Esportazione del \|^Cartella: " "$b/$(basename "$f")") >&2 ||
+                fail "$3: $(basename "$f") diverso"
+            ;;
+        *) cmp "$f" "$b/$(basename "$f")" >&2 || fail "$3: $(basename "$f") diverso" ;;
+        esac
         n=$((n + 1))
     done
     [ "$n" -ge 7 ] || fail "$3: solo $n file"
