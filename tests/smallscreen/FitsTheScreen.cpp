@@ -33,7 +33,6 @@ void expectInSight(QAbstractButton& b, QWidget& window) {
         if (auto* area = qobject_cast<QScrollArea*>(p))
             area->ensureWidgetVisible(&b);
     EXPECT_TRUE(b.isVisible());
-    EXPECT_TRUE(b.isEnabled());
     const QRect inWindow(b.mapTo(&window, QPoint(0, 0)), b.size());
     EXPECT_TRUE(window.rect().contains(inWindow))
         << text(inWindow) << " in " << text(window.rect());
@@ -69,6 +68,7 @@ void expectFitsTheScreen(QWidget& window, const QStringList& closers, const QStr
         EXPECT_GE(window.height(), least.height());
     }
     const QList<QAbstractButton*> buttons = window.findChildren<QAbstractButton*>();
+    bool wayOut = closers.isEmpty();
     for (const QString& wanted : closers) {
         QAbstractButton* found = nullptr;
         for (QAbstractButton* b : buttons)
@@ -79,7 +79,10 @@ void expectFitsTheScreen(QWidget& window, const QStringList& closers, const QStr
             continue;
         }
         expectInSight(*found, window);
+        // "Salva" waits for a name; "Annulla" is always there.
+        wayOut = wayOut || found->isEnabled();
     }
+    EXPECT_TRUE(wayOut) << "every closing button is disabled";
 }
 
 } // namespace ledrix::test

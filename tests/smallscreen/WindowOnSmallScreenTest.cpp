@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -74,16 +75,19 @@ protected:
         dm.reset();
     }
 
-    // Answers as a clerk who reads every window and goes on: OK to the lists and reports,
-    // "Sì" to the questions (to see what follows them), the export folder in the picker.
+    // Answers as a clerk who reads every window and goes on: OK to the lists and reports
+    // (after a look at the file picker of each list), "Sì" to the questions (to see what
+    // follows them), the export folder in the folder picker.
     void answer(QWidget& w) {
-        if (auto* d = qobject_cast<TCodFiscDlg*>(&w))
+        if (auto* d = qobject_cast<TCodFiscDlg*>(&w)) {
+            lookAtPickerOf(d->ButtonE);
             d->OKBtn->click();
-        else if (auto* d = qobject_cast<TAnagraficheDlg*>(&w))
+        } else if (auto* d = qobject_cast<TAnagraficheDlg*>(&w)) {
+            lookAtPickerOf(d->ButtonSalva);
             d->OKBtn->click();
-        else if (auto* d = qobject_cast<TRiepilogoDlg*>(&w))
+        } else if (auto* d = qobject_cast<TRiepilogoDlg*>(&w)) {
             d->OKBtn->click();
-        else if (auto* box = qobject_cast<QMessageBox*>(&w)) {
+        } else if (auto* box = qobject_cast<QMessageBox*>(&w)) {
             QAbstractButton* go = box->defaultButton();
             for (QAbstractButton* b : box->buttons())
                 if (box->buttonRole(b) == QMessageBox::YesRole)
@@ -95,6 +99,20 @@ protected:
                 QString::fromStdString(dm->configurazione->CartellaEsportazione()));
             static_cast<QDialog*>(picker)->accept();
         }
+    }
+
+    // Presses `button`, which opens a file picker, and looks at the picker before cancelling
+    // it.
+    void lookAtPickerOf(QAbstractButton* button) {
+        QTimer::singleShot(0, [this] {
+            if (QWidget* picker = QApplication::activeModalWidget()) {
+                pickers << picker->windowTitle();
+                expectFitsTheScreen(*picker, test::closingButtonsOf(*picker),
+                                    picker->windowTitle());
+                picker->close();
+            }
+        });
+        button->click();
     }
 
     test::Inspector inspect() {
@@ -112,6 +130,7 @@ protected:
     QtOperator op;
     std::unique_ptr<TDataModule1> dm;
     std::unique_ptr<TFormMain> window;
+    QStringList pickers; // titles of the file pickers looked at
 };
 
 TEST_F(WindowOnSmallScreen, GeneraEsportaAndVerificaShowEveryWindowWhole) {
@@ -124,6 +143,7 @@ TEST_F(WindowOnSmallScreen, GeneraEsportaAndVerificaShowEveryWindowWhole) {
         EXPECT_TRUE(inspector.seen.contains("Controllo Codice Fiscale"));
         EXPECT_TRUE(inspector.seen.contains("Anagrafiche incomplete"));
         EXPECT_TRUE(inspector.seen.contains("Conferma"));
+        EXPECT_EQ(pickers.size(), 2); // saving each list
     }
     ASSERT_TRUE(window->Button3->isEnabled());
     QApplication::processEvents();
