@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -108,7 +109,7 @@ class Answerer {
 public:
     Answerer(Camera& camera, TFormMain& window) : camera_(camera), window_(window) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start(30);
+        timer_.start(10);
     }
 
     // A question met for the first time is answered "Sì" (to see what follows it), or with
@@ -122,6 +123,9 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(w);
             if (!progress || !progress->isVisible() || known(progresses_, w))
+                continue;
+            // Pictured once it names the database or file it works on.
+            if (!progress->labelText().contains(QLatin1Char('\n')))
                 continue;
             progresses_.emplace_back(w);
             camera_.shoot(*progress, fileName(QStringLiteral("avanzamento ") + w->windowTitle()));
@@ -247,8 +251,13 @@ void askWhatLosesData(Answerer& answerer, Camera& camera, TFormMain& window) {
     fatture->setCurrentTableRow(0);
     fatture->deleteRow();
     // A correction, marked in its cell; "Genera" over it asks first.
-    QAbstractItemModel* model = fatture->tableView()->model();
-    model->setData(model->index(0, fatture->columnOf("Cognome")), QStringLiteral("CORRETTO"));
+    QTableView* t = fatture->tableView();
+    QAbstractItemModel* model = t->model();
+    const int cognome = fatture->columnOf("Cognome");
+    model->setData(model->index(0, cognome), QStringLiteral("CORRETTO"));
+    // The marked cell in sight, its row not selected.
+    t->scrollTo(model->index(0, cognome));
+    t->setCurrentIndex(model->index(std::min(1, model->rowCount() - 1), cognome));
     QApplication::processEvents();
     camera.shoot(window, QStringLiteral("scheda_Fatture_con_una_correzione"));
     window.Button1->click();
