@@ -70,17 +70,17 @@ void expectFitsTheScreen(QWidget& window, const QStringList& closers, const QStr
     const QList<QAbstractButton*> buttons = window.findChildren<QAbstractButton*>();
     bool wayOut = closers.isEmpty();
     for (const QString& wanted : closers) {
-        QAbstractButton* found = nullptr;
-        for (QAbstractButton* b : buttons)
-            if (caption(*b) == wanted && b->isVisibleTo(&window))
-                found = b;
-        if (!found) {
-            ADD_FAILURE() << "no button \"" << wanted.toStdString() << "\"";
-            continue;
+        bool found = false;
+        for (QAbstractButton* b : buttons) {
+            if (caption(*b) != wanted || !b->isVisibleTo(&window))
+                continue;
+            found = true;
+            expectInSight(*b, window);
+            // "Salva" waits for a name; "Annulla" is always there.
+            wayOut = wayOut || b->isEnabled();
         }
-        expectInSight(*found, window);
-        // "Salva" waits for a name; "Annulla" is always there.
-        wayOut = wayOut || found->isEnabled();
+        if (!found)
+            ADD_FAILURE() << "no button \"" << wanted.toStdString() << "\"";
     }
     EXPECT_TRUE(wayOut) << "every closing button is disabled";
 }
