@@ -5,14 +5,15 @@
 // the reading goes on; then each tab, and the whole screen. Then the questions that lose data
 // are asked on purpose and answered with their default, as a stray Enter would: deleting a
 // row, "Genera" over a correction, closing the window while it reads, "Genera" of days already
-// exported, "Esporta" of nothing. Between them "Esporta" with its summary, "Verifica
-// esportazione…", the window at its minimum size, and every page of "Configura" with its
-// record dialog and its question, closed with "Annulla". The screen is the one the program
-// finds (scripts/screenshots.sh runs it under Xvfb at 1280x800, 1024x768, and 1024x768 at
-// 150%); on a small one the whole screen is pictured too, with the window and the big dialogs.
+// exported, payment types without their account, "Esporta" of nothing. Between them "Esporta" with
+// its summary, "Verifica esportazione…", the window at its minimum size, and every page of
+// "Configura" with its record dialog and its question, closed with "Annulla". The screen is the one
+// the program finds (scripts/screenshots.sh runs it under Xvfb at 1280x800, 1024x768, and 1024x768
+// at 150%); on a small one the whole screen is pictured too, with the window and the big dialogs.
 #include "app/LedrixApplication.h"
 #include "app/QtOperator.h"
 #include "app/TFormMain.h"
+#include "config/TConfigurazione.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TCodFiscDlg.h"
 #include "dialogs/TConfigDlg.h"
@@ -267,6 +268,20 @@ void askWhatLosesData(Answerer& answerer, Camera& camera, TFormMain& window) {
     window.Button1->click();
 }
 
+// Payment types left without their account in [Associazione Pagamenti]: the reading asks
+// whether to export them so ("No", the default, stops it and says what to correct). The
+// questions met before are answered "Sì" to get there.
+void withoutPaymentAccounts(Answerer& answerer, TDataModule1& dm, TFormMain& window) {
+    TNameValueList& accounts = dm.configurazione->AssociazionePagamenti;
+    const std::vector<std::string> all = accounts.lines();
+    if (all.size() < 2)
+        return;
+    accounts.setLines({all.front()});
+    answerer.yesToNewQuestions = false;
+    window.Button1->click();
+    accounts.setLines(all);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -308,6 +323,7 @@ int main(int argc, char** argv) {
         answerer.yesToNewQuestions = false;
         window.Button1->click();
         window.Button6->click();
+        withoutPaymentAccounts(answerer, *dm, window);
         // "Esporta" after a reading of days without movements would empty the files.
         window.DateTimePickerDal->setDate(QDate(2000, 1, 1));
         window.DateTimePickerAl->setDate(QDate(2000, 1, 31));
