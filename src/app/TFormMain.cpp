@@ -35,7 +35,7 @@ namespace {
 
 // "Configura" and "Auto Num." stand this far from the right edge.
 constexpr int kRightColumn = 83;
-// Room between the folder label and the window's right edge.
+// Room between the folder label and what stands right of it.
 constexpr int kLabelGap = 8;
 // The date fields end before the "Al" label at most.
 constexpr int kDateWidth = 90, kDateWidthMax = 97;
@@ -224,9 +224,13 @@ void TFormMain::showExportFolder() {
 }
 
 void TFormMain::placeExportFolder() {
-    // As wide as the path, up to the right-hand buttons; a longer one loses its middle on
-    // screen and shows whole in its tooltip.
-    const int right = width() - kLabelGap - (Button4->isVisible() ? kRightColumn : 0);
+    // As wide as the path, up to the first button after it on its row ("Verifica
+    // esportazione…" at the right edge); a longer one loses its middle on screen and shows
+    // whole in its tooltip.
+    int right = width() - kLabelGap;
+    for (const QWidget* b : {Button4, Button5, Button6})
+        if (!b->isHidden() && b->x() > Label3->x())
+            right = std::min(right, b->x() - kLabelGap);
     const QSize hint = Label3->sizeHint();
     Label3->resize(std::max(0, std::min(hint.width() + 4, right - Label3->x())), hint.height());
     Label3->setToolTip(Label3->text());

@@ -10,6 +10,7 @@
 #include "widgets/ValueText.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 
 namespace ledrix {
@@ -372,38 +374,45 @@ void GridView::fitColumn(int column) {
     int width =
         std::max(minimumColumnWidth(column), view_->horizontalHeader()->sectionSizeHint(column));
     // Measuring every value of a large year one by one would keep the clerk waiting: the
-    // advances of single characters (cached) give each value's width, and the widest one
-    // is measured whole as well.
-    const QFontMetrics fm = view_->fontMetrics();
-    std::array<int, 256> latin1{};
+    // advances of single characters (cached) rank the values, and the widest one is measured
+    // whole as the view draws it. Advances are fractional (always so at 150%): a width rounded
+    // down leaves a text a fraction of a pixel short, and the view cuts it with "...".
+    const QFontMetricsF fm(view_->font());
+    std::array<qreal, 256> latin1;
+    latin1.fill(-1);
     const auto advance = [&](QChar ch) {
         const char16_t u = ch.unicode();
         if (u >= latin1.size())
             return fm.horizontalAdvance(ch);
-        if (latin1[u] == 0)
-            latin1[u] = fm.horizontalAdvance(ch) + 1; // +1: 0 stands for "not measured yet"
-        return latin1[u] - 1;
+        if (latin1[u] < 0)
+            latin1[u] = fm.horizontalAdvance(ch);
+        return latin1[u];
     };
-    int widest = 0;
-    QString widestText;
+    qreal widest = 0;
+    int widestRow = -1;
     const int rows = shown_->rowCount();
     for (int r = 0; r < rows; ++r) {
         const QString text = shown_->data(shown_->index(r, column)).toString();
-        int w = 0;
+        qreal w = 0;
         for (const QChar ch : text)
             w += advance(ch);
         if (w > widest) {
             widest = w;
-            widestText = text;
+            widestRow = r;
         }
     }
-    widest = std::max(widest, fm.horizontalAdvance(widestText));
-    width = std::max(width, widest + cellTextPadding(*view_));
+    if (widestRow >= 0) {
+        const QModelIndex cell = shown_->index(widestRow, column);
+        widest = std::max(widest, fm.horizontalAdvance(cell.data().toString()));
+        width = std::max(width, static_cast<int>(std::ceil(widest)) + cellTextPadding(*view_));
+        // The view's own measure of the cell, its grid line added.
+        width =
+            std::max(width, view_->sizeHintForIndex(cell).width() + (view_->showGrid() ? 1 : 0));
+    }
     if (footer_) {
         const QString total = footerText(column);
         if (!total.isEmpty())
-            width = std::max(width, footer_->fontMetrics().horizontalAdvance(total) +
-                                        FooterBar::kTextPadding);
+            width = std::max(width, textWidth(footer_->font(), total) + FooterBar::kTextPadding);
     }
     view_->setColumnWidth(column, width);
 }

@@ -1,9 +1,13 @@
 #include "widgets/TextFit.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
+
+#include <cmath>
 
 namespace ledrix {
 
@@ -14,11 +18,15 @@ constexpr int kLineEditTextMargin = 2;
 constexpr int kCursorWidth = 1;
 } // namespace
 
+int textWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 int lineEditWidthFor(const QLineEdit& edit, const QString& text) {
     const QMargins tm = edit.textMargins();
     const QMargins cm = edit.contentsMargins();
-    const int w = edit.fontMetrics().horizontalAdvance(text) + 2 * kLineEditTextMargin +
-                  kCursorWidth + tm.left() + tm.right() + cm.left() + cm.right();
+    const int w = textWidth(edit.font(), text) + 2 * kLineEditTextMargin + kCursorWidth +
+                  tm.left() + tm.right() + cm.left() + cm.right();
     QStyleOptionFrame opt;
     opt.initFrom(&edit);
     opt.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &edit);
@@ -37,7 +45,7 @@ int cellTextPadding(const QTableView& view) {
 }
 
 int cellWidthFor(const QTableView& view, const QString& text) {
-    return view.fontMetrics().horizontalAdvance(text) + cellTextPadding(view);
+    return textWidth(view.font(), text) + cellTextPadding(view);
 }
 
 } // namespace ledrix

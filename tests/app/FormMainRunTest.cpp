@@ -1,3 +1,4 @@
+#include "app/ColumnsWhole.h"
 #include "app/ProgressOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
@@ -386,34 +387,27 @@ TEST_F(FormMainRun, AutoNumRenumbersTheDepositsInTheOrderOfTheirTab) {
     EXPECT_EQ(shown, (QStringList{"100/2024000100", "101/2024000101"}));
 }
 
-TEST_F(FormMainRun, AfterGeneraEveryColumnShowsItsValuesAndTotalWhole) {
+// After every "Genera", not only the first: "Descrizione 2" and the codes came one pixel
+// short of what the view draws and ended in "...".
+TEST_F(FormMainRun, AfterEachGeneraEveryColumnShowsItsValuesAndTotalWhole) {
     pratica.paziente(30, "Sannino", "Michele", "SNNMHL55A01F839X");
     pratica.movimento(30, 1, "125", D(2024, 3, 7), E(5033759));
+    pratica.movimento(30, 1, "126", D(2024, 3, 13), E(-20));
     pratica.commit();
-    window->Button1->click();
-    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
-    EXPECT_EQ(fatture()->footerText(fatture()->columnOf("Totale")), "5.033.939,00");
-    for (int i = 0; i < window->cxGrid1->viewCount(); ++i) {
-        GridView* v = window->cxGrid1->view(i);
-        QTableView* t = v->tableView();
-        SCOPED_TRACE(v->caption().toStdString());
-        for (int c = 0; c < v->columnCount(); ++c) {
-            if (!v->isColumnShown(c))
-                continue;
-            const int width = t->columnWidth(c);
-            EXPECT_GE(width, v->minimumColumnWidth(c));
-            EXPECT_GE(width,
-                      t->horizontalHeader()->fontMetrics().horizontalAdvance(v->columnCaption(c)));
-            for (int r = 0; r < t->model()->rowCount(); ++r) {
-                const QString text = t->model()->index(r, c).data().toString();
-                EXPECT_GE(width, t->fontMetrics().horizontalAdvance(text) + 4)
-                    << text.toStdString();
+    for (int genera = 1; genera <= 2; ++genera) {
+        SCOPED_TRACE("Genera " + std::to_string(genera));
+        window->Button1->click();
+        ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
+        EXPECT_EQ(fatture()->footerText(fatture()->columnOf("Totale")), "5.033.919,00");
+        EXPECT_EQ(fatture()->tableView()->model()->rowCount(), 4);
+        for (int i = 0; i < window->cxGrid1->viewCount(); ++i) {
+            GridView* v = window->cxGrid1->view(i);
+            for (int c = 0; c < v->columnCount(); ++c) {
+                if (v->isColumnShown(c)) {
+                    EXPECT_GE(v->tableView()->columnWidth(c), v->minimumColumnWidth(c));
+                }
             }
-            if (v->footerBar()) {
-                EXPECT_GE(width,
-                          v->footerBar()->fontMetrics().horizontalAdvance(v->footerText(c)) + 4)
-                    << v->footerText(c).toStdString();
-            }
+            test::expectEveryColumnWhole(*v);
         }
     }
 }

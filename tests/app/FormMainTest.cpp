@@ -12,6 +12,7 @@
 #include "widgets/DateField.h"
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,27 +247,42 @@ TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndEnables) {
     EXPECT_FALSE(w.busy());
 }
 
+// A long export folder too: its label ends before "Verifica esportazione…" on its row, and
+// what it shows of the path is the path's two ends.
 TEST(TFormMain, AtItsMinimumSizeNoControlCoversAnother) {
-    Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
-    TFormMain w(*m.dm, D(2024, 3, 6));
-    w.show();
-    w.resize(1, 1);
-    QApplication::processEvents();
-    EXPECT_EQ(w.size(), w.minimumSize());
-    QList<QWidget*> shown;
-    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (c->isVisible())
-            shown << c;
-    ASSERT_GE(shown.size(), 9);
-    for (int i = 0; i < shown.size(); ++i) {
-        EXPECT_TRUE(w.rect().contains(shown[i]->geometry()))
-            << shown[i]->objectName().toStdString();
-        for (int j = i + 1; j < shown.size(); ++j)
-            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                << shown[i]->objectName().toStdString() << " / "
-                << shown[j]->objectName().toStdString();
+    const std::string longFolder = "/srv/studio/dati/esportazioni/contabilita/ledrix/" +
+                                   std::string(60, 'x') + "/anno-2024/mese-corrente";
+    for (const std::string& folder : {std::string("/tmp/ledrix-out"), longFolder}) {
+        SCOPED_TRACE(folder);
+        Module m("[Generale]\nCartellaSalvataggio=" + folder + "\nCreaSottocartelle=0\n");
+        TFormMain w(*m.dm, D(2024, 3, 6));
+        w.show();
+        w.resize(1, 1);
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), w.minimumSize());
+        QList<QWidget*> shown;
+        for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible())
+                shown << c;
+        ASSERT_GE(shown.size(), 9);
+        for (int i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(w.rect().contains(shown[i]->geometry()))
+                << shown[i]->objectName().toStdString();
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " / "
+                    << shown[j]->objectName().toStdString();
+        }
+        EXPECT_GE(w.cxGrid1->height(), 100);
+
+        const QString whole = QString::fromStdString(folder + "/");
+        EXPECT_EQ(w.Label3->toolTip(), whole);
+        const QString drawn = w.Label3->shownText();
+        EXPECT_LE(QFontMetricsF(w.Label3->font()).horizontalAdvance(drawn),
+                  w.Label3->contentsRect().width());
+        EXPECT_TRUE(drawn.startsWith(whole.left(4))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.endsWith(whole.right(4))) << drawn.toStdString();
     }
-    EXPECT_GE(w.cxGrid1->height(), 100);
 }
 
 TEST(TFormMain, CalendarsAndDatesAreItalianWhateverTheSystem) {
@@ -394,7 +410,7 @@ TEST(TFormMain, ALongExportFolderLosesItsMiddleOnScreenAndShowsWholeInItsTooltip
     const QString whole = QString::fromStdString(folder + "/");
     EXPECT_EQ(w.Label3->text(), whole);
     EXPECT_EQ(w.Label3->toolTip(), whole);
-    EXPECT_LE(w.Label3->geometry().right(), w.width() - 8);
+    EXPECT_LT(w.Label3->geometry().right(), w.Button6->x());
     const QString shown = w.Label3->shownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/srv/studio"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("mese-corrente/"))) << shown.toStdString();

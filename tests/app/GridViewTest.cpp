@@ -1,4 +1,5 @@
 #include "widgets/GridView.h"
+#include "app/ColumnsWhole.h"
 #include "app/QtTestEnvironment.h"
 #include "data/WorkingTables.h"
 #include "widgets/FooterBar.h"
@@ -249,39 +250,13 @@ TEST(GridViewMasterDetail, DetailRowsFollowTheCurrentMasterRow) {
     EXPECT_EQ(detail.SortedField(), "descrizione");
 }
 
-// Every shown column of `v` holds its header, each of its values and its footer whole,
-// measured with the font metrics of the widget that draws them.
-void expectEverythingFits(GridView& v) {
-    QTableView* t = v.tableView();
-    const QFontMetrics cells = t->fontMetrics();
-    const QFontMetrics header = t->horizontalHeader()->fontMetrics();
-    const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
-    QAbstractItemModel* m = t->model();
-    for (int c = 0; c < v.columnCount(); ++c) {
-        if (!v.isColumnShown(c))
-            continue;
-        const int width = t->columnWidth(c);
-        EXPECT_GE(width, header.horizontalAdvance(v.columnCaption(c)) + margins)
-            << v.columnCaption(c).toStdString();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            const QString text = m->index(r, c).data().toString();
-            EXPECT_GE(width, cells.horizontalAdvance(text) + margins) << text.toStdString();
-        }
-        const QString footer = v.footerText(c);
-        if (!footer.isEmpty() && v.footerBar()) {
-            EXPECT_GE(width, v.footerBar()->fontMetrics().horizontalAdvance(footer) + 2)
-                << footer.toStdString();
-        }
-    }
-}
-
 TEST_F(GridViewTest, FittedColumnsShowHeadersValuesAndFootersWhole) {
     // A total in the millions under a column given as 47 or 90 pixels, a long code.
     addInvoice(table, 6, 123456789, 5033939);
     addInvoice(table, 7, 5, 999999999.99);
     view.setColumnShown(view.columnOf("ImportoRA"), true);
     view.fitColumns();
-    expectEverythingFits(view);
+    test::expectEveryColumnWhole(view);
     EXPECT_EQ(view.footerText(view.columnOf("Importo")), "1.005.033.999,24");
     // Given widths stay as minimums: the narrow values of Esercizio keep its 47 pixels.
     EXPECT_EQ(view.tableView()->columnWidth(view.columnOf("Esercizio")),
