@@ -216,23 +216,36 @@ window=$(timeout 120 xdotool search --sync --name "^Esportazione Dati Ledrix$" |
 sleep 2
 xwd -root -silent >"$shots/finestra.xwd"
 scripts/xwd-to-png.py "$shots/finestra.xwd" "$shots/finestra.png"
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+g
-# "Genera" ends when the window has the focus again with no box over it; a question asked on
-# the way is left to its default answer (Enter) and photographed first.
+# No window manager on the virtual display: the focus is given by hand.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+g
+# "Genera" ends when its progress box is gone and no other window is over the main one; a box
+# that comes up on the way (a question, a list to check) is photographed, then answered.
 asked=0
-for i in $(seq 1 120); do
+for i in $(seq 1 180); do
     sleep 1
-    active=$(xdotool getactivewindow 2>/dev/null || true)
-    [ -n "$active" ] || continue
-    if [ "$active" != "$window" ]; then
-        name=$(xdotool getwindowname "$active" 2>/dev/null || true)
+    others=()
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        [ "$w" = "$window" ] && continue
+        name=$(xdotool getwindowname "$w" 2>/dev/null || true)
         # The progress box of "Genera" bears its name.
         case "$name" in
         Genera | "") continue ;;
         esac
+        others+=("$w")
+        echo "finestra aperta durante Genera: $name" >>"$work/finestra.log"
+    done
+    if [ ${#others[@]} -gt 0 ]; then
         asked=$((asked + 1))
         xwd -root -silent >"$shots/domanda-$asked.xwd"
-        xdotool key --window "$active" Return
+        xdotool windowfocus --sync "${others[0]}"
+        # A question is answered "Sì" (Alt+S), so that "Genera" goes on as far as it can
+        # (some default to "No", which would lead back to the list before it).
+        if [ "$(xdotool getwindowname "${others[0]}")" = Conferma ]; then
+            xdotool key --clearmodifiers alt+s
+        else
+            xdotool key Return
+        fi
         continue
     fi
     [ "$i" -ge 5 ] && [ -z "$(xdotool search --onlyvisible --name "^Genera$" 2>/dev/null)" ] &&

@@ -43,13 +43,25 @@ constexpr fs::perms kLetturaAttraversa = fs::perms::owner_read | fs::perms::owne
                                          fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec;
 
+// Removes a test's folder even with read-only files in it, which Windows will not delete.
+void rimuoviTutto(const fs::path& dir) {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code ignorato;
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignorato);
+    }
+    fs::remove_all(dir, ec);
+}
+
 class ExportFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() / (std::string("ledrix-export-faults-") + info->name() +
                                             "-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        rimuoviTutto(dir_);
         fs::create_directories(dir_);
         fs::permissions(dir_, fs::perms::all);
         cartella_ = dir_ / "out";
@@ -57,9 +69,7 @@ protected:
     }
     void TearDown() override {
         dm_.reset();
-        std::error_code ec;
-        fs::permissions(cartella_, fs::perms::all, ec);
-        fs::remove_all(dir_, ec);
+        rimuoviTutto(dir_);
     }
 
     // A data module holding the example rows, saving to `cartella`.
