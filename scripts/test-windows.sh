@@ -211,14 +211,16 @@ export DISPLAY=$display
 config_for "$work/finestra" "$(winpath "$work/finestra/file")"
 (cd "$folder" && exec "$WINE" ./ledrix-export.exe --config "$(winpath "$work/finestra/config.ini")") \
     >"$work/finestra.log" 2>&1 &
-window=$(timeout 120 xdotool search --sync --name "^Esportazione Dati Ledrix$" | head -n 1) ||
+window=$(timeout 120 xdotool search --sync --onlyvisible --name "^Esportazione Dati Ledrix$" |
+    head -n 1) ||
     fail "la finestra installata non si è aperta: $(cat "$work/finestra.log")"
 sleep 2
 xwd -root -silent >"$shots/finestra.xwd"
 scripts/xwd-to-png.py "$shots/finestra.xwd" "$shots/finestra.png"
 # No window manager on the virtual display: the focus is given by hand.
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+g
+xdotool windowfocus --sync "$window" && xdotool key --clearmodifiers alt+g ||
+    fail "la finestra installata non prende il fuoco"
+
 # "Genera" ends when its progress box is gone and no other window is over the main one; a box
 # that comes up on the way (a question, a list to check) is photographed, then answered.
 asked=0
@@ -237,11 +239,15 @@ for i in $(seq 1 180); do
     done
     if [ ${#others[@]} -gt 0 ]; then
         asked=$((asked + 1))
+        [ "$asked" -le 20 ] || fail "Genera: più di 20 finestre una dopo l'altra (vedi $shots)"
+        sleep 1 # drawn
         xwd -root -silent >"$shots/domanda-$asked.xwd"
-        xdotool windowfocus --sync "${others[0]}"
-        # A question is answered "Sì" (Alt+S), so that "Genera" goes on as far as it can
-        # (some default to "No", which would lead back to the list before it).
-        if [ "$(xdotool getwindowname "${others[0]}")" = Conferma ]; then
+        # A box may close by itself meanwhile: the next look sees what is left.
+        xdotool windowfocus --sync "${others[0]}" 2>/dev/null || continue
+        sleep 0.5
+        # A question is answered "Sì" (Alt+S): its default may be "No", which leads back to
+        # the list before it.
+        if [ "$(xdotool getwindowname "${others[0]}" 2>/dev/null)" = Conferma ]; then
             xdotool key --clearmodifiers alt+s
         else
             xdotool key Return
