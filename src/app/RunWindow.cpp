@@ -31,6 +31,12 @@ std::filesystem::path configPathFromArguments(int argc, char** argv) {
 }
 
 int runWindow(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // Text drawn with FreeType, as on Linux: with the GDI engine the text of every entry box
+    // (the dates "Dal" and "Al" among them) stays blank under Wine, where this build is tested.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
     LedrixApplication app(argc, argv);
     installItalianTranslation(app);
     return runMainWindow(configPathFromArguments(argc, argv));
