@@ -165,7 +165,7 @@ compare_exports() { # FOLDER-A FOLDER-B WHAT
         n=$((n + 1))
     done
     [ "$n" -ge 7 ] || fail "$3: solo $n file"
-    echo "$3: $n file uguali byte per byte"
+    echo "$3: $n file uguali byte per byte (il riepilogo salvo data, computer e cartella)"
 }
 compare_exports "$work/linux/file" "$work/windows/file" \
     "Pratica dimostrativa esportata via 127.0.0.1 da Linux e da Windows"
@@ -211,6 +211,7 @@ export DISPLAY=$display
 config_for "$work/finestra" "$(winpath "$work/finestra/file")"
 (cd "$folder" && exec "$WINE" ./ledrix-export.exe --config "$(winpath "$work/finestra/config.ini")") \
     >"$work/finestra.log" 2>&1 &
+window_job=$!
 window=$(timeout 120 xdotool search --sync --onlyvisible --name "^Esportazione Dati Ledrix$" |
     head -n 1) ||
     fail "la finestra installata non si è aperta: $(cat "$work/finestra.log")"
@@ -260,8 +261,9 @@ done
 sleep 2
 xwd -root -silent >"$shots/finestra-dopo-genera.xwd"
 for x in "$shots"/*.xwd; do scripts/xwd-to-png.py "$x" "${x%.xwd}.png" && rm "$x"; done
-xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
-timeout 60 "$WINESERVER" -w || "$WINESERVER" -k
+xdotool windowfocus --sync "$window" 2>/dev/null && xdotool key --clearmodifiers alt+F4 || true
+timeout 30 "$WINESERVER" -w || "$WINESERVER" -k
+wait "$window_job" 2>/dev/null || true
 echo "Finestra installata: immagini in $shots"
 
 # An export with the installed batch program, then the uninstaller.
