@@ -48,7 +48,9 @@ for seeds in fuzz/corpus/*/; do
     grep -h "DONE" "build-fuzz/fuzz_$target.log" | sed "s/^/fuzz_$target /"
 done
 
-# Windows: cross-build of the core, its tests and ledrix-export-batch.exe, the tests under
-# Wine, and the installer installed, run and removed.
+# Windows: the whole program cross-built against Qt and the Firebird client built from
+# Debian's sources (once, then from a cache outside the checkout), its tests under Wine, the
+# demo export compared with Linux's byte for byte, and the installer installed, its window
+# photographed after "Genera", an export run and the whole removed.
 cd "$(dirname "$0")"
 scripts/test-windows.sh
