@@ -74,8 +74,8 @@ fi
 
 # The tests find Qt, the MinGW runtime and the Firebird client where the installer takes them
 # from (and Qt's test library where Qt was installed; qt.conf in the build folder points Qt
-# at its plugins there, offscreen among them). Wine passes no QT_ variable to its programs. Their databases are made by the Linux server on 127.0.0.1, in a
-# folder both may write.
+# at its plugins there, offscreen among them: Wine passes no QT_ variable to its programs).
+# Their databases are made by the Linux server on 127.0.0.1, in a folder both may write.
 readback=$build/xls-readback
 rm -rf "$readback"
 wine_tmp=$root/$build/wine-tmp
