@@ -14,6 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 source scripts/debian-source.sh
+source scripts/install-missing.sh
 
 fb_version=3.0.11
 tommath_version=1.2.0
@@ -29,14 +30,7 @@ command -v isql-fb >/dev/null || missing+=(firebird3.0-utils)
 [ -f /usr/include/unicode/ucnv.h ] || missing+=(libicu-dev)
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
 [ -f /usr/lib/x86_64-linux-gnu/firebird/3.0/firebird.msg ] || missing+=(libfbclient2)
-if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    echo "Installo i pacchetti mancanti: ${missing[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-fi
+install_missing "${missing[@]}"
 for p in firebird3.0-utils libfbclient2; do
     v=$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null || true)
     case "$v" in

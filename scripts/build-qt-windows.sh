@@ -12,6 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 source scripts/debian-source.sh
+source scripts/install-missing.sh
 
 qt_version=6.4.2
 triplet=x86_64-w64-mingw32
@@ -23,14 +24,7 @@ command -v ninja >/dev/null || missing+=(ninja-build)
 command -v dpkg-source >/dev/null || missing+=(dpkg-dev)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo/Qt6HostInfoConfig.cmake ] ||
     missing+=(qt6-base-dev qt6-base-dev-tools)
-if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    echo "Installo i pacchetti mancanti: ${missing[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-fi
+install_missing "${missing[@]}"
 host_qt=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
 case "$host_qt" in
 $qt_version*) ;;

@@ -14,13 +14,8 @@ root="$PWD"
 out="${1:-$root/build/screenshots/png}"
 
 scripts/install-deps.sh
-if ! command -v xvfb-run >/dev/null; then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    echo "Installo Xvfb"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xvfb xauth >/dev/null
-fi
+source scripts/install-missing.sh
+command -v xvfb-run >/dev/null || install_missing xvfb xauth
 
 export FIREBIRD_LOCK="$root/build/fblock"
 mkdir -p "$FIREBIRD_LOCK"
