@@ -64,6 +64,25 @@ protected:
     const TDataModule1& dm() const { return *run->dm; }
     std::string luogo() const { return "Database «DB1» (" + pratica.nome() + ")"; }
 
+    // Runs the extraction of March 2024 (`esporta`: with the export) answering No to the
+    // question about the data to correct: the run stops with `fermata` after the database's
+    // name, having asked the one question `domanda` about `lacuna`.
+    void noFermaLEstrazione(int esporta, Lacuna lacuna, const std::string& fermata,
+                            const std::string& domanda) {
+        run->op.queueDespite(false);
+        try {
+            run->dm->EstraiDati(esporta, D(2024, 3, 1), D(2024, 3, 31));
+            ADD_FAILURE() << "extracted";
+        } catch (const EDatiDaCorreggere& err) {
+            EXPECT_EQ(std::string(err.what()),
+                      "Estrazione interrotta: " + luogo() + ": " + fermata);
+        }
+        const auto domande = run->op.callsOf(Kind::Despite);
+        ASSERT_EQ(domande.size(), 1u);
+        EXPECT_EQ(domande[0]->lacuna, lacuna);
+        EXPECT_EQ(domande[0]->text, luogo() + ": " + domanda);
+    }
+
     // Earlier files in the export folder, to show that a refused run leaves them whole.
     void fileEsistenti() {
         fs::create_directories(out);
@@ -207,26 +226,17 @@ TEST_F(DatiDaCorreggere, ImportiAlCentesimoERigheCheQuadrano) {
 TEST_F(DatiDaCorreggere, MovimentoSenzaAnagraficaChiestoPrima) {
     pratica.movimento(99, 1, "5", D(2024, 3, 5), E(70), {{"COGNOME", "Gialli"}, {"NOME", "Carla"}});
     Estrazione& e = estrai();
-    e.op.queueDespite(false);
-    try {
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
-        ADD_FAILURE() << "extracted";
-    } catch (const EDatiDaCorreggere& err) {
-        EXPECT_EQ(std::string(err.what()),
-                  "Estrazione interrotta: " + luogo() +
-                      ": 1 movimento di pazienti senza anagrafica (fattura n. 5 del 05/03/2024 "
-                      "(paziente 99, cartella 1, Gialli Carla)). Creare nel programma della "
-                      "pratica l'anagrafica del paziente, o correggere il CODICE_CLIENTE del "
-                      "movimento, e ripetere l'estrazione.");
-    }
-    const auto domande = e.op.callsOf(Kind::Despite);
-    ASSERT_EQ(domande.size(), 1u);
-    EXPECT_EQ(domande[0]->lacuna, Lacuna::MovimentiSenzaAnagrafica);
-    EXPECT_EQ(domande[0]->text,
-              luogo() + ": 1 movimento del periodo è di un paziente senza anagrafica (nessuna "
-                        "riga di ANAGRAFICA con il suo CODICE_CLIENTE) e non può essere "
-                        "esportato: fattura n. 5 del 05/03/2024 (paziente 99, cartella 1, Gialli "
-                        "Carla). Continuare senza questo movimento?");
+    noFermaLEstrazione(1, Lacuna::MovimentiSenzaAnagrafica,
+                       "1 movimento di pazienti senza anagrafica (fattura n. 5 del 05/03/2024 "
+                       "(paziente 99, cartella 1, Gialli Carla)). Creare nel programma della "
+                       "pratica l'anagrafica del paziente, o correggere il CODICE_CLIENTE del "
+                       "movimento, e ripetere l'estrazione.",
+                       "1 movimento del periodo è di un paziente senza anagrafica (nessuna "
+                       "riga di ANAGRAFICA con il suo CODICE_CLIENTE) e non può essere "
+                       "esportato: fattura n. 5 del 05/03/2024 (paziente 99, cartella 1, Gialli "
+                       "Carla). Continuare senza questo movimento?");
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0) << "nothing read after No";
 
     e.op.queueDespite(true);
@@ -243,26 +253,17 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaInesistenteChiesto) {
                       {{"NUMERO_CARTELLA", std::int64_t{2}}, {"TIPOPAG", "00"}});
     pratica.movimento(20, 0, "200", D(2024, 3, 7), E(80), {{"TIPOPAG", "00"}});
     Estrazione& e = estrai();
-    e.op.queueDespite(false);
-    try {
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
-        ADD_FAILURE() << "extracted";
-    } catch (const EDatiDaCorreggere& err) {
-        EXPECT_EQ(std::string(err.what()),
-                  "Estrazione interrotta: " + luogo() +
-                      ": 1 incasso di una fattura che non esiste (incasso del 06/03/2024 della "
-                      "fattura n. 77 (paziente 10, cartella 1, Rossi Mario)). Correggere nel "
-                      "programma della pratica il numero di fattura dell'incasso, o registrare "
-                      "la fattura, e ripetere l'estrazione.");
-    }
-    const auto domande = e.op.callsOf(Kind::Despite);
-    ASSERT_EQ(domande.size(), 1u);
-    EXPECT_EQ(domande[0]->lacuna, Lacuna::IncassiSenzaFattura);
-    EXPECT_EQ(domande[0]->text,
-              luogo() + ": 1 incasso si riferisce a fatture che non esistono nell'archivio: "
-                        "incasso del 06/03/2024 della fattura n. 77 (paziente 10, cartella 1, "
-                        "Rossi Mario). Esportato così, chiuderebbe una partita che la "
-                        "contabilità non ha. Continuare comunque?");
+    noFermaLEstrazione(1, Lacuna::IncassiSenzaFattura,
+                       "1 incasso di una fattura che non esiste (incasso del 06/03/2024 della "
+                       "fattura n. 77 (paziente 10, cartella 1, Rossi Mario)). Correggere nel "
+                       "programma della pratica il numero di fattura dell'incasso, o registrare "
+                       "la fattura, e ripetere l'estrazione.",
+                       "1 incasso si riferisce a fatture che non esistono nell'archivio: "
+                       "incasso del 06/03/2024 della fattura n. 77 (paziente 10, cartella 1, "
+                       "Rossi Mario). Esportato così, chiuderebbe una partita che la "
+                       "contabilità non ha. Continuare comunque?");
+    if (HasFatalFailure())
+        return;
 
     e.op.queueDespite(true);
     e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
@@ -274,27 +275,18 @@ TEST_F(DatiDaCorreggere, TipoPagamentoSenzaContoChiesto) {
     pratica.movimento(10, 0, "1", D(2024, 3, 6), E(100), {{"TIPOPAG", "99"}});
     pratica.movimento(20, 12, "3", D(2024, 3, 7), E(40), {{"TIPOPAG", "99"}});
     Estrazione& e = estrai();
-    e.op.queueDespite(false);
-    try {
-        e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
-        ADD_FAILURE() << "exported";
-    } catch (const EDatiDaCorreggere& err) {
-        EXPECT_EQ(std::string(err.what()),
-                  "Estrazione interrotta: " + luogo() +
-                      ": il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti] "
-                      "(2 movimenti). Associare ogni tipo al suo conto in \"Configura\" "
-                      "(Associazione Pagamenti) o in config.ini, e ripetere l'estrazione.");
-    }
+    noFermaLEstrazione(0, Lacuna::PagamentiSenzaConto,
+                       "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti] "
+                       "(2 movimenti). Associare ogni tipo al suo conto in \"Configura\" "
+                       "(Associazione Pagamenti) o in config.ini, e ripetere l'estrazione.",
+                       "il tipo di pagamento «99» non ha un conto in [Associazione "
+                       "Pagamenti]: incasso del 06/03/2024 della fattura n. 1 (paziente 10, "
+                       "cartella 1, Rossi Mario); deposito n. 3 del 07/03/2024 (paziente 20, "
+                       "cartella 1, Verdi Luca). Esportati così, avrebbero il conto del "
+                       "pagamento vuoto. Continuare comunque?");
     EXPECT_FALSE(fs::exists(out)) << "nothing written";
-    const auto domande = e.op.callsOf(Kind::Despite);
-    ASSERT_EQ(domande.size(), 1u);
-    EXPECT_EQ(domande[0]->lacuna, Lacuna::PagamentiSenzaConto);
-    EXPECT_EQ(domande[0]->text,
-              luogo() + ": il tipo di pagamento «99» non ha un conto in [Associazione "
-                        "Pagamenti]: incasso del 06/03/2024 della fattura n. 1 (paziente 10, "
-                        "cartella 1, Rossi Mario); deposito n. 3 del 07/03/2024 (paziente 20, "
-                        "cartella 1, Verdi Luca). Esportati così, avrebbero il conto del "
-                        "pagamento vuoto. Continuare comunque?");
+    if (HasFatalFailure())
+        return;
 
     // Told to go on, the operator has heard it: the blank account is written as before.
     e.op.queueDespite(true);
