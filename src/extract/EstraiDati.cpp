@@ -95,10 +95,8 @@ bool TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
 }
 
 void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
-    operatore().step(passo::Comuni, 0, 0);
-    ConnessioneConfigurazione configurazioneAperta(*this);
-    const TabellaComuni comuni = leggiComuni(*this);
-
+    // The rows of an earlier run go first, so that no database that fails to open, the
+    // configuration's included, leaves them standing as if this run had read them.
     periodoEstratto.reset();
     avvisiEstrazione.clear();
     origineRighe.azzera();
@@ -108,6 +106,10 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
         t->Close();
         t->Open();
     }
+
+    operatore().step(passo::Comuni, 0, 0);
+    ConnessioneConfigurazione configurazioneAperta(*this);
+    const TabellaComuni comuni = leggiComuni(*this);
 
     const DisplaySuspension sospensione{
         &dxMemDataAnagr,  &dxMemDataFatture,      &dxMemDataDepositi,     &dxMemDataPagamenti,

@@ -20,7 +20,7 @@ TEST(BatchFaults, PasswordSbagliataNonCompareNeiMessaggi) {
     test::TempDir dir;
     const std::string pratica =
         test::createPracticeDb(test::serverDbName(dir, "a.fdb"), {}, test::serverLogin());
-    const std::string config = test::createConfigDb(dir.file("config.fdb"));
+    const std::string config = test::fixtureDbName(test::createConfigDb(dir.file("config.fdb")));
     const fs::path out = dir.path() / "out";
     const std::string password =
         "Sbagliata9-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());

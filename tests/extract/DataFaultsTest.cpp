@@ -228,6 +228,10 @@ TEST(DatabaseMancante, MessaggioConEtichettaEPercorso) {
         ini.WriteString("Database", "config", manca);
         ini.save(e.configIni);
         e.dm = std::make_unique<TDataModule1>(e.configIni, e.op);
+        // A row of an earlier run does not outlive a run that could not even begin.
+        e.dm->dxMemDataAnagr.Append();
+        e.dm->dxMemDataAnagr.FieldByName("Cognome").setString("vecchio");
+        e.dm->dxMemDataAnagr.Post();
         try {
             e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
             FAIL() << "no error";
@@ -236,6 +240,7 @@ TEST(DatabaseMancante, MessaggioConEtichettaEPercorso) {
             EXPECT_EQ(testo.rfind("Database di configurazione (" + manca + "): " + causa, 0), 0u)
                 << testo;
         }
+        EXPECT_EQ(e.dm->dxMemDataAnagr.RecordCount(), 0);
     }
 }
 

@@ -1,7 +1,7 @@
 // A practice database that the server cannot give: missing, a wrong password, no server.
 // "Genera + Esporta" (Azione 0) stops at the connection with the server's text, the tables
 // stay consistent and no export file is written.
-#include "support/PraticaScenario.h"
+#include "support/ServerScenario.h"
 
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ledrix::test {
 namespace {
@@ -60,7 +61,7 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
                                   ~fs::perms::others_exec);
     const std::string password = *g.password ? g.password : serverLogin().password;
     const fs::path out = dir.path() / "out";
-    const std::string nomeDb = g.database(serverHost() + ":" + p.nome());
+    const std::string nomeDb = g.database(alServer(p));
     Estrazione e(dir, {nomeDb},
                  "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
     // The credentials of [Database] serve the practice databases too.
@@ -81,8 +82,16 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
     } catch (const EDatabaseError& err) {
         const std::string testo = err.what();
         EXPECT_NE(testo.find(g.testo), std::string::npos) << testo;
-        // Which database, by its label and name, and why, in the operator's words.
-        EXPECT_EQ(testo.rfind("Database «DB1» (" + nomeDb + "): " + g.causa, 0), 0u) << testo;
+        // Which database, by its label and name, and why, in the operator's words. A Windows
+        // test program reaches its configuration database through the same server with the
+        // same login, and that database is opened first.
+        const std::string configurazione = e.dm->IBDatabaseConfig.databaseName();
+        const bool primaLaConfigurazione = std::string_view(g.nome) == "PasswordSbagliata" &&
+                                           configurazione.rfind(serverHost() + ":", 0) == 0;
+        const std::string luogo = primaLaConfigurazione
+                                      ? "Database di configurazione (" + configurazione + ")"
+                                      : "Database «DB1» (" + nomeDb + ")";
+        EXPECT_EQ(testo.rfind(luogo + ": " + g.causa, 0), 0u) << testo;
         EXPECT_EQ(testo.find(password), std::string::npos) << testo;
     }
     for (const TMemTable* t :

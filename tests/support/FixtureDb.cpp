@@ -147,8 +147,11 @@ FbLogin serverLogin() {
 
 namespace {
 void setUp(FbConnection& db, const std::string& name, const FbLogin& login) {
-    db.setDatabaseName(name);
-    db.params() = {"user_name=" + login.user, "password=" + login.password, "lc_ctype=ISO8859_1"};
+    const std::string nome = fixtureDbName(name);
+    // Through the test server the login is checked: the server's own.
+    const FbLogin chi = nome == name ? login : serverLogin();
+    db.setDatabaseName(nome);
+    db.params() = {"user_name=" + chi.user, "password=" + chi.password, "lc_ctype=ISO8859_1"};
     db.setSqlDialect(1);
 }
 
@@ -247,6 +250,19 @@ std::string serverPath(const std::string& path) {
     }
 #endif
     return path;
+}
+
+std::string fixtureDbName(const std::string& name) {
+#ifdef _WIN32
+    // A Windows program has only the client: its fixtures are made and filled by the test
+    // server, which names the same file by its own path. "host:path" names stay as they are;
+    // a drive letter is no host.
+    const bool drive =
+        name.size() > 1 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    if (drive || name.find(':') == std::string::npos)
+        return serverHost() + ":" + serverPath(fs::absolute(name).string());
+#endif
+    return name;
 }
 
 std::string serverDbName(const TempDir& dir, std::string_view file) {

@@ -12,9 +12,11 @@
 //   writeConfigIni(dir.file("config.ini"), "[File]\nA=" + pratica + "\n");
 //
 // Database names: a local path uses the embedded engine (no server; the password is not
-// checked). With a server (env LEDRIX_FB_SERVER set, e.g. 127.0.0.1) use serverDbName(dir,
-// "p.fdb") for a "host:/path" name in a 0777 folder; SYSDBA and env LEDRIX_FB_PASSWORD
-// (default "masterkey"). A test that needs the server starts with LEDRIX_REQUIRE_SERVER().
+// checked); in the Windows build, which has only the client, the fixtures reach a local path
+// through the test server instead (fixtureDbName). With a server (env LEDRIX_FB_SERVER set, e.g.
+// 127.0.0.1) use serverDbName(dir, "p.fdb") for a "host:/path" name in a 0777 folder; SYSDBA and
+// env LEDRIX_FB_PASSWORD (default "masterkey"). A test that needs the server starts with
+// LEDRIX_REQUIRE_SERVER().
 //
 // Every connection made here uses lc_ctype ISO8859_1 and dialect 1, as the program does for
 // practice databases. The schemas are the program's own (src/demo/schema, built in):
@@ -111,6 +113,10 @@ std::string serverHost();
 // A file of this program as the test server names it: the same path, except for a Windows
 // program under Wine, whose drive Z: is the root of the Linux server's file system.
 std::string serverPath(const std::string& path);
+// The name under which the fixtures reach a database file: `name` itself where the tests
+// have an embedded engine; for a Windows program (client only) the test server's
+// "host:path" of the same file. Other names are returned as they are.
+std::string fixtureDbName(const std::string& name);
 // host + ":" + dir/file: a database name served by the test server.
 std::string serverDbName(const TempDir& dir, std::string_view file);
 #define LEDRIX_REQUIRE_SERVER()                                                                    \

@@ -91,7 +91,12 @@ Estrazione::Estrazione(const TempDir& dir, const std::vector<std::string>& prati
     static int n = 0;
     const std::string suffisso = std::to_string(++n);
     const std::string configDb = createConfigDb(dir.file("config" + suffisso + ".fdb"));
-    std::string testo = "[Database]\nconfig=" + configDb + "\n[File]\n";
+    const std::string accesso = fixtureDbName(configDb);
+    std::string testo = "[Database]\nconfig=" + accesso + "\n";
+    // Reached through the test server (a Windows program): with the server's login.
+    if (accesso != configDb)
+        testo += "pwd=" + serverLogin().password + "\n";
+    testo += "[File]\n";
     for (std::size_t i = 0; i < pratiche.size(); ++i)
         testo += "DB" + std::to_string(i + 1) + "=" + pratiche[i] + "\n";
     testo += ini;

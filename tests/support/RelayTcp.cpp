@@ -1,7 +1,7 @@
 #include "support/RelayTcp.h"
 
-// A relay process by fork(), frozen with SIGSTOP: its tests need the Firebird server and
-// run in the POSIX build only.
+// POSIX: a relay process by fork(), frozen with SIGSTOP. Windows: a relay thread, frozen by
+// a flag it looks at before it passes anything on or accepts a connection.
 #ifndef _WIN32
 
 #include <arpa/inet.h>
@@ -151,6 +151,162 @@ void RelayTcp::congela() {
 
 void RelayTcp::scongela() {
     ::kill(pid_, SIGCONT);
+}
+
+} // namespace ledrix::test
+
+#else
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace ledrix::test {
+
+struct RelayTcp::Stato {
+    SOCKET ascolto = INVALID_SOCKET;
+    sockaddr_in verso{};
+    int congelaDopoRisposte = 0;
+    std::mutex m;
+    std::condition_variable cv;
+    bool congelato = false;
+    bool fine = false;
+    std::thread t;
+
+    struct Coppia {
+        SOCKET lato[2]; // 0: the client's, 1: the server's
+    };
+    std::vector<Coppia> coppie;
+
+    static bool copia(SOCKET da, SOCKET a) {
+        char buf[16384];
+        const int n = ::recv(da, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        for (int fatto = 0; fatto < n;) {
+            const int w = ::send(a, buf + fatto, n - fatto, 0);
+            if (w <= 0)
+                return false;
+            fatto += w;
+        }
+        return true;
+    }
+
+    void inoltra() {
+        int risposte = 0;
+        while (true) {
+            fd_set pronti;
+            FD_ZERO(&pronti);
+            FD_SET(ascolto, &pronti);
+            for (const Coppia& c : coppie) {
+                FD_SET(c.lato[0], &pronti);
+                FD_SET(c.lato[1], &pronti);
+            }
+            // A short wait, so that the end and a freeze are seen soon.
+            timeval breve{0, 50000};
+            const int n = ::select(0, &pronti, nullptr, nullptr, &breve);
+            std::unique_lock lock(m);
+            cv.wait(lock, [this] { return fine || !congelato; });
+            if (fine)
+                return;
+            if (n <= 0)
+                continue;
+            for (std::size_t i = coppie.size(); i-- > 0;) {
+                for (int lato = 0; lato < 2; ++lato) {
+                    if (!FD_ISSET(coppie[i].lato[lato], &pronti))
+                        continue;
+                    const bool passata = copia(coppie[i].lato[lato], coppie[i].lato[1 - lato]);
+                    if (passata && lato == 1 && ++risposte == congelaDopoRisposte)
+                        congelato = true;
+                    if (!passata) {
+                        ::closesocket(coppie[i].lato[0]);
+                        ::closesocket(coppie[i].lato[1]);
+                        coppie.erase(coppie.begin() + static_cast<std::ptrdiff_t>(i));
+                        break;
+                    }
+                }
+                if (congelato)
+                    break;
+            }
+            if (congelato || !FD_ISSET(ascolto, &pronti) || coppie.size() >= FD_SETSIZE / 2 - 1)
+                continue;
+            const SOCKET c = ::accept(ascolto, nullptr, nullptr);
+            if (c == INVALID_SOCKET)
+                continue;
+            const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            if (s == INVALID_SOCKET ||
+                ::connect(s, reinterpret_cast<const sockaddr*>(&verso), sizeof verso) != 0) {
+                if (s != INVALID_SOCKET)
+                    ::closesocket(s);
+                ::closesocket(c);
+                continue;
+            }
+            coppie.push_back({{c, s}});
+        }
+    }
+};
+
+RelayTcp::RelayTcp(const std::string& host, int porta, int congelaDopoRisposte)
+    : stato_(std::make_unique<Stato>()) {
+    WSADATA wsa;
+    if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+        throw std::runtime_error("RelayTcp: WSAStartup");
+    Stato& st = *stato_;
+    st.congelaDopoRisposte = congelaDopoRisposte;
+    st.verso.sin_family = AF_INET;
+    st.verso.sin_port = htons(static_cast<u_short>(porta));
+    if (::inet_pton(AF_INET, host.c_str(), &st.verso.sin_addr) != 1)
+        throw std::runtime_error("RelayTcp: indirizzo non valido " + host);
+
+    st.ascolto = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in qui{};
+    qui.sin_family = AF_INET;
+    qui.sin_port = 0;
+    qui.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof qui;
+    if (st.ascolto == INVALID_SOCKET ||
+        ::bind(st.ascolto, reinterpret_cast<sockaddr*>(&qui), sizeof qui) != 0 ||
+        ::listen(st.ascolto, 16) != 0 ||
+        ::getsockname(st.ascolto, reinterpret_cast<sockaddr*>(&qui), &len) != 0)
+        throw std::runtime_error("RelayTcp: errore " + std::to_string(::WSAGetLastError()));
+    porta_ = ntohs(qui.sin_port);
+    st.t = std::thread([&st] { st.inoltra(); });
+}
+
+RelayTcp::~RelayTcp() {
+    {
+        const std::lock_guard lock(stato_->m);
+        stato_->fine = true;
+    }
+    stato_->cv.notify_all();
+    if (stato_->t.joinable())
+        stato_->t.join();
+    for (const Stato::Coppia& c : stato_->coppie) {
+        ::closesocket(c.lato[0]);
+        ::closesocket(c.lato[1]);
+    }
+    if (stato_->ascolto != INVALID_SOCKET)
+        ::closesocket(stato_->ascolto);
+    ::WSACleanup();
+}
+
+void RelayTcp::congela() {
+    // Taken while the relay is not passing anything on: once it returns, nothing more goes.
+    const std::lock_guard lock(stato_->m);
+    stato_->congelato = true;
+}
+
+void RelayTcp::scongela() {
+    {
+        const std::lock_guard lock(stato_->m);
+        stato_->congelato = false;
+    }
+    stato_->cv.notify_all();
 }
 
 } // namespace ledrix::test

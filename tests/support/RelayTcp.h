@@ -1,22 +1,25 @@
 #pragma once
 
-// A TCP forwarder on 127.0.0.1 in front of a server, in a child process of its own, so that a
-// test can freeze it (SIGSTOP): the connections stay open and nothing more arrives, as when
-// a server or the network stops answering.
+// A TCP forwarder on 127.0.0.1 in front of a server, so that a test can freeze it: the
+// connections stay open and nothing more arrives, as when a server or the network stops
+// answering. On POSIX a child process of its own (frozen with SIGSTOP), on Windows a thread.
 //
 //   RelayTcp relay("127.0.0.1", 3050);
 //   std::string nome = "127.0.0.1/" + std::to_string(relay.porta()) + ":" + percorso;
 //   ... relay.congela(); ... relay.scongela();
 //
-// The child is killed when the object is destroyed, and when the test process dies.
+// The relay ends when the object is destroyed; the POSIX child also when the test process dies.
 //
 // With `congelaDopoRisposte` > 0 the relay freezes by itself once it has passed on that many
 // reads from the server: 1 stops a login right after the server's first answer, in the
 // middle of the handshake.
 
+#include <memory>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 namespace ledrix::test {
 
@@ -32,7 +35,12 @@ public:
     void scongela();
 
 private:
+#ifdef _WIN32
+    struct Stato;
+    std::unique_ptr<Stato> stato_;
+#else
     pid_t pid_ = -1;
+#endif
     int porta_ = 0;
 };
 

@@ -6,6 +6,10 @@ namespace ledrix::test {
 
 namespace fs = std::filesystem;
 
+std::string alServer(const Pratica& p) {
+    return serverHost() + ":" + serverPath(p.nome());
+}
+
 void apriAlServer(const Pratica& p) {
     fs::permissions(p.nome(), fs::perms::owner_read | fs::perms::owner_write |
                                   fs::perms::group_read | fs::perms::group_write |

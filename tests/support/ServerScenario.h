@@ -7,7 +7,7 @@
 //   Pratica p(dir, "a.fdb");
 //   ...
 //   apriAlServer(p);
-//   Estrazione e(dir, {serverHost() + ":" + p.nome()}, esportaIn(out));
+//   Estrazione e(dir, {alServer(p)}, esportaIn(out));
 //   loginDelServer(e, {{"attesa", "1"}});
 
 #include "support/PraticaScenario.h"
@@ -18,6 +18,9 @@
 #include <vector>
 
 namespace ledrix::test {
+
+// The practice's name as the test server gives it: "host:path".
+std::string alServer(const Pratica& p);
 
 // The server runs as a user of its own: the practice file is made readable and writable to it.
 void apriAlServer(const Pratica& p);
