@@ -1,5 +1,6 @@
 // The real executable, run as a scheduled job would run it: no display, exit codes, output.
 #include "support/PraticaScenario.h"
+#include "support/ProgrammaInCorso.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,36 @@ TEST_F(CommandLine, TheDemoExportsFilesOfEveryKind) {
     const Esito ancora = esegui(dir, {"--crea-demo", demo.string()});
     EXPECT_EQ(ancora.codice, 1);
     EXPECT_NE(ancora.err.find("esiste già"), std::string::npos);
+}
+
+// Started with standard input, output and error closed (as by some schedulers), the program
+// writes its messages into none of the files it opens: lock, databases, export files.
+TEST_F(CommandLine, ClosedStandardStreamsReachNoFileItOpens) {
+    const std::string ini = config("A=" + pratica + "\n").string();
+    const auto esegui = [&](const std::string& cartella, bool chiusi) {
+        ProgrammaInCorso p(LEDRIX_EXE,
+                           {"--batch", "--config", ini, "--cartella", dir.file(cartella), "--dal",
+                            "2024-02-01", "--al", "2024-02-29"},
+                           dir.path(), chiusi, {"FIREBIRD_LOCK=" + dir.file("lock-" + cartella)});
+        return p.attendi();
+    };
+    const EsitoProgramma aperti = esegui("aperti", false);
+    ASSERT_EQ(aperti.codice, 0) << aperti.err;
+    ASSERT_NE(aperti.err.find("Periodo dal"), std::string::npos) << aperti.err;
+    ASSERT_EQ(esegui("chiusi", true).codice, 0);
+
+    std::vector<fs::path> file{pratica, configDb};
+    for (const char* cartella : {"chiusi", "lock-chiusi"})
+        for (const auto& f : fs::recursive_directory_iterator(dir.path() / cartella))
+            // The summary counts "righe" of its own.
+            if (f.is_regular_file() && !f.path().filename().string().ends_with("Riepilogo.txt"))
+                file.push_back(f.path());
+    for (const fs::path& f : file)
+        for (const char* messaggio : {"Periodo dal", " righe", " riga"})
+            EXPECT_EQ(leggi(f).find(messaggio), std::string::npos) << f << ": " << messaggio;
+    for (const char* nome :
+         {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Incassi.txt", "RAODO_Ricavi.txt"})
+        EXPECT_EQ(leggi(dir.path() / "chiusi" / nome), leggi(dir.path() / "aperti" / nome)) << nome;
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
-#include "dialogs/TRiepilogoDlg.h"
 #include "data/TDataModule1.h"
+#include "dialogs/TRiepilogoDlg.h"
 #include "support/PraticaScenario.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -47,8 +47,10 @@ std::string leggi(const fs::path& p) {
 // window over them with the Qt operator, and the range of March.
 class FinestraDati : public ::testing::Test {
 protected:
-    // `movimenti` adds each database's case; one practice per function.
-    void apri(const std::vector<std::function<void(Pratica&)>>& pratiche) {
+    // `movimenti` adds each database's case; one practice per function. `altre` are further
+    // [File] paths.
+    void apri(const std::vector<std::function<void(Pratica&)>>& pratiche,
+              const std::vector<std::string>& altre = {}) {
         std::vector<std::string> nomi;
         for (std::size_t i = 0; i < pratiche.size(); ++i) {
             Pratica p(dir, "p" + std::to_string(i) + ".fdb");
@@ -56,6 +58,7 @@ protected:
             p.commit();
             nomi.push_back(p.nome());
         }
+        nomi.insert(nomi.end(), altre.begin(), altre.end());
         out = dir.path() / "out";
         run = std::make_unique<Estrazione>(dir, nomi,
                                            "[Generale]\nCartellaSalvataggio=" + out.string() +
@@ -182,6 +185,23 @@ TEST_F(FinestraDati, DuePraticheStessoCodicePersoneDiverse) {
     EXPECT_TRUE(prompts.errors[0].contains("Gialli Carla (codice fiscale GLLCRL75E50F205Y) del "
                                            "Database «DB2»"));
     EXPECT_TRUE(prompts.errors[0].endsWith("e una propria cartella di esportazione."));
+    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// The same practice listed twice in [File] (another spelling of its path) would be exported
+// twice: "Genera" refuses it before reading anything.
+TEST_F(FinestraDati, StessoDatabaseDueVolteRifiutatoAGenera) {
+    apri({rossi}, {(dir.path() / "." / "p0.fdb").string()});
+    window->Button1->click();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(
+        QString::fromStdString("le righe \"DB1\" (" + (dir.path() / "p0.fdb").string() +
+                               ") e \"DB2\" (" + (dir.path() / "." / "p0.fdb").string() +
+                               ") di [File] indicano lo stesso database, che sarebbe esportato "
+                               "due volte. Togliere una delle due righe da config.ini.")))
+        << prompts.errors[0].toStdString();
+    EXPECT_EQ(righe("Fatture"), 0);
     EXPECT_FALSE(window->Button3->isEnabled());
     EXPECT_FALSE(fs::exists(out));
 }

@@ -156,6 +156,47 @@ TEST(BatchDatiDaCorreggere, ImportiArrotondatiDettiComeAvviso) {
         << e.err;
 }
 
+// Patient 1 of a second practice: another person stops the run, naming both records and
+// how to go on; the same person (same fiscal code) stays one customer.
+TEST(BatchDatiDaCorreggere, DuePraticheUnCodicePerDuePersone) {
+    const struct {
+        const char* cognome;
+        const char* cf;
+        int codice;
+    } casi[] = {{"Gialli", "GLLCRL75E50F205Y", kUscitaDatiDaCorreggere},
+                {"ROSSI", "RSSMRA80A01H501U", 0}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.cognome);
+        Studio s([](Pratica&) {});
+        Pratica sede(s.dir, "sede2.fdb");
+        sede.paziente(1, c.cognome, "Carla", std::string(c.cf));
+        sede.movimento(1, 1, std::string("20"), D(2024, 3, 9), E(60));
+        sede.commit();
+        std::ofstream(s.configIni, std::ios::binary | std::ios::app)
+            << "Sede2=" << sede.nome() << "\r\n";
+        const Esito e = s.batch({});
+        EXPECT_EQ(e.codice, c.codice) << e.err;
+        if (c.codice == 0) {
+            const std::string clienti = leggi(s.out / "RAODO_Clienti.txt");
+            EXPECT_EQ(clienti.size(), clienti.find("\r\n") + 2) << "one customer line";
+            continue;
+        }
+        EXPECT_TRUE(contiene(e.err, "Il codice cliente RA00000001 indicherebbe due persone "
+                                    "diverse: Rossi Mario (codice fiscale RSSMRA80A01H501U) del "
+                                    "Database «Studio» (" +
+                                        s.pratica +
+                                        ") e Gialli Carla (codice fiscale GLLCRL75E50F205Y) del "
+                                        "Database «Sede2» (" +
+                                        sede.nome() + ")"))
+            << e.err;
+        EXPECT_TRUE(contiene(e.err, "esportare ogni pratica con un proprio config.ini (una sola "
+                                    "riga in [File]) e una propria cartella di esportazione."))
+            << e.err;
+        EXPECT_EQ(e.out, "");
+        EXPECT_TRUE(s.precedenti());
+    }
+}
+
 // The same database twice in [File], however written, would be exported twice.
 TEST(BatchDatiDaCorreggere, StessoDatabaseDueVolteRifiutato) {
     TempDir altrove;
