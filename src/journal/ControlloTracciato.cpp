@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 namespace ledrix {
@@ -76,8 +77,10 @@ void controllaCampi(std::string_view riga, const std::vector<Campo>& campi,
                     const SegnalaDifetto& difetto) {
     for (const Campo& c : campi) {
         const std::string_view v = campoRiga(riga, c.inizio, c.larghezza);
-        const std::string valore = "«" + std::string(v) + "»";
-        const std::string dove = " (" + std::string(c.nome) + ", " + colonne(c) + ")";
+        // Made only for a fault: a year's files have millions of sound fields.
+        const auto testo = [&](const std::string& cosa) {
+            return "«" + std::string(v) + "» " + cosa + " (" + c.nome + ", " + colonne(c) + ")";
+        };
         switch (c.genere) {
         case Genere::Cifre:
         case Genere::CifreOSpazi:
@@ -85,7 +88,7 @@ void controllaCampi(std::string_view riga, const std::vector<Campo>& campi,
                 break;
             for (std::size_t i = 0; i < v.size(); ++i) {
                 if (v[i] < '0' || v[i] > '9') {
-                    difetto(c.inizio + i, valore + " non è un numero" + dove);
+                    difetto(c.inizio + i, testo("non è un numero"));
                     break;
                 }
             }
@@ -93,18 +96,18 @@ void controllaCampi(std::string_view riga, const std::vector<Campo>& campi,
         case Genere::Data:
         case Genere::DataOSpazi:
             if ((c.genere != Genere::DataOSpazi || !tuttiSpazi(v)) && !dataValida(v))
-                difetto(c.inizio, valore + " non è una data valida (anno, mese, giorno)" + dove);
+                difetto(c.inizio, testo("non è una data valida (anno, mese, giorno)"));
             break;
         case Genere::Periodo:
             if (!periodoValido(v))
-                difetto(c.inizio, valore + " non è un periodo valido (anno e mese)" + dove);
+                difetto(c.inizio, testo("non è un periodo valido (anno e mese)"));
             break;
         case Genere::Lettere:
             if (v.size() != 1 || c.ammesse.find(v[0]) == std::string_view::npos) {
                 std::string ammesse;
                 for (const char a : c.ammesse)
                     ammesse += std::string(ammesse.empty() ? "" : " o ") + a;
-                difetto(c.inizio, valore + " non è ammesso, il tracciato vuole " + ammesse + dove);
+                difetto(c.inizio, testo("non è ammesso, il tracciato vuole " + ammesse));
             }
             break;
         }
@@ -116,18 +119,19 @@ bool byteNonAmmesso(unsigned char b) {
     return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
 }
 
-std::vector<std::size_t> lunghezze(TipoFile t) {
+std::span<const std::size_t> lunghezze(TipoFile t) {
+    static constexpr std::size_t clienti[] = {627}, fatture[] = {173, 189, 47},
+                                 incassi[] = {173, 183, 189}, movimenti[] = {189};
     switch (t) {
     case TipoFile::Clienti:
-        return {627};
+        return clienti;
     case TipoFile::Fatture:
-        return {173, 189, 47};
+        return fatture;
     case TipoFile::Deposito:
-        return {189};
-    case TipoFile::Incassi:
-        return {173, 183, 189};
     case TipoFile::Ricavi:
-        return {189};
+        return movimenti;
+    case TipoFile::Incassi:
+        return incassi;
     }
     return {};
 }
@@ -147,7 +151,7 @@ void controllaRiga(TipoFile tipo, std::string_view riga, const SegnalaDifetto& d
         }
     }
 
-    const std::vector<std::size_t> ammesse = lunghezze(tipo);
+    const std::span<const std::size_t> ammesse = lunghezze(tipo);
     bool ammessa = false;
     std::size_t massima = 0;
     for (const std::size_t l : ammesse) {

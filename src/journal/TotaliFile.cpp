@@ -103,9 +103,19 @@ void ContaFile::riga(std::string_view riga) {
         break;
     }
     registrazione_ = std::string(registrazione);
+    if (inizio)
+        tipiDocumento_.clear();
+    // A deposit is two entries, its receipt and its collection, each with its own movement
+    // type: both are counted, or the import's count of the second would match nothing here.
+    if (inizio || tipo_ == TipoFile::Deposito || tipo_ == TipoFile::Incassi) {
+        std::string tipo = senzaSpaziFinali(campoRiga(riga, 11, 3));
+        if (std::find(tipiDocumento_.begin(), tipiDocumento_.end(), tipo) == tipiDocumento_.end()) {
+            ++t_.documentiPerTipo[tipo];
+            tipiDocumento_.push_back(std::move(tipo));
+        }
+    }
     if (inizio) {
         ++t_.documenti;
-        ++t_.documentiPerTipo[senzaSpaziFinali(campoRiga(riga, 11, 3))];
         // Number 0 is no number (a receipt of no invoice).
         if (const auto n = valoreCifre(campoRiga(riga, 52, 7)); n && *n != 0)
             minimoMassimo(t_.primoNumero, t_.ultimoNumero, *n);

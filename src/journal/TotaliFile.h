@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ledrix {
 
@@ -30,7 +31,9 @@ struct TotaliFile {
     // the file's documents.
     std::optional<std::int64_t> primoNumero, ultimoNumero;
     std::optional<std::int32_t> primaData, ultimaData;
-    // Documents by the movement type of their first line (positions 11 to 13).
+    // Documents by movement type (positions 11 to 13): an invoice or a day of revenue by its
+    // first line, a deposit or receipt under each type its lines carry (a deposit's receipt
+    // and its collection are two entries, each with its own type).
     std::map<std::string, std::int64_t> documentiPerTipo;
 };
 
@@ -48,7 +51,8 @@ public:
 private:
     TipoFile tipo_;
     TotaliFile t_;
-    std::string registrazione_; // positions 1 to 7 of the previous line
+    std::string registrazione_;              // positions 1 to 7 of the previous line
+    std::vector<std::string> tipiDocumento_; // movement types of the current document
 };
 
 // The value of a run of decimal digits; nullopt when it is empty or holds anything else.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,11 +40,19 @@ bool finisceCon(const std::string& s, std::string_view fine) {
     return s.size() >= fine.size() && s.compare(s.size() - fine.size(), fine.size(), fine) == 0;
 }
 
+// In large blocks: a year's files are tens of megabytes.
 std::optional<std::string> leggiFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in)
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string out;
+    std::error_code ec;
+    if (const auto dimensione = fs::file_size(p, ec); !ec)
+        out.reserve(static_cast<std::size_t>(dimensione));
+    char blocco[1 << 16];
+    while (in.read(blocco, sizeof blocco) || in.gcount() > 0)
+        out.append(blocco, static_cast<std::size_t>(in.gcount()));
+    return out;
 }
 
 // A customer code named by a movement line.

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,56 @@ Somme somme(const std::string& bytes) {
     return s;
 }
 
+// Documents by movement type and file, recomputed from the files: a run of movement lines
+// with one registration number (positions 1 to 7) is a document, counted once under each
+// movement type (positions 11 to 13) its lines carry. The VAT lines of the invoice file have
+// no movement type.
+std::map<std::string, std::int64_t> tipiDaiFile(const fs::path& cartella,
+                                                const std::string& prefisso) {
+    std::map<std::string, std::int64_t> out;
+    for (const char* nome :
+         {"ODO_Fatture.txt", "ODO_Deposito.txt", "ODO_Incassi.txt", "ODO_Ricavi.txt"}) {
+        const std::string bytes = leggi(cartella / (prefisso + nome));
+        std::string registrazione;
+        std::set<std::string> tipi; // of the current document
+        std::size_t inizio = 0;
+        for (std::size_t fine; (fine = bytes.find("\r\n", inizio)) != std::string::npos;
+             inizio = fine + 2) {
+            const std::string riga = bytes.substr(inizio, fine - inizio);
+            if (riga.size() < 144)
+                continue;
+            if (riga.substr(0, 7) != registrazione)
+                tipi.clear();
+            registrazione = riga.substr(0, 7);
+            std::string tipo = riga.substr(10, 3);
+            tipo.erase(tipo.find_last_not_of(' ') + 1);
+            if (tipi.insert(tipo).second)
+                ++out[tipo + " " + prefisso + nome];
+        }
+    }
+    return out;
+}
+
+// The same read from the summary's "Documenti per tipo di movimento" lines.
+std::map<std::string, std::int64_t> tipiDelRiepilogo(const std::string& testo) {
+    std::map<std::string, std::int64_t> out;
+    const std::string titolo = "Documenti per tipo di movimento:\n";
+    std::size_t inizio = testo.find(titolo);
+    EXPECT_NE(inizio, std::string::npos) << testo;
+    if (inizio == std::string::npos)
+        return out;
+    inizio += titolo.size();
+    for (std::size_t fine; (fine = testo.find('\n', inizio)) != std::string::npos && fine > inizio;
+         inizio = fine + 1) {
+        std::istringstream riga(testo.substr(inizio, fine - inizio));
+        std::string tipo, file;
+        std::int64_t n = 0;
+        EXPECT_TRUE(riga >> tipo >> n >> file) << testo.substr(inizio, fine - inizio);
+        out[tipo + " " + file] += n;
+    }
+    return out;
+}
+
 // Every file of the summary of `cartella` against its bytes, and the journal's last record.
 void confrontaConIFile(const fs::path& cartella, const std::string& prefisso,
                        const fs::path& configIni) {
@@ -88,6 +140,9 @@ void confrontaConIFile(const fs::path& cartella, const std::string& prefisso,
         EXPECT_EQ(registrato->totali.iva, s.iva);
         EXPECT_EQ(registrato->totali.documenti, f.totali.documenti);
     }
+    std::string riepilogoLf = Win1252ToUtf8(leggi(cartella / (prefisso + "Riepilogo.txt")));
+    std::erase(riepilogoLf, '\r');
+    EXPECT_EQ(tipiDelRiepilogo(riepilogoLf), tipiDaiFile(cartella, prefisso));
     const FileRegistrato* r = ultima.trova(prefisso + "Riepilogo.txt");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->sha256, sha256Hex(leggi(cartella / (prefisso + "Riepilogo.txt"))));
@@ -103,7 +158,8 @@ std::string rigaTabella(const std::string& testo, const std::string& sezione,
 }
 
 // Two practice databases: an invoice with stamp duty and its receipt in the first, a credit
-// note with stamp duty, a deposit and a day of treatments in the second.
+// note with stamp duty, a deposit and a day of treatments in the second. The deposit's receipt
+// and its collection have movement types of their own.
 class Registrata : public ::testing::Test {
 protected:
     Registrata() : a(dir, "a.fdb"), b(dir, "b.fdb") {
@@ -124,7 +180,8 @@ protected:
             dir, std::vector<std::string>{a.nome(), b.nome()},
             "[Generale]\nCartellaSalvataggio=" + (dir.path() / "out").string() +
                 "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n[Associazione "
-                "Pagamenti]\n00=D00010\n");
+                "Pagamenti]\n00=D00010\n[Ledrix]\nTipoMovimentoRicevutaDeposito=RCD\n"
+                "TipoMovimentoIncassoDeposito=IRD\n");
     }
     fs::path cartella() const { return dir.path() / "out"; }
 
@@ -164,8 +221,14 @@ TEST_F(Registrata, TheSummaryTotalsAreTheSumsOfTheFilesPerDatabaseAndInAll) {
               "RAODO_Deposito.txt 0 0 0,00 0,00");
     EXPECT_EQ(spazi(rigaTabella(testo, "Database DB2:", "RAODO_Deposito.txt")),
               "RAODO_Deposito.txt 4 1 60,00 60,00");
-    EXPECT_NE(testo.find("  FT              1  RAODO_Fatture.txt\n"
-                         "  NC              1  RAODO_Fatture.txt\n"),
+    // The deposit's receipt and its collection each under their own movement type.
+    EXPECT_NE(testo.find("Documenti per tipo di movimento:\n"
+                         "  FT              1  RAODO_Fatture.txt\n"
+                         "  NC              1  RAODO_Fatture.txt\n"
+                         "  IRD             1  RAODO_Deposito.txt\n"
+                         "  RCD             1  RAODO_Deposito.txt\n"
+                         "  INC             1  RAODO_Incassi.txt\n"
+                         "  RIC             2  RAODO_Ricavi.txt\n\n"),
               std::string::npos)
         << testo;
     EXPECT_NE(testo.find("  RAODO_Fatture.txt: dal numero 7 al numero 45, dal 05/03/2024 al "
