@@ -196,7 +196,7 @@ TEST_F(FinestraDati, StessoDatabaseDueVolteRifiutatoAGenera) {
     window->Button1->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(
-        QString::fromStdString("le righe \"DB1\" (" + (dir.path() / "p0.fdb").string() +
+        QString::fromStdString("le righe \"DB1\" (" + test::fixtureDbName(dir.file("p0.fdb")) +
                                ") e \"DB2\" (" + (dir.path() / "." / "p0.fdb").string() +
                                ") di [File] indicano lo stesso database, che sarebbe esportato "
                                "due volte. Togliere una delle due righe da config.ini.")))

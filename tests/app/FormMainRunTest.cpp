@@ -116,7 +116,7 @@ TEST_F(FormMainRun, GeneraReportsASecondFileSection) {
 TEST_F(FormMainRun, UnreachableDatabaseDisablesTheCommandsAndSaysWhy) {
     window->Button1->click();
     ASSERT_TRUE(window->Button3->isEnabled());
-    fs::remove(pratica.nome());
+    fs::remove(pratica.file());
     window->Button1->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_FALSE(prompts.errors.first().isEmpty());
@@ -276,8 +276,17 @@ TEST_F(FormMainRun, WhileACommandRunsItsProgressShowsAndNoOtherCommandIsTaken) {
     };
     window->Button1->click();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), QString::fromStdString("Genera|Database 1 di 1: " + pratica.nome() +
-                                                    "\n0 movimenti elaborati"));
+    // A long name (the Windows tests reach theirs through the server) keeps both its ends.
+    const QString nome = QString::fromStdString(pratica.nome());
+    const QString atteso = "Genera|Database 1 di 1: " + nome + "\n0 movimenti elaborati";
+    if (shown.first().contains(QChar(0x2026))) {
+        EXPECT_TRUE(shown.first().startsWith("Genera|Database 1 di 1: " + nome.left(12)))
+            << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().endsWith("a.fdb\n0 movimenti elaborati"))
+            << shown.first().toStdString();
+    } else {
+        EXPECT_EQ(shown.first(), atteso) << shown.first().toStdString();
+    }
     for (const QString& s : shown)
         EXPECT_TRUE(s.startsWith("Genera|Database 1 di 1: ")) << s.toStdString();
     // None of the clicks ran: no second extraction, no export, no dialog.

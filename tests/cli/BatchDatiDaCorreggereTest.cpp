@@ -46,8 +46,9 @@ public:
         configIni = dir.path() / "config.ini";
         writeConfigIni(configIni, "[Generale]\nCartellaSalvataggio=" + out.string() +
                                       "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n"
-                                      "[Associazione Pagamenti]\n00=D00010\n[Database]\nconfig=" +
-                                      createConfigDb(dir.file("config.fdb")) + "\n[File]\n" +
+                                      "[Associazione Pagamenti]\n00=D00010\n" +
+                                      sezioneDatabase(createConfigDb(dir.file("config.fdb"))) +
+                                      "[File]\n" +
                                       (file.empty() ? "Studio=" + pratica + "\n" : file));
         fs::create_directories(out);
         for (const char* f : kFiles)

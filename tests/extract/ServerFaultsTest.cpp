@@ -57,7 +57,7 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
     p.movimento(10, 1, "1", D(2024, 3, 5), E(100));
     p.commit();
     // The server, running as another user, reads and writes the file.
-    fs::permissions(p.nome(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+    fs::permissions(p.file(), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
                                   ~fs::perms::others_exec);
     const std::string password = *g.password ? g.password : serverLogin().password;
     const fs::path out = dir.path() / "out";

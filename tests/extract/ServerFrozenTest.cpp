@@ -101,7 +101,7 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
     RelayTcp relay("127.0.0.1", 3050, GetParam() == 3 ? 1 : 0);
     const Rete rete(relay);
     const std::string nome =
-        "127.0.0.1/" + std::to_string(relay.porta()) + ":" + serverPath(p.nome());
+        "127.0.0.1/" + std::to_string(relay.porta()) + ":" + serverPath(p.file());
     const fs::path out = dir.path() / "out";
     fs::create_directories(out);
     std::ofstream(out / "ODO_Clienti.txt", std::ios::binary) << "vecchio";

@@ -265,6 +265,14 @@ std::string fixtureDbName(const std::string& name) {
     return name;
 }
 
+std::string sezioneDatabase(const std::string& file) {
+    const std::string nome = fixtureDbName(file);
+    std::string testo = "[Database]\nconfig=" + nome + "\n";
+    if (nome != file)
+        testo += "pwd=" + serverLogin().password + "\n";
+    return testo;
+}
+
 std::string serverDbName(const TempDir& dir, std::string_view file) {
     return serverHost() + ":" + serverPath(dir.file(file));
 }

@@ -117,6 +117,9 @@ std::string serverPath(const std::string& path);
 // have an embedded engine; for a Windows program (client only) the test server's
 // "host:path" of the same file. Other names are returned as they are.
 std::string fixtureDbName(const std::string& name);
+// "[Database]" with config= the configuration database `file` as fixtureDbName gives it,
+// and the test server's password when that name goes through it; lines end in "\n".
+std::string sezioneDatabase(const std::string& file);
 // host + ":" + dir/file: a database name served by the test server.
 std::string serverDbName(const TempDir& dir, std::string_view file);
 #define LEDRIX_REQUIRE_SERVER()                                                                    \

@@ -19,7 +19,7 @@ void metti(Colonne& colonne, const std::string& nome, const Value& v) {
 } // namespace
 
 Pratica::Pratica(const TempDir& dir, std::string_view file, std::string_view extraSql)
-    : nome_(createPracticeDb(dir.file(file), extraSql)),
+    : file_(createPracticeDb(dir.file(file), extraSql)), nome_(fixtureDbName(file_)),
       db_(std::make_unique<FixtureConnection>(nome_)) {}
 
 void Pratica::paziente(int codice, const std::string& cognome, const std::string& nome, Value cf,
@@ -91,12 +91,7 @@ Estrazione::Estrazione(const TempDir& dir, const std::vector<std::string>& prati
     static int n = 0;
     const std::string suffisso = std::to_string(++n);
     const std::string configDb = createConfigDb(dir.file("config" + suffisso + ".fdb"));
-    const std::string accesso = fixtureDbName(configDb);
-    std::string testo = "[Database]\nconfig=" + accesso + "\n";
-    // Reached through the test server (a Windows program): with the server's login.
-    if (accesso != configDb)
-        testo += "pwd=" + serverLogin().password + "\n";
-    testo += "[File]\n";
+    std::string testo = sezioneDatabase(configDb) + "[File]\n";
     for (std::size_t i = 0; i < pratiche.size(); ++i)
         testo += "DB" + std::to_string(i + 1) + "=" + pratiche[i] + "\n";
     testo += ini;

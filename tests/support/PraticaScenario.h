@@ -37,7 +37,11 @@ class Pratica {
 public:
     Pratica(const TempDir& dir, std::string_view file, std::string_view extraSql = {});
 
+    // The database's name for config.ini: the file itself, or in the Windows build (client
+    // only) the test server's "host:path" of it.
     const std::string& nome() const { return nome_; }
+    // The database file.
+    const std::string& file() const { return file_; }
 
     // A master record; the movements of the patient copy its names, code and address unless
     // told otherwise. `cf` may be null (std::monostate).
@@ -56,6 +60,7 @@ public:
 private:
     FixtureConnection& conn();
 
+    std::string file_;
     std::string nome_;
     std::unique_ptr<FixtureConnection> db_;
     std::map<int, Colonne> pazienti_;

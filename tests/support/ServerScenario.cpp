@@ -7,11 +7,11 @@ namespace ledrix::test {
 namespace fs = std::filesystem;
 
 std::string alServer(const Pratica& p) {
-    return serverHost() + ":" + serverPath(p.nome());
+    return serverHost() + ":" + serverPath(p.file());
 }
 
 void apriAlServer(const Pratica& p) {
-    fs::permissions(p.nome(), fs::perms::owner_read | fs::perms::owner_write |
+    fs::permissions(p.file(), fs::perms::owner_read | fs::perms::owner_write |
                                   fs::perms::group_read | fs::perms::group_write |
                                   fs::perms::others_read | fs::perms::others_write);
 }
