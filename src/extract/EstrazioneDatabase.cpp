@@ -174,7 +174,8 @@ void EstrazioneDatabase::confermaMovimentiSenzaAnagrafica(int letti) {
         movimenti.push_back(std::move(m));
     }
     q.close();
-    chiediMovimentiSenzaAnagrafica(dm_.operatore(), dm_.luogoPratica(indice_), movimenti);
+    chiediMovimentiSenzaAnagrafica(dm_.operatore(), dm_.luogoPratica(indice_), movimenti,
+                                   dm_.avvisiEstrazione);
 }
 
 void EstrazioneDatabase::riempiStaging() {
@@ -298,7 +299,7 @@ void EstrazioneDatabase::smistaMovimenti() {
     }
     dm_.operatore().progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
                              db_.databaseName(), righe);
-    rilievi.riferisci(op, dm_.luogoPratica(indice_));
+    rilievi.riferisci(op, dm_.luogoPratica(indice_), dm_.avvisiEstrazione);
 }
 
 } // namespace ledrix

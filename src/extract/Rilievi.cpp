@@ -92,13 +92,18 @@ void Rilievi::pagamentoSenzaConto(const std::string& tipo, const MovimentoRileva
     senzaConto_.push_back({tipo, {m}});
 }
 
-void Rilievi::riferisci(Operator& op, const std::string& luogo) const {
+void Rilievi::riferisci(Operator& op, const std::string& luogo,
+                        std::vector<std::string>& avvisi) const {
     if (!arrotondati_.empty()) {
         const std::size_t n = arrotondati_.size();
         op.warning(luogo + ": " + quanti(n, "movimento ha importi", "movimenti hanno importi") +
                    " con più di due decimali, arrotondati al centesimo perché le righe di ogni "
                    "documento quadrino: " +
                    elenco(arrotondati_) + ".");
+        avvisi.push_back(luogo + ": " +
+                         quanti(n, "movimento con importi arrotondati al centesimo",
+                                "movimenti con importi arrotondati al centesimo") +
+                         ": " + elenco(arrotondati_));
     }
 
     if (!incassiSenzaFattura_.empty()) {
@@ -117,6 +122,11 @@ void Rilievi::riferisci(Operator& op, const std::string& luogo) const {
                 (uno ? "esiste" : "esistono") + " (" + primo(incassiSenzaFattura_) +
                 "). Correggere nel programma della pratica il numero di fattura dell'incasso, o "
                 "registrare la fattura, e ripetere l'estrazione.");
+        avvisi.push_back(luogo + ": " +
+                         quanti(n, "incasso esportato con il numero di una fattura",
+                                "incassi esportati con il numero di fatture") +
+                         " che non " + (uno ? "esiste" : "esistono") +
+                         " nell'archivio: " + elenco(incassiSenzaFattura_));
     }
 
     if (!senzaConto_.empty()) {
@@ -146,7 +156,8 @@ void Rilievi::riferisci(Operator& op, const std::string& luogo) const {
 }
 
 void chiediMovimentiSenzaAnagrafica(Operator& op, const std::string& luogo,
-                                    const std::vector<MovimentoRilevato>& movimenti) {
+                                    const std::vector<MovimentoRilevato>& movimenti,
+                                    std::vector<std::string>& avvisi) {
     if (movimenti.empty())
         return;
     const std::size_t n = movimenti.size();
@@ -163,6 +174,10 @@ void chiediMovimentiSenzaAnagrafica(Operator& op, const std::string& luogo,
             " di pazienti senza anagrafica (" + primo(movimenti) +
             "). Creare nel programma della pratica l'anagrafica del paziente, o correggere il "
             "CODICE_CLIENTE del movimento, e ripetere l'estrazione.");
+    avvisi.push_back(luogo + ": " +
+                     quanti(n, "movimento di un paziente senza anagrafica lasciato fuori",
+                            "movimenti di pazienti senza anagrafica lasciati fuori") +
+                     ": " + elenco(movimenti));
 }
 
 } // namespace ledrix

@@ -38,8 +38,9 @@ public:
 
     // A warning for the rounded amounts, then one question for each kind of movement that
     // the export would lose or post without an account. `luogo` names the database. An
-    // answer No throws EDatiDaCorreggere saying what to correct.
-    void riferisci(Operator& op, const std::string& luogo) const;
+    // answer No throws EDatiDaCorreggere saying what to correct. What the run goes on with
+    // is added to `avvisi`, the warnings the export's summary carries.
+    void riferisci(Operator& op, const std::string& luogo, std::vector<std::string>& avvisi) const;
 
 private:
     std::vector<std::string> arrotondati_;
@@ -49,8 +50,10 @@ private:
 };
 
 // The question about movements whose patient has no master record (read before the
-// movements, since the movements' read cannot see them); No throws EDatiDaCorreggere.
+// movements, since the movements' read cannot see them); No throws EDatiDaCorreggere, Yes
+// adds the movements left out to `avvisi`.
 void chiediMovimentiSenzaAnagrafica(Operator& op, const std::string& luogo,
-                                    const std::vector<MovimentoRilevato>& movimenti);
+                                    const std::vector<MovimentoRilevato>& movimenti,
+                                    std::vector<std::string>& avvisi);
 
 } // namespace ledrix

@@ -87,23 +87,27 @@ TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
         std::function<void(Pratica&)> movimenti;
         bool BatchOptions::*continua;
         const char* fermata;
+        const char* avviso; // in the summary's warnings once the run went on
     } casi[] = {
         {"--movimenti-senza-anagrafica",
          [](Pratica& p) { p.movimento(7, 1, std::string("11"), D(2024, 3, 6), E(40)); },
-         &BatchOptions::continuaSenzaAnagrafica, "1 movimento di pazienti senza anagrafica"},
+         &BatchOptions::continuaSenzaAnagrafica, "1 movimento di pazienti senza anagrafica",
+         "1 movimento di un paziente senza anagrafica lasciato fuori: "},
         {"--incassi-senza-fattura",
          [](Pratica& p) {
              p.movimento(1, 0, std::string("77"), D(2024, 3, 6), E(40),
                          {{"TIPOPAG", std::string("00")}});
          },
-         &BatchOptions::continuaIncassiSenzaFattura, "1 incasso di una fattura che non esiste"},
+         &BatchOptions::continuaIncassiSenzaFattura, "1 incasso di una fattura che non esiste",
+         "1 incasso esportato con il numero di una fattura che non esiste nell'archivio: "},
         {"--pagamenti-senza-conto",
          [](Pratica& p) {
              p.movimento(1, 0, std::string("10"), D(2024, 3, 6), E(100),
                          {{"TIPOPAG", std::string("99")}});
          },
          &BatchOptions::continuaPagamentiSenzaConto,
-         "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti]"},
+         "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti]",
+         "1 incassi e depositi con un tipo di pagamento senza associazione"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.opzione);
@@ -128,6 +132,7 @@ TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
         EXPECT_TRUE(contiene(avanti.err, std::string(" Sì (") + c.opzione + " continua)\n"))
             << avanti.err;
         EXPECT_FALSE(s.precedenti());
+        EXPECT_TRUE(contiene(avanti.out, c.avviso)) << avanti.out;
     }
 }
 
@@ -155,6 +160,10 @@ TEST(BatchDatiDaCorreggere, ImportiArrotondatiDettiComeAvviso) {
                                     "): 1 movimento ha importi con più di due decimali, "
                                     "arrotondati al centesimo"))
         << e.err;
+    // The summary that goes with the files says it too.
+    EXPECT_TRUE(contiene(e.out, "Database «Studio» (" + s.pratica +
+                                    "): 1 movimento con importi arrotondati al centesimo: "))
+        << e.out;
 }
 
 // Patient 1 of a second practice: another person stops the run, naming both records and
