@@ -131,4 +131,141 @@ EsitoProgramma ProgrammaInCorso::attendi() {
 
 } // namespace ledrix::test
 
+#else
+
+#include "platform/Paths.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace ledrix::test {
+
+namespace {
+
+constexpr auto kTroppo = std::chrono::minutes(2);
+
+std::string leggi(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A handle the program inherits: NUL to read, or a file of the test to write.
+HANDLE perIlProgramma(const std::filesystem::path& file, bool scrittura) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    const HANDLE h = CreateFileW(
+        file.c_str(), scrittura ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        &sa, scrittura ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("CreateFileW " + file.string() + ": errore " +
+                                 std::to_string(GetLastError()));
+    return h;
+}
+
+struct Maniglia {
+    HANDLE h;
+    ~Maniglia() { CloseHandle(h); }
+};
+
+// The test process goes on when it presses Ctrl+C in its own console.
+BOOL WINAPI lasciaPassare(DWORD tipo) {
+    return tipo == CTRL_C_EVENT;
+}
+
+} // namespace
+
+ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
+                                   const std::vector<std::string>& argomenti,
+                                   const std::filesystem::path& cartella, bool chiudiStandard,
+                                   const std::vector<std::string>& ambiente)
+    : out_(cartella / "programma.out"), err_(cartella / "programma.err") {
+    if (chiudiStandard || !ambiente.empty())
+        throw std::logic_error("ProgrammaInCorso: chiudiStandard and ambiente are POSIX only");
+    const Maniglia in{perIlProgramma(L"NUL", false)};
+    const Maniglia out{perIlProgramma(out_, true)};
+    const Maniglia err{perIlProgramma(err_, true)};
+    std::wstring riga = L"\"" + programma.wstring() + L"\"";
+    for (const std::string& a : argomenti)
+        riga += L" \"" + pathFromUtf8(a).wstring() + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in.h;
+    si.hStdOutput = out.h;
+    si.hStdError = err.h;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(programma.c_str(), riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &si, &pi))
+        throw std::runtime_error("CreateProcessW " + programma.string() + ": errore " +
+                                 std::to_string(GetLastError()));
+    CloseHandle(pi.hThread);
+    processo_ = pi.hProcess;
+}
+
+ProgrammaInCorso::~ProgrammaInCorso() {
+    if (processo_) {
+        TerminateProcess(processo_, 1);
+        WaitForSingleObject(processo_, INFINITE);
+        CloseHandle(processo_);
+    }
+}
+
+bool ProgrammaInCorso::finito(bool aspetta) {
+    if (!processo_)
+        return true;
+    if (WaitForSingleObject(processo_, aspetta ? INFINITE : 0) != WAIT_OBJECT_0)
+        return false;
+    DWORD codice = 0;
+    codice_ = GetExitCodeProcess(processo_, &codice) ? static_cast<int>(codice) : -1;
+    CloseHandle(processo_);
+    processo_ = nullptr;
+    return true;
+}
+
+bool ProgrammaInCorso::attendiFile(const std::filesystem::path& file) {
+    const auto inizio = std::chrono::steady_clock::now();
+    while (!finito(false)) {
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec))
+            return true;
+        if (std::chrono::steady_clock::now() - inizio > kTroppo)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+bool ProgrammaInCorso::premiCtrlC(std::string& errore) {
+    static const bool passa = SetConsoleCtrlHandler(lasciaPassare, TRUE) != 0;
+    if (!passa || !GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+        errore = "GenerateConsoleCtrlEvent: errore " + std::to_string(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+EsitoProgramma ProgrammaInCorso::attendi() {
+    const auto inizio = std::chrono::steady_clock::now();
+    while (!finito(false)) {
+        if (std::chrono::steady_clock::now() - inizio > kTroppo) {
+            TerminateProcess(processo_, 1);
+            finito(true);
+            codice_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EsitoProgramma esito;
+    esito.codice = codice_;
+    esito.out = leggi(out_);
+    esito.err = leggi(err_);
+    return esito;
+}
+
+} // namespace ledrix::test
+
 #endif

@@ -1,7 +1,7 @@
 #pragma once
 
 // A program started in the background, so that a test can act on it while it runs (send it
-// a signal) and then collect its end. POSIX only: its tests signal processes.
+// a signal; on Windows press Ctrl+C in its console) and then collect its end.
 //
 //   ProgrammaInCorso p(programmaAccanto("ledrix-export-batch"), {"--batch", ...}, dir.path());
 //   ASSERT_TRUE(p.attendiFile(cartella / ".ledrix-export.lock"));
@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 namespace ledrix::test {
 
@@ -26,7 +28,8 @@ class ProgrammaInCorso {
 public:
     // Standard input is the null device, output and error go to files in `cartella`. With
     // `chiudiStandard` the program starts with descriptors 0, 1 and 2 closed. `ambiente`:
-    // "NAME=value" entries that replace or add to the test's environment.
+    // "NAME=value" entries that replace or add to the test's environment. On Windows neither
+    // is offered (std::logic_error), and the program shares the test's console.
     ProgrammaInCorso(const std::filesystem::path& programma,
                      const std::vector<std::string>& argomenti,
                      const std::filesystem::path& cartella, bool chiudiStandard = false,
@@ -37,7 +40,13 @@ public:
 
     // Whether `file` appeared while the program ran (false when it ended first).
     bool attendiFile(const std::filesystem::path& file);
+#ifdef _WIN32
+    // Ctrl+C in the console the program shares with the test (the test itself lets it pass);
+    // false, with the system's error in `errore`, when there is no console to press it in.
+    bool premiCtrlC(std::string& errore);
+#else
     void segnala(int segnale);
+#endif
     // The program's end: its exit code (-1 when a signal ended it), output and error.
     EsitoProgramma attendi();
 
@@ -45,7 +54,11 @@ private:
     // Collects the end of the program if it has ended; true then.
     bool finito(bool aspetta);
 
+#ifdef _WIN32
+    void* processo_ = nullptr; // the process's handle while it runs
+#else
     pid_t pid_ = -1;
+#endif
     int codice_ = -1;
     std::filesystem::path out_, err_;
 };
