@@ -26,6 +26,16 @@ std::string testo(const std::filesystem::path& p) {
                                  problema + ". " + rimedio);
 }
 
+// The export folder's own checks: a folder chosen for this run (--cartella, the window) is
+// not a setting of config.ini, and the message does not send the operator there.
+[[noreturn]] void rifiutaCartella(const TConfigurazione& cfg, const std::string& problema,
+                                  const std::string& rimedio) {
+    if (!cfg.cartellaEsportazioneScelta())
+        rifiuta(cfg, problema, rimedio);
+    throw EImpostazioneNonValida("Cartella di esportazione non valida: " + problema + ". " +
+                                 rimedio);
+}
+
 constexpr const char* kRimedioSuffisso =
     "Correggere la \"Società\" in \"Configura\" o SuffissoSalvataggio in config.ini: solo "
     "lettere e cifre, per esempio RA.";
@@ -48,24 +58,24 @@ void controllaLunghezze(const TConfigurazione& cfg) {
         lunghezzaTemporaneo();
     const std::size_t lunghezza = lunghezzaPercorso(cartella);
     if (lunghezza > limiti.cartella || lunghezza + nome > limiti.file)
-        rifiuta(cfg,
-                "la cartella di esportazione \"" + cartella + "\" è lunga " +
-                    std::to_string(lunghezza) +
-                    " caratteri: con i nomi dei file che vi si scrivono supera i " +
-                    std::to_string(limiti.file) + " che il sistema ammette per un percorso",
-                kRimedioCartella);
+        rifiutaCartella(cfg,
+                        "la cartella di esportazione \"" + cartella + "\" è lunga " +
+                            std::to_string(lunghezza) +
+                            " caratteri: con i nomi dei file che vi si scrivono supera i " +
+                            std::to_string(limiti.file) + " che il sistema ammette per un percorso",
+                        kRimedioCartella);
     std::size_t inizio = 0;
     while (inizio < cartella.size()) {
         const std::size_t fine = cartella.find_first_of("/\\", inizio);
         const std::string parte =
             cartella.substr(inizio, fine == std::string::npos ? fine : fine - inizio);
         if (lunghezzaPercorso(parte) > limiti.nome)
-            rifiuta(cfg,
-                    "la cartella di esportazione \"" + cartella + "\" contiene il nome \"" + parte +
-                        "\" di " + std::to_string(lunghezzaPercorso(parte)) +
-                        " caratteri, più dei " + std::to_string(limiti.nome) +
-                        " che il sistema ammette per un nome",
-                    kRimedioCartella);
+            rifiutaCartella(cfg,
+                            "la cartella di esportazione \"" + cartella + "\" contiene il nome \"" +
+                                parte + "\" di " + std::to_string(lunghezzaPercorso(parte)) +
+                                " caratteri, più dei " + std::to_string(limiti.nome) +
+                                " che il sistema ammette per un nome",
+                            kRimedioCartella);
         if (fine == std::string::npos)
             break;
         inizio = fine + 1;

@@ -50,10 +50,11 @@ TEST_P(ControlloImpostazioni, RifiutaCioCheEsporterebbeAltrove) {
         ControllaImpostazioni(cfg, c.periodoPredefinito);
         ADD_FAILURE() << "accepted";
     } catch (const EImpostazioneNonValida& e) {
-        EXPECT_EQ(
-            std::string(e.what()).rfind("Impostazione non valida in " + ini + ": " + c.errore, 0),
-            0u)
-            << e.what();
+        // A folder chosen for the run is not blamed on config.ini.
+        const std::string attacco = c.cartellaScelta.empty()
+                                        ? "Impostazione non valida in " + ini + ": "
+                                        : "Cartella di esportazione non valida: ";
+        EXPECT_EQ(std::string(e.what()).rfind(attacco + c.errore, 0), 0u) << e.what();
     }
 }
 
