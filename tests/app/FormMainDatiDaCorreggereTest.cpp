@@ -6,6 +6,7 @@
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TRiepilogoDlg.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -20,9 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +33,10 @@ namespace fs = std::filesystem;
 using test::D;
 using test::E;
 using test::Estrazione;
+using test::leggiFile;
 using test::Pratica;
 using test::PromptScript;
 using test::TempDir;
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Practice databases of March 2024 whose patients are complete (no list dialog opens), the
 // window over them with the Qt operator, and the range of March.
@@ -164,7 +159,7 @@ TEST_F(FinestraDati, TipoPagamentoSenzaContoEIncassoSenzaFattura) {
     EXPECT_EQ(terminata, "Esportazione Terminata");
     EXPECT_EQ(prompts.errors.size(), 1);
     // Line 2 of the first receipt: no account, as the operator accepted.
-    const std::string incassi = leggi(out / "RAODO_Incassi.txt");
+    const std::string incassi = leggiFile(out / "RAODO_Incassi.txt");
     ASSERT_GT(incassi.size(), 200u);
     EXPECT_EQ(incassi.substr(incassi.find("\r\n") + 2 + 13, 10), std::string(10, ' '));
 }

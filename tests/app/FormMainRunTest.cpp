@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TConfigDlg.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "widgets/FooterBar.h"
 #include "widgets/GridView.h"
@@ -26,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,15 +37,11 @@ namespace fs = std::filesystem;
 using test::D;
 using test::E;
 using test::Estrazione;
+using test::leggiFile;
 using test::Pratica;
 using test::PromptScript;
 using test::ScriptedOperator;
 using test::TempDir;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One practice database with two invoices and a deposit in March 2024, and the window over
 // it with the range of March.
@@ -201,13 +197,13 @@ TEST_F(FormMainRun, ACellEditReachesTheExportFiles) {
     const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()->text, "Esportazione Terminata");
-    const std::string clienti = slurp(out / "RAODO_Clienti.txt");
+    const std::string clienti = leggiFile(out / "RAODO_Clienti.txt");
     EXPECT_NE(clienti.find("Rossini"), std::string::npos) << clienti;
 
     // A second export writes the same files again.
     fs::remove(out / "RAODO_Clienti.txt");
     window->Button3->click();
-    EXPECT_EQ(slurp(out / "RAODO_Clienti.txt"), clienti);
+    EXPECT_EQ(leggiFile(out / "RAODO_Clienti.txt"), clienti);
 }
 
 TEST_F(FormMainRun, EsportaErrorGoesToTheErrorBoxWithoutTheEndMessage) {
@@ -425,7 +421,7 @@ TEST_F(FormMainRun, EsportaOfNothingAsksBeforeReplacingTheFiles) {
     window->Button1->click();
     window->Button3->click();
     ASSERT_TRUE(fs::exists(out / "RAODO_Fatture.txt"));
-    const std::string before = slurp(out / "RAODO_Fatture.txt");
+    const std::string before = leggiFile(out / "RAODO_Fatture.txt");
     ASSERT_FALSE(before.empty());
     // A period without movements: nothing to export.
     window->DateTimePickerDal->setDate(QDate(2023, 1, 1));
@@ -439,13 +435,13 @@ TEST_F(FormMainRun, EsportaOfNothingAsksBeforeReplacingTheFiles) {
     EXPECT_EQ(questions[0]->text, "Nessun movimento da esportare: i file in " +
                                       run->dm->configurazione->CartellaEsportazione() +
                                       " saranno sostituiti da file vuoti. Continuare?");
-    EXPECT_EQ(slurp(out / "RAODO_Fatture.txt"), before);
+    EXPECT_EQ(leggiFile(out / "RAODO_Fatture.txt"), before);
     EXPECT_EQ(run->op.count(ScriptedOperator::Kind::Message), 0); // no "Esportazione Terminata"
     EXPECT_TRUE(prompts.errors.isEmpty());
 
     run->op.queueGoOn(true);
     window->Button3->click();
-    EXPECT_EQ(slurp(out / "RAODO_Fatture.txt"), "");
+    EXPECT_EQ(leggiFile(out / "RAODO_Fatture.txt"), "");
     ASSERT_EQ(run->op.count(ScriptedOperator::Kind::Message), 1);
     EXPECT_EQ(run->op.callsOf(ScriptedOperator::Kind::Message)[0]->text, "Esportazione Terminata");
 }

@@ -6,6 +6,7 @@
 #include "data/TDataModule1.h"
 #include "dialogs/TRiepilogoDlg.h"
 #include "journal/Giornale.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -28,7 +29,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,8 +140,7 @@ TEST(RiepilogoDlg, PrintsToAPrinterOrAPdf) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     dlg.stampaSu(printer);
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = test::leggiFile(pdf);
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     EXPECT_GT(bytes.size(), 1000u);
 }
