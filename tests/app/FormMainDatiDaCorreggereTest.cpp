@@ -1,6 +1,7 @@
 // The window over practice data that an export would lose, post without an account or post
 // to the wrong customer: the real window and its Qt operator, the questions answered as the
 // operator would.
+#include "app/FinestraDiMarzo.h"
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
@@ -22,7 +23,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,15 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::D;
 using test::E;
-using test::Estrazione;
 using test::leggiFile;
 using test::Pratica;
-using test::PromptScript;
-using test::TempDir;
 
 // Practice databases of March 2024 whose patients are complete (no list dialog opens), the
 // window over them with the Qt operator, and the range of March.
-class FinestraDati : public ::testing::Test {
+class FinestraDati : public test::FinestraDiMarzo {
 protected:
     // `movimenti` adds each database's case; one practice per function. `altre` are further
     // [File] paths.
@@ -54,32 +51,13 @@ protected:
             nomi.push_back(p.nome());
         }
         nomi.insert(nomi.end(), altre.begin(), altre.end());
-        out = dir.path() / "out";
-        run = std::make_unique<Estrazione>(dir, nomi,
-                                           "[Generale]\nCartellaSalvataggio=" + out.string() +
-                                               "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n"
-                                               "[Associazione Pagamenti]\n00=D00010\n");
-        window = std::make_unique<TFormMain>(*run->dm, D(2024, 3, 31));
-        qt.setParentWidget(window.get());
-        run->dm->setOperatore(qt);
-        window->DateTimePickerDal->setDate(QDate(2024, 3, 1));
-        window->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-        window->show();
-    }
-    ~FinestraDati() override {
-        window.reset();
-        run.reset();
+        apriFinestra(nomi, "SuffissoSalvataggio=RA\n[Associazione Pagamenti]\n00=D00010\n", &qt);
     }
     int righe(const char* vista) const {
         return window->cxGrid1->view(vista)->tableView()->model()->rowCount();
     }
 
-    PromptScript prompts;
-    TempDir dir;
-    fs::path out;
     QtOperator qt;
-    std::unique_ptr<Estrazione> run;
-    std::unique_ptr<TFormMain> window;
 };
 
 void rossi(Pratica& p) {

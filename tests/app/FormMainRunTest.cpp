@@ -1,4 +1,5 @@
 #include "app/ColumnsWhole.h"
+#include "app/FinestraDiMarzo.h"
 #include "app/ProgressOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
@@ -36,16 +37,13 @@ namespace {
 namespace fs = std::filesystem;
 using test::D;
 using test::E;
-using test::Estrazione;
 using test::leggiFile;
 using test::Pratica;
-using test::PromptScript;
 using test::ScriptedOperator;
-using test::TempDir;
 
 // One practice database with two invoices and a deposit in March 2024, and the window over
 // it with the range of March.
-class FormMainRun : public ::testing::Test {
+class FormMainRun : public test::FinestraDiMarzo {
 protected:
     FormMainRun() : pratica(dir, "a.fdb") {
         pratica.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
@@ -53,27 +51,11 @@ protected:
         pratica.movimento(10, 1, "123", D(2024, 3, 5), E(100));
         pratica.movimento(20, 1, "124", D(2024, 3, 3), E(80));
         pratica.commit();
-        out = dir.path() / "out";
-        run = std::make_unique<Estrazione>(dir, std::vector<std::string>{pratica.nome()},
-                                           "[Generale]\nCartellaSalvataggio=" + out.string() +
-                                               "\nCreaSottocartelle=0\n");
-        window = std::make_unique<TFormMain>(*run->dm, D(2024, 3, 31));
-        window->DateTimePickerDal->setDate(QDate(2024, 3, 1));
-        window->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-        window->show();
-    }
-    ~FormMainRun() override {
-        window.reset();
-        run.reset();
+        apriFinestra({pratica.nome()});
     }
     GridView* fatture() const { return window->cxGrid1->view("Fatture"); }
 
-    PromptScript prompts;
-    TempDir dir;
     Pratica pratica;
-    fs::path out;
-    std::unique_ptr<Estrazione> run;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FormMainRun, GeneraFillsTheTabsAndEnablesTheFollowUpCommands) {

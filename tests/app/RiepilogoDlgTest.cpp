@@ -1,5 +1,6 @@
 // The accountant's side in the window: the summary at the end of "Esporta", printing it, the
 // question before extracting days already exported, and "Verifica esportazione…".
+#include "app/FinestraDiMarzo.h"
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
@@ -29,7 +30,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::D;
 using test::E;
-using test::Estrazione;
 using test::Pratica;
 using test::PromptScript;
 using test::ScriptedOperator;
@@ -174,35 +173,19 @@ TEST(RiepilogoDlg, TheWindowsOperatorShowsTheReportOrJustItsTitle) {
 }
 
 // One practice database with an invoice in March 2024, and the window over it.
-class FinestraRiepilogo : public ::testing::Test {
+class FinestraRiepilogo : public test::FinestraDiMarzo {
 protected:
     FinestraRiepilogo() : pratica(dir, "a.fdb") {
         pratica.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
         pratica.movimento(10, 1, "123", D(2024, 3, 5), E(100));
         pratica.commit();
-        out = dir.path() / "out";
-        run = std::make_unique<Estrazione>(dir, std::vector<std::string>{pratica.nome()},
-                                           "[Generale]\nCartellaSalvataggio=" + out.string() +
-                                               "\nCreaSottocartelle=0\n");
-        window = std::make_unique<TFormMain>(*run->dm, D(2024, 3, 31));
-        window->DateTimePickerDal->setDate(QDate(2024, 3, 1));
-        window->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-        window->show();
-    }
-    ~FinestraRiepilogo() override {
-        window.reset();
-        run.reset();
+        apriFinestra({pratica.nome()});
     }
     int fatture() const {
         return window->cxGrid1->view("Fatture")->tableView()->model()->rowCount();
     }
 
-    PromptScript prompts;
-    TempDir dir;
     Pratica pratica;
-    fs::path out;
-    std::unique_ptr<Estrazione> run;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FinestraRiepilogo, EsportaEndsWithTheSummaryOfTheFolder) {
