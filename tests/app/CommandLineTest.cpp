@@ -1,4 +1,5 @@
 // The real executable, run as a scheduled job would run it: no display, exit codes, output.
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "support/ProgrammaInCorso.h"
 
@@ -7,7 +8,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -16,11 +16,6 @@ using namespace ledrix::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string quoted(const std::string& s) {
     std::string q = "'";
@@ -42,7 +37,7 @@ Esito esegui(const TempDir& dir, const std::vector<std::string>& args) {
     const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
     cmd += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
     const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, leggi(out), leggi(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, leggiFile(out), leggiFile(err)};
 }
 
 std::vector<std::string> righe(const std::string& text) {
@@ -136,7 +131,7 @@ TEST_F(CommandLine, SuccessListsEveryFileWrittenWithItsLines) {
     EXPECT_EQ(r[7], "RIEPILOGO ESPORTAZIONE LEDRIX");
     for (std::size_t i = 0; i < 6; ++i) {
         const fs::path f = dir.path() / "out" / nomi[i];
-        const std::string bytes = leggi(f);
+        const std::string bytes = leggiFile(f);
         const auto linee = righe(bytes).size();
         EXPECT_EQ(r[i],
                   f.string() + ": " + std::to_string(linee) + (linee == 1 ? " riga" : " righe"));
@@ -144,8 +139,8 @@ TEST_F(CommandLine, SuccessListsEveryFileWrittenWithItsLines) {
             EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << nomi[i];
         }
     }
-    EXPECT_EQ(leggi(dir.path() / "out" / "RAODO_Deposito.txt"), "");
-    EXPECT_NE(leggi(dir.path() / "out" / "RAODO_Fatture.txt"), "");
+    EXPECT_EQ(leggiFile(dir.path() / "out" / "RAODO_Deposito.txt"), "");
+    EXPECT_NE(leggiFile(dir.path() / "out" / "RAODO_Fatture.txt"), "");
 }
 
 TEST_F(CommandLine, TheDemoExportsFilesOfEveryKind) {
@@ -207,10 +202,11 @@ TEST_F(CommandLine, ClosedStandardStreamsReachNoFileItOpens) {
                 file.push_back(f.path());
     for (const fs::path& f : file)
         for (const char* messaggio : {"Periodo dal", " righe", " riga"})
-            EXPECT_EQ(leggi(f).find(messaggio), std::string::npos) << f << ": " << messaggio;
+            EXPECT_EQ(leggiFile(f).find(messaggio), std::string::npos) << f << ": " << messaggio;
     for (const char* nome :
          {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Incassi.txt", "RAODO_Ricavi.txt"})
-        EXPECT_EQ(leggi(dir.path() / "chiusi" / nome), leggi(dir.path() / "aperti" / nome)) << nome;
+        EXPECT_EQ(leggiFile(dir.path() / "chiusi" / nome), leggiFile(dir.path() / "aperti" / nome))
+            << nome;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "config/TConfigurazione.h"
 #include "dialogs/TConfigDlg.h"
 #include "dialogs/TRecordDlg.h"
+#include "support/LeggiFile.h"
 #include "widgets/TextFit.h"
 
 #include <QApplication>
@@ -22,20 +23,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace ledrix {
 namespace {
 
 namespace fs = std::filesystem;
+using test::leggiFile;
 using test::PromptScript;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs `answer` on the record dialog that the next modal loop shows.
 void answerRecordDialog(std::function<void(TRecordDlg&)> answer, bool* shown) {
@@ -122,14 +116,14 @@ TEST_F(ConfigDlgTest, OkCopiesBackAndSavesEveryKey) {
     EXPECT_TRUE(config->FRicavisuFatture);
     EXPECT_EQ(config->SuffissoSalvataggio(), "XY");
     EXPECT_EQ(config->PagamentoCantorel.lines(), std::vector<std::string>{"D00001=Bancomat"});
-    const std::string file = readFile(ini);
+    const std::string file = leggiFile(ini);
     EXPECT_NE(file.find("Filiale= 9 "), std::string::npos);
     EXPECT_NE(file.find("SiglaIvaBollo=IFC"), std::string::npos); // default saved too
     EXPECT_NE(file.find("[Pagamenti Cantorel]"), std::string::npos);
 }
 
 TEST_F(ConfigDlgTest, CancelAfterListChangesTouchesNothing) {
-    const std::string before = readFile(ini);
+    const std::string before = leggiFile(ini);
     dlg->show();
     bool shown = false;
     answerRecordDialog(
@@ -148,7 +142,7 @@ TEST_F(ConfigDlgTest, CancelAfterListChangesTouchesNothing) {
     dlg->reject();
     EXPECT_EQ(config->AssociazionePagamenti.Count(), 2u);
     EXPECT_EQ(config->AssociazioneEnti.Count(), 1u);
-    EXPECT_EQ(readFile(ini), before);
+    EXPECT_EQ(leggiFile(ini), before);
 
     // A second showing starts again from the settings.
     TConfigDlg again;
@@ -182,7 +176,7 @@ TEST_F(ConfigDlgTest, AddAppendsAtTheBottomAndReachesTheFile) {
               (QStringList{"BA=D00001", "CA=D00002", "00=D00010"}));
     EXPECT_EQ(dlg->ListBoxAssPagamenti->selectedItems().first()->text(), "BA=D00001");
     dlg->accept();
-    const std::string file = readFile(ini);
+    const std::string file = leggiFile(ini);
     const auto section = file.find("[Associazione Pagamenti]");
     ASSERT_NE(section, std::string::npos);
     const auto next = file.find('[', section + 1);
@@ -319,7 +313,7 @@ TEST_F(ConfigDlgTest, PeriodOutsideTheListShowsNoneAndStoresMinusOne) {
     EXPECT_EQ(dlg->ComboBoxPeriodo->currentIndex(), -1);
     dlg->accept();
     EXPECT_EQ(config->FPeriodoSalvataggio, -1);
-    EXPECT_NE(readFile(ini).find("PeriodoSalvataggio=-1"), std::string::npos);
+    EXPECT_NE(leggiFile(ini).find("PeriodoSalvataggio=-1"), std::string::npos);
 }
 
 TEST_F(ConfigDlgTest, ExportFolderKeptUnlessFolderOrFlagChanges) {

@@ -5,6 +5,7 @@
 #include "dialogs/TAnagraficheDlg.h"
 #include "dialogs/TCodFiscDlg.h"
 #include "support/FixtureDb.h"
+#include "support/LeggiFile.h"
 #include "widgets/GridView.h"
 
 #include <QApplication>
@@ -23,20 +24,13 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace ledrix {
 namespace {
 
+using test::leggiFile;
 using test::PromptScript;
 using test::TempDir;
-
-std::string readFile(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void addConflict(TMemTable& t, int cliente, int autoid, const char* cognome, const char* cf,
                  const char* cfAn) {
@@ -196,7 +190,7 @@ TEST(TCodFiscDlg, SavesTheListAndImportsItBack) {
     dlg.ButtonE->click();
     EXPECT_EQ(prompts.fileFilters, (QStringList{"File Testo (*.txt)", "File Testo (*.txt)"}));
     EXPECT_EQ(prompts.saveSuffixes, (QStringList{"txt", "txt"}));
-    const std::string text = readFile(file);
+    const std::string text = leggiFile(file);
     EXPECT_EQ(text.rfind("CODICE_CLIENTE\tNUMERO_CARTELLA\tAUTOID\tTIPO\t", 0), 0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
     EXPECT_NE(text.find("\tRossi\tMario\t\tRSSMRA80A01H501U\t0\t"), std::string::npos) << text;
@@ -426,8 +420,8 @@ TEST(TAnagraficheDlg, ReadOnlyListWithItsCaptionsSavedToFile) {
     dlg.ButtonSalva->click();
     EXPECT_EQ(prompts.fileFilters, QStringList{"txt (*.txt)"});
     EXPECT_EQ(prompts.saveSuffixes, QStringList{"txt"});
-    EXPECT_EQ(readFile(file), "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n"
-                              "Rossi\t\t\t\t\tCitt\xE0\t\r\n");
+    EXPECT_EQ(leggiFile(file), "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n"
+                               "Rossi\t\t\t\t\tCitt\xE0\t\r\n");
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.ButtonSalva->text(), "Salva Su File");
     dlg.OKBtn->click();

@@ -1,11 +1,13 @@
 // The window over practice data that an export would lose, post without an account or post
 // to the wrong customer: the real window and its Qt operator, the questions answered as the
 // operator would.
+#include "app/FinestraDiMarzo.h"
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TRiepilogoDlg.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -20,10 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,19 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::D;
 using test::E;
-using test::Estrazione;
+using test::leggiFile;
 using test::Pratica;
-using test::PromptScript;
-using test::TempDir;
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Practice databases of March 2024 whose patients are complete (no list dialog opens), the
 // window over them with the Qt operator, and the range of March.
-class FinestraDati : public ::testing::Test {
+class FinestraDati : public test::FinestraDiMarzo {
 protected:
     // `movimenti` adds each database's case; one practice per function. `altre` are further
     // [File] paths.
@@ -59,32 +51,13 @@ protected:
             nomi.push_back(p.nome());
         }
         nomi.insert(nomi.end(), altre.begin(), altre.end());
-        out = dir.path() / "out";
-        run = std::make_unique<Estrazione>(dir, nomi,
-                                           "[Generale]\nCartellaSalvataggio=" + out.string() +
-                                               "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n"
-                                               "[Associazione Pagamenti]\n00=D00010\n");
-        window = std::make_unique<TFormMain>(*run->dm, D(2024, 3, 31));
-        qt.setParentWidget(window.get());
-        run->dm->setOperatore(qt);
-        window->DateTimePickerDal->setDate(QDate(2024, 3, 1));
-        window->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-        window->show();
-    }
-    ~FinestraDati() override {
-        window.reset();
-        run.reset();
+        apriFinestra(nomi, "SuffissoSalvataggio=RA\n[Associazione Pagamenti]\n00=D00010\n", &qt);
     }
     int righe(const char* vista) const {
         return window->cxGrid1->view(vista)->tableView()->model()->rowCount();
     }
 
-    PromptScript prompts;
-    TempDir dir;
-    fs::path out;
     QtOperator qt;
-    std::unique_ptr<Estrazione> run;
-    std::unique_ptr<TFormMain> window;
 };
 
 void rossi(Pratica& p) {
@@ -164,7 +137,7 @@ TEST_F(FinestraDati, TipoPagamentoSenzaContoEIncassoSenzaFattura) {
     EXPECT_EQ(terminata, "Esportazione Terminata");
     EXPECT_EQ(prompts.errors.size(), 1);
     // Line 2 of the first receipt: no account, as the operator accepted.
-    const std::string incassi = leggi(out / "RAODO_Incassi.txt");
+    const std::string incassi = leggiFile(out / "RAODO_Incassi.txt");
     ASSERT_GT(incassi.size(), 200u);
     EXPECT_EQ(incassi.substr(incassi.find("\r\n") + 2 + 13, 10), std::string(10, ' '));
 }

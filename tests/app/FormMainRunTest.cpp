@@ -1,9 +1,11 @@
 #include "app/ColumnsWhole.h"
+#include "app/FinestraDiMarzo.h"
 #include "app/ProgressOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TConfigDlg.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "widgets/FooterBar.h"
 #include "widgets/GridView.h"
@@ -26,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,20 +37,13 @@ namespace {
 namespace fs = std::filesystem;
 using test::D;
 using test::E;
-using test::Estrazione;
+using test::leggiFile;
 using test::Pratica;
-using test::PromptScript;
 using test::ScriptedOperator;
-using test::TempDir;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One practice database with two invoices and a deposit in March 2024, and the window over
 // it with the range of March.
-class FormMainRun : public ::testing::Test {
+class FormMainRun : public test::FinestraDiMarzo {
 protected:
     FormMainRun() : pratica(dir, "a.fdb") {
         pratica.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
@@ -57,27 +51,11 @@ protected:
         pratica.movimento(10, 1, "123", D(2024, 3, 5), E(100));
         pratica.movimento(20, 1, "124", D(2024, 3, 3), E(80));
         pratica.commit();
-        out = dir.path() / "out";
-        run = std::make_unique<Estrazione>(dir, std::vector<std::string>{pratica.nome()},
-                                           "[Generale]\nCartellaSalvataggio=" + out.string() +
-                                               "\nCreaSottocartelle=0\n");
-        window = std::make_unique<TFormMain>(*run->dm, D(2024, 3, 31));
-        window->DateTimePickerDal->setDate(QDate(2024, 3, 1));
-        window->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-        window->show();
-    }
-    ~FormMainRun() override {
-        window.reset();
-        run.reset();
+        apriFinestra({pratica.nome()});
     }
     GridView* fatture() const { return window->cxGrid1->view("Fatture"); }
 
-    PromptScript prompts;
-    TempDir dir;
     Pratica pratica;
-    fs::path out;
-    std::unique_ptr<Estrazione> run;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FormMainRun, GeneraFillsTheTabsAndEnablesTheFollowUpCommands) {
@@ -201,13 +179,13 @@ TEST_F(FormMainRun, ACellEditReachesTheExportFiles) {
     const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()->text, "Esportazione Terminata");
-    const std::string clienti = slurp(out / "RAODO_Clienti.txt");
+    const std::string clienti = leggiFile(out / "RAODO_Clienti.txt");
     EXPECT_NE(clienti.find("Rossini"), std::string::npos) << clienti;
 
     // A second export writes the same files again.
     fs::remove(out / "RAODO_Clienti.txt");
     window->Button3->click();
-    EXPECT_EQ(slurp(out / "RAODO_Clienti.txt"), clienti);
+    EXPECT_EQ(leggiFile(out / "RAODO_Clienti.txt"), clienti);
 }
 
 TEST_F(FormMainRun, EsportaErrorGoesToTheErrorBoxWithoutTheEndMessage) {
@@ -425,7 +403,7 @@ TEST_F(FormMainRun, EsportaOfNothingAsksBeforeReplacingTheFiles) {
     window->Button1->click();
     window->Button3->click();
     ASSERT_TRUE(fs::exists(out / "RAODO_Fatture.txt"));
-    const std::string before = slurp(out / "RAODO_Fatture.txt");
+    const std::string before = leggiFile(out / "RAODO_Fatture.txt");
     ASSERT_FALSE(before.empty());
     // A period without movements: nothing to export.
     window->DateTimePickerDal->setDate(QDate(2023, 1, 1));
@@ -439,13 +417,13 @@ TEST_F(FormMainRun, EsportaOfNothingAsksBeforeReplacingTheFiles) {
     EXPECT_EQ(questions[0]->text, "Nessun movimento da esportare: i file in " +
                                       run->dm->configurazione->CartellaEsportazione() +
                                       " saranno sostituiti da file vuoti. Continuare?");
-    EXPECT_EQ(slurp(out / "RAODO_Fatture.txt"), before);
+    EXPECT_EQ(leggiFile(out / "RAODO_Fatture.txt"), before);
     EXPECT_EQ(run->op.count(ScriptedOperator::Kind::Message), 0); // no "Esportazione Terminata"
     EXPECT_TRUE(prompts.errors.isEmpty());
 
     run->op.queueGoOn(true);
     window->Button3->click();
-    EXPECT_EQ(slurp(out / "RAODO_Fatture.txt"), "");
+    EXPECT_EQ(leggiFile(out / "RAODO_Fatture.txt"), "");
     ASSERT_EQ(run->op.count(ScriptedOperator::Kind::Message), 1);
     EXPECT_EQ(run->op.callsOf(ScriptedOperator::Kind::Message)[0]->text, "Esportazione Terminata");
 }

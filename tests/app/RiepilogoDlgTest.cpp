@@ -1,11 +1,13 @@
 // The accountant's side in the window: the summary at the end of "Esporta", printing it, the
 // question before extracting days already exported, and "Verifica esportazione…".
+#include "app/FinestraDiMarzo.h"
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
 #include "dialogs/TRiepilogoDlg.h"
 #include "journal/Giornale.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -28,8 +30,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::D;
 using test::E;
-using test::Estrazione;
 using test::Pratica;
 using test::PromptScript;
 using test::ScriptedOperator;
@@ -140,8 +139,7 @@ TEST(RiepilogoDlg, PrintsToAPrinterOrAPdf) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     dlg.stampaSu(printer);
-    std::ifstream in(pdf, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = test::leggiFile(pdf);
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     EXPECT_GT(bytes.size(), 1000u);
 }
@@ -175,35 +173,19 @@ TEST(RiepilogoDlg, TheWindowsOperatorShowsTheReportOrJustItsTitle) {
 }
 
 // One practice database with an invoice in March 2024, and the window over it.
-class FinestraRiepilogo : public ::testing::Test {
+class FinestraRiepilogo : public test::FinestraDiMarzo {
 protected:
     FinestraRiepilogo() : pratica(dir, "a.fdb") {
         pratica.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
         pratica.movimento(10, 1, "123", D(2024, 3, 5), E(100));
         pratica.commit();
-        out = dir.path() / "out";
-        run = std::make_unique<Estrazione>(dir, std::vector<std::string>{pratica.nome()},
-                                           "[Generale]\nCartellaSalvataggio=" + out.string() +
-                                               "\nCreaSottocartelle=0\n");
-        window = std::make_unique<TFormMain>(*run->dm, D(2024, 3, 31));
-        window->DateTimePickerDal->setDate(QDate(2024, 3, 1));
-        window->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-        window->show();
-    }
-    ~FinestraRiepilogo() override {
-        window.reset();
-        run.reset();
+        apriFinestra({pratica.nome()});
     }
     int fatture() const {
         return window->cxGrid1->view("Fatture")->tableView()->model()->rowCount();
     }
 
-    PromptScript prompts;
-    TempDir dir;
     Pratica pratica;
-    fs::path out;
-    std::unique_ptr<Estrazione> run;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FinestraRiepilogo, EsportaEndsWithTheSummaryOfTheFolder) {

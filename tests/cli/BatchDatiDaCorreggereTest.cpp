@@ -2,13 +2,13 @@
 // default it stops with exit code 4 and writes nothing; an option per case goes on.
 #include "cli/BatchRun.h"
 #include "cli/Options.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 
 using namespace ledrix;
@@ -20,11 +20,6 @@ namespace {
 
 const char* const kFiles[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
                               "RAODO_Incassi.txt", "RAODO_Ricavi.txt"};
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Esito {
     int codice;
@@ -66,7 +61,7 @@ public:
 
     bool precedenti() const {
         for (const char* f : kFiles)
-            if (leggi(out / f) != "precedente\r\n")
+            if (leggiFile(out / f) != "precedente\r\n")
                 return false;
         return true;
     }
@@ -187,7 +182,7 @@ TEST(BatchDatiDaCorreggere, DuePraticheUnCodicePerDuePersone) {
         const Esito e = s.batch({});
         EXPECT_EQ(e.codice, c.codice) << e.err;
         if (c.codice == 0) {
-            const std::string clienti = leggi(s.out / "RAODO_Clienti.txt");
+            const std::string clienti = leggiFile(s.out / "RAODO_Clienti.txt");
             EXPECT_EQ(clienti.size(), clienti.find("\r\n") + 2) << "one customer line";
             continue;
         }

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/Programma.h"
 #include "support/ScriptedOperator.h"
 
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace ledrix {
@@ -119,11 +119,7 @@ TEST_F(BatchProgram, VerificaExitCodes) {
     EXPECT_EQ(sana.codice, 0) << sana.out << sana.err;
     EXPECT_NE(sana.out.find("nessun errore in 5 file."), std::string::npos) << sana.out;
 
-    std::string fatture;
-    {
-        std::ifstream in(esportazione / "RAODO_Fatture.txt", std::ios::binary);
-        fatture.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string fatture = test::leggiFile(esportazione / "RAODO_Fatture.txt");
     fatture[130] = 'X';
     std::ofstream(esportazione / "RAODO_Fatture.txt", std::ios::binary) << fatture;
     const auto guasta = esegui(verifica);

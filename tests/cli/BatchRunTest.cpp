@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "support/AltroProcesso.h"
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,6 @@ namespace {
 const char* const kFileEsportazione[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt",
                                          "RAODO_Deposito.txt", "RAODO_Incassi.txt",
                                          "RAODO_Ricavi.txt"};
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> righe(const std::string& text) {
     std::vector<std::string> out;
@@ -166,7 +162,7 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
     s.finestra(o, D(2024, 2, 1), D(2024, 2, 29), rif);
     for (const char* f : kFileEsportazione) {
         ASSERT_TRUE(fs::exists(s.out / f)) << f;
-        EXPECT_EQ(leggi(s.out / f), leggi(rif / f)) << f;
+        EXPECT_EQ(leggiFile(s.out / f), leggiFile(rif / f)) << f;
     }
 
     EXPECT_NE(e.err.find("Periodo dal 01/02/2024 al 29/02/2024"), std::string::npos) << e.err;
@@ -178,19 +174,19 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
 
     std::vector<std::string> attese;
     for (const char* f : kFileEsportazione) {
-        const auto n = righe(leggi(s.out / f)).size();
+        const auto n = righe(leggiFile(s.out / f)).size();
         attese.push_back((s.out / f).string() + ": " + std::to_string(n) +
                          (n == 1 ? " riga" : " righe"));
     }
     attese.push_back((s.out / "RARiepilogo.txt").string() + ": " +
-                     std::to_string(righe(leggi(s.out / "RARiepilogo.txt")).size()) + " righe");
+                     std::to_string(righe(leggiFile(s.out / "RARiepilogo.txt")).size()) + " righe");
     if (r.continua) {
         attese.push_back((s.out / "ControlloCodiceFiscale.txt").string() + ": 2 righe");
         attese.push_back((s.out / "AnagraficheIncomplete.txt").string() + ": 2 righe");
         EXPECT_NE(e.err.find("Attenzione: Tipo pagamento senza associazione: 99"),
                   std::string::npos);
-        EXPECT_GT(leggi(s.out / "RAODO_Fatture.txt").size(), 0u);
-        const std::string conflitti = leggi(s.out / "ControlloCodiceFiscale.txt");
+        EXPECT_GT(leggiFile(s.out / "RAODO_Fatture.txt").size(), 0u);
+        const std::string conflitti = leggiFile(s.out / "ControlloCodiceFiscale.txt");
         EXPECT_EQ(conflitti.rfind("CODICE_CLIENTE\tNUMERO_CARTELLA\tAUTOID\tTIPO\tNUMERO\t", 0),
                   0u);
         EXPECT_NE(conflitti.find("\r\n2\t1\t4\t1\t11\t07/02/2024\t"), std::string::npos)
@@ -201,7 +197,7 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
         EXPECT_NE(e.err.find("Attenzione: 1 anagrafiche incomplete, elenco in " +
                              (s.out / "AnagraficheIncomplete.txt").string()),
                   std::string::npos);
-        EXPECT_NE(leggi(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
+        EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
                   std::string::npos);
     }
     EXPECT_EQ(righeFile(e.out), attese) << e.out;
@@ -219,8 +215,8 @@ TEST(BatchRun, ResolvingTheConflictsLinksTheMovementToItsPatient) {
     const Esito e = risolvi.batch(o);
     ASSERT_EQ(e.codice, 0) << e.err;
     // Ignored, the movement without code goes to the customer 00000000; resolved, to 00000002.
-    const std::string clientiIgnora = leggi(ignora.out / "RAODO_Clienti.txt");
-    const std::string clientiRisolvi = leggi(risolvi.out / "RAODO_Clienti.txt");
+    const std::string clientiIgnora = leggiFile(ignora.out / "RAODO_Clienti.txt");
+    const std::string clientiRisolvi = leggiFile(risolvi.out / "RAODO_Clienti.txt");
     EXPECT_NE(clientiIgnora.find("00000000"), std::string::npos);
     EXPECT_EQ(clientiIgnora.find("00000002"), std::string::npos);
     EXPECT_NE(clientiRisolvi.find("00000002"), std::string::npos);
@@ -240,7 +236,7 @@ TEST(BatchRun, CartellaReplacesTheExportFolderForThisRunOnly) {
     }
     EXPECT_TRUE(fs::exists(s.dir.path() / "altrove" / "sotto" / "ControlloCodiceFiscale.txt"));
     EXPECT_FALSE(fs::exists(s.out));
-    EXPECT_EQ(leggi(s.configIni).find("altrove"), std::string::npos);
+    EXPECT_EQ(leggiFile(s.configIni).find("altrove"), std::string::npos);
 }
 
 struct CasoPeriodo {
@@ -290,9 +286,11 @@ TEST(BatchRun, TheDefaultPeriodDecidesWhatIsExported) {
     const fs::path rifFeb = febbraio.dir.path() / "rif", rifMar = marzo.dir.path() / "rif";
     febbraio.finestra({}, D(2024, 2, 1), D(2024, 2, 29), rifFeb);
     marzo.finestra({}, D(2024, 3, 5), D(2024, 3, 5), rifMar);
-    EXPECT_EQ(leggi(febbraio.out / "RAODO_Fatture.txt"), leggi(rifFeb / "RAODO_Fatture.txt"));
-    EXPECT_EQ(leggi(marzo.out / "RAODO_Fatture.txt"), leggi(rifMar / "RAODO_Fatture.txt"));
-    EXPECT_NE(leggi(febbraio.out / "RAODO_Fatture.txt"), leggi(marzo.out / "RAODO_Fatture.txt"));
+    EXPECT_EQ(leggiFile(febbraio.out / "RAODO_Fatture.txt"),
+              leggiFile(rifFeb / "RAODO_Fatture.txt"));
+    EXPECT_EQ(leggiFile(marzo.out / "RAODO_Fatture.txt"), leggiFile(rifMar / "RAODO_Fatture.txt"));
+    EXPECT_NE(leggiFile(febbraio.out / "RAODO_Fatture.txt"),
+              leggiFile(marzo.out / "RAODO_Fatture.txt"));
 }
 
 TEST(BatchRun, NoPracticeDatabaseIsAnError) {
@@ -402,9 +400,9 @@ void esportazionePrecedente(const fs::path& out) {
 
 void restaPrecedente(const fs::path& out) {
     for (const char* f : kFileEsportazione)
-        EXPECT_EQ(leggi(out / f), "precedente") << f;
-    EXPECT_EQ(leggi(out / "ControlloCodiceFiscale.txt"), "precedente");
-    EXPECT_EQ(leggi(out / "AnagraficheIncomplete.txt"), "precedente");
+        EXPECT_EQ(leggiFile(out / f), "precedente") << f;
+    EXPECT_EQ(leggiFile(out / "ControlloCodiceFiscale.txt"), "precedente");
+    EXPECT_EQ(leggiFile(out / "AnagraficheIncomplete.txt"), "precedente");
     EXPECT_EQ(nomiNellaCartella(out).size(), 7u);
 }
 
@@ -433,7 +431,7 @@ TEST(BatchRun, APeriodWithoutMovementsWritesEmptyFilesAndSaysSo) {
     ASSERT_EQ(e.codice, 0) << e.err;
     EXPECT_NE(e.err.find("Nessun movimento nel periodo"), std::string::npos) << e.err;
     for (const char* f : kFileEsportazione)
-        EXPECT_EQ(leggi(s.out / f), "") << f;
+        EXPECT_EQ(leggiFile(s.out / f), "") << f;
     EXPECT_FALSE(fs::exists(s.out / "ControlloCodiceFiscale.txt"));
     EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
     EXPECT_EQ(righeFile(e.out).size(), 6u) << e.out;
@@ -467,8 +465,8 @@ TEST(BatchRun, ASecondExportOfTheSamePeriodWarnsOrStops) {
 
     std::map<std::string, std::string> cartella;
     for (const auto& f : fs::directory_iterator(s.out))
-        cartella[f.path().filename().string()] = leggi(f.path());
-    const std::string registro = leggi(giornale);
+        cartella[f.path().filename().string()] = leggiFile(f.path());
+    const std::string registro = leggiFile(giornale);
     BatchOptions o;
     o.fermaSeGiaEsportato = true;
     const Esito ferma = s.batch(o);
@@ -484,8 +482,8 @@ TEST(BatchRun, ASecondExportOfTheSamePeriodWarnsOrStops) {
         << ferma.err;
     EXPECT_EQ(ferma.err.find("Per il file"), std::string::npos) << "a database was read";
     for (const auto& [nome, bytes] : cartella)
-        EXPECT_EQ(leggi(s.out / nome), bytes) << nome;
-    EXPECT_EQ(leggi(giornale), registro);
+        EXPECT_EQ(leggiFile(s.out / nome), bytes) << nome;
+    EXPECT_EQ(leggiFile(giornale), registro);
 
     // Days not exported before go out, "ferma" or not.
     o.dal = D(2024, 3, 1);
@@ -518,7 +516,7 @@ TEST(BatchRun, TheNextRunCompletesASetLeftHalfReplaced) {
                          "RAODO_Incassi.txt, RAODO_Ricavi.txt.\n"),
               std::string::npos)
         << e.err;
-    EXPECT_NE(leggi(s.out / "RAODO_Fatture.txt"), "interrotto");
+    EXPECT_NE(leggiFile(s.out / "RAODO_Fatture.txt"), "interrotto");
 }
 
 // A run that fails half-way leaves the folder as the earlier run left it, lists included.
@@ -570,9 +568,11 @@ TEST(BatchRun, DocumentsReadOneByOneWriteTheSameFiles) {
         ASSERT_EQ(s.codice, 0);
         EXPECT_NE(s.err.find("letti uno per uno"), std::string::npos) << s.err;
         for (const char* f : kFileEsportazione)
-            EXPECT_EQ(leggi(singoli.out / f), leggi(blocchi.out / f)) << f << ", " << risolvi;
+            EXPECT_EQ(leggiFile(singoli.out / f), leggiFile(blocchi.out / f))
+                << f << ", " << risolvi;
         for (const char* f : {"ControlloCodiceFiscale.txt", "AnagraficheIncomplete.txt"})
-            EXPECT_EQ(leggi(singoli.out / f), leggi(blocchi.out / f)) << f << ", " << risolvi;
+            EXPECT_EQ(leggiFile(singoli.out / f), leggiFile(blocchi.out / f))
+                << f << ", " << risolvi;
     }
 }
 
@@ -581,8 +581,8 @@ TEST(BatchRun, ListsOfAnEarlierRunAreReplaced) {
     Studio s;
     esportazionePrecedente(s.out);
     ASSERT_EQ(s.batch({}).codice, 0);
-    EXPECT_NE(leggi(s.out / "ControlloCodiceFiscale.txt"), "precedente");
-    EXPECT_NE(leggi(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
+    EXPECT_NE(leggiFile(s.out / "ControlloCodiceFiscale.txt"), "precedente");
+    EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
               std::string::npos);
 }
 
@@ -590,7 +590,7 @@ TEST(BatchRun, ListsOfAnEarlierRunAreReplaced) {
 TEST(BatchRun, ConfigIniWithAByteOrderMarkOrCrLineEnds) {
     for (const bool bom : {true, false}) {
         Studio s;
-        std::string testo = leggi(s.configIni);
+        std::string testo = leggiFile(s.configIni);
         if (bom) {
             testo = "\xEF\xBB\xBF" + testo;
         } else {
@@ -601,14 +601,14 @@ TEST(BatchRun, ConfigIniWithAByteOrderMarkOrCrLineEnds) {
         const Esito e = s.batch({});
         ASSERT_EQ(e.codice, 0) << e.err;
         EXPECT_NE(e.err.find("Periodo dal 01/02/2024 al 29/02/2024"), std::string::npos) << e.err;
-        EXPECT_GT(leggi(s.out / "RAODO_Fatture.txt").size(), 0u);
+        EXPECT_GT(leggiFile(s.out / "RAODO_Fatture.txt").size(), 0u);
     }
 }
 
 // An editor that saves UTF-8 without the mark: "Contabilità" is the folder, not "ContabilitÃ ".
 TEST(BatchRun, ConfigIniSavedAsUtf8WithoutAMark) {
     Studio s;
-    std::string testo = leggi(s.configIni);
+    std::string testo = leggiFile(s.configIni);
     const std::string cartella = s.out.string();
     testo.replace(testo.find(cartella), cartella.size(), cartella + "/Contabilit\xC3\xA0");
     std::ofstream(s.configIni, std::ios::binary | std::ios::trunc) << testo;
@@ -636,7 +636,7 @@ TEST(BatchRun, ASecondFileSectionIsReportedAndNotRead) {
 // otherwise stop every nightly run).
 TEST(BatchRun, ResolvingTheConflictsLeavesConfigIniAlone) {
     Studio s;
-    const std::string prima = leggi(s.configIni);
+    const std::string prima = leggiFile(s.configIni);
     const auto permessi = fs::status(s.configIni).permissions();
     struct stat st {};
     ASSERT_EQ(::stat(s.configIni.c_str(), &st), 0);
@@ -648,7 +648,7 @@ TEST(BatchRun, ResolvingTheConflictsLeavesConfigIniAlone) {
     struct stat dopo {};
     ASSERT_EQ(::stat(s.configIni.c_str(), &dopo), 0);
     EXPECT_EQ(dopo.st_ino, st.st_ino) << "config.ini was replaced";
-    EXPECT_EQ(leggi(s.configIni), prima);
+    EXPECT_EQ(leggiFile(s.configIni), prima);
     EXPECT_EQ(fs::status(s.configIni).permissions(), permessi);
 }
 
@@ -736,7 +736,7 @@ TEST(BatchRun, ConflictListsOfTwoDatabasesShareOneFile) {
     s.scriviConfig(6, "A=" + s.pratica + "\nB=" + seconda.nome() + "\n");
     const Esito e = s.batch({});
     ASSERT_EQ(e.codice, 0) << e.err;
-    const auto r = righe(leggi(s.out / "ControlloCodiceFiscale.txt"));
+    const auto r = righe(leggiFile(s.out / "ControlloCodiceFiscale.txt"));
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[1].rfind("2\t1\t4\t", 0), 0u);
     EXPECT_EQ(r[2].rfind("7\t1\t1\t", 0), 0u);

@@ -2,13 +2,13 @@
 // and services start programs: its messages must not end up in the files it opens (the
 // folder's lock, the databases, the export files), which would otherwise take their numbers.
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "support/ProgrammaInCorso.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,11 +17,6 @@ namespace ledrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contenuto(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The summary names its folder and hour and counts "righe" of its own: it is left out of the
 // comparisons.
@@ -68,7 +63,7 @@ TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
             if (f.is_regular_file() && !riepilogo(f.path().filename().string()))
                 aperti.push_back(f.path());
     for (const fs::path& f : aperti) {
-        const std::string c = contenuto(f);
+        const std::string c = leggiFile(f);
         for (const char* messaggio : {"Periodo dal", "Attenzione", " righe", " riga"})
             EXPECT_EQ(c.find(messaggio), std::string::npos) << f << ": " << messaggio;
     }
@@ -78,8 +73,8 @@ TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
         EXPECT_EQ(nomiNellaCartella(dir.path() / cartella), nomi) << cartella;
         for (const std::string& nome : nomi)
             if (!riepilogo(nome)) {
-                EXPECT_EQ(contenuto(dir.path() / cartella / nome),
-                          contenuto(dir.path() / "prima" / nome))
+                EXPECT_EQ(leggiFile(dir.path() / cartella / nome),
+                          leggiFile(dir.path() / "prima" / nome))
                     << cartella << "/" << nome;
             }
     }

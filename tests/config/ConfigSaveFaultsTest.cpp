@@ -3,6 +3,7 @@
 #include "config/TConfigurazione.h"
 #include "platform/Errors.h"
 
+#include "support/LeggiFile.h"
 #include "support/SenzaPrivilegi.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ namespace ledrix {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::leggiFile;
 
 struct SolaLettura {
     const char* nome;
@@ -71,7 +68,7 @@ protected:
 TEST_P(SalvataggioRifiutato, ErroreEFileInvariato) {
     std::ofstream(ini_, std::ios::binary)
         << "[Ledrix]\r\nRecordAn=VECCHIO\r\n; nota di mano\r\n[Altro]\r\nk=v\r\n";
-    const std::string prima = leggi(ini_);
+    const std::string prima = leggiFile(ini_);
     TConfigurazione c(ini_);
     c.FRecordAn = "NUOVO";
     c.AssociazioneEnti.Add("01234567890", "77");
@@ -88,7 +85,7 @@ TEST_P(SalvataggioRifiutato, ErroreEFileInvariato) {
         }
     });
     EXPECT_EQ(esito, 0) << "1: saved, 2: another text than \"" << atteso << "\"";
-    EXPECT_EQ(leggi(ini_), prima);
+    EXPECT_EQ(leggiFile(ini_), prima);
     EXPECT_EQ(fs::status(ini_).permissions(), GetParam().file);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
         << "a temporary file was left";
@@ -133,7 +130,7 @@ TEST_F(FileDiUnAltro, UnSalvataggioCheNonCambiaNullaNonScrive) {
     iniziale.AssociazionePagamenti.Add("00", "D00010");
     iniziale.salvaconfig();
     // By hand: a comment, blanks around "=", quotes, and a list moved before [Generale].
-    std::string testo = leggi(ini_);
+    std::string testo = leggiFile(ini_);
     const auto lista = testo.find("[Associazione Pagamenti]");
     const std::string righeLista = testo.substr(lista, testo.find("\r\n\r\n", lista) + 4 - lista);
     testo.erase(lista, righeLista.size());
@@ -151,7 +148,7 @@ TEST_F(FileDiUnAltro, UnSalvataggioCheNonCambiaNullaNonScrive) {
                   return 0;
               }),
               0);
-    EXPECT_EQ(leggi(ini_), testo);
+    EXPECT_EQ(leggiFile(ini_), testo);
     EXPECT_EQ(statDi(ini_).st_ino, inode);
 }
 
@@ -177,7 +174,7 @@ TEST_F(FileDiUnAltro, IlSalvataggioTieneProprietarioGruppoEPermessi) {
                   return 0;
               }),
               0);
-    EXPECT_NE(leggi(ini_).find("RecordAn=DELL'UTENTE\r\n"), std::string::npos);
+    EXPECT_NE(leggiFile(ini_).find("RecordAn=DELL'UTENTE\r\n"), std::string::npos);
 }
 
 // Defaults in place of the settings of a file that is there would export somewhere else.

@@ -3,13 +3,13 @@
 #include "platform/DateCodes.h"
 #include "platform/Errors.h"
 
+#include "support/LeggiFile.h"
 #include "support/SenzaPrivilegi.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace ledrix {
@@ -35,10 +35,7 @@ protected:
         fs::remove_all(dir_, ec);
     }
     void write(const std::string& bytes) { std::ofstream(ini_, std::ios::binary) << bytes; }
-    std::string read() const {
-        std::ifstream in(ini_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string read() const { return test::leggiFile(ini_); }
     // The export folder with today's dated subfolder; the date is read around the
     // construction so that a run across midnight still passes.
     static bool isDatedFolder(const std::string& folder, const std::string& base,

@@ -2,16 +2,17 @@
 
 #include "data/WorkingTables.h"
 #include "platform/Errors.h"
+#include "support/LeggiFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace ledrix;
 namespace fs = std::filesystem;
+using ledrix::test::leggiFile;
 
 namespace {
 
@@ -25,11 +26,6 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
 
     fs::path dir_;
 };
@@ -70,13 +66,14 @@ TEST_F(MemTableTextFile, ConflictListOfTwoRowsGivesThreeLines) {
         "12\t1\t345\t1\t0007\t05/03/2024\t1234,50\tNiccol\xF2\tAnna\t\tRSSMRA80A01H501U\t0\t\t\t"
         "Forl\xEC\t\t\tFC\r\n"
         "13\t\t\t\t\t\t0,00\t\t\t\t\t\t\t\t\t\t\t\r\n";
-    EXPECT_EQ(read(file), expected);
+    EXPECT_EQ(leggiFile(file), expected);
 }
 
 TEST_F(MemTableTextFile, IncompleteCustomersHeaderAndDateTimes) {
     TMemTable t(tableDxMemDataAnagrMancanti());
     t.SaveToTextFile(dir_ / "vuota.txt");
-    EXPECT_EQ(read(dir_ / "vuota.txt"), "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n");
+    EXPECT_EQ(leggiFile(dir_ / "vuota.txt"),
+              "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n");
 
     TMemTable d("d", {{"quando", FieldType::DateTime, 0}, {"euro", FieldType::Text, 5}});
     d.Append();
@@ -87,7 +84,7 @@ TEST_F(MemTableTextFile, IncompleteCustomersHeaderAndDateTimes) {
     d.FieldByName("quando").setDateTime(TDateTime::fromDate(2024, 1, 2));
     d.Post();
     d.SaveToTextFile(dir_ / "d.txt");
-    EXPECT_EQ(read(dir_ / "d.txt"),
+    EXPECT_EQ(leggiFile(dir_ / "d.txt"),
               "quando\teuro\r\n31/12/2024 23:05:09\t\x80 \x92?\r\n02/01/2024\t\r\n");
 }
 
@@ -101,7 +98,7 @@ TEST_F(MemTableTextFile, FollowsTheCurrentOrder) {
     }
     t.SetSortDirection(SortDirection::Descending);
     t.SaveToTextFile(dir_ / "r.txt");
-    EXPECT_EQ(read(dir_ / "r.txt"),
+    EXPECT_EQ(leggiFile(dir_ / "r.txt"),
               "Esercizio\tDescrizione\tData\tTotIncassi\tnumGiorno\tTotImponibile\r\n"
               "\t\t03/03/2024\t\t3\t\r\n\t\t02/03/2024\t\t2\t\r\n\t\t01/03/2024\t\t1\t\r\n");
 }
@@ -122,8 +119,8 @@ TEST_F(MemTableTextFile, TabsAndLineBreaksInValuesBecomeBlanks) {
     t.FieldByName("citta").setString("Forlì\x7F");
     t.Post();
     t.SaveToTextFile(dir_ / "a.txt");
-    EXPECT_EQ(read(dir_ / "a.txt"),
+    EXPECT_EQ(leggiFile(dir_ / "a.txt"),
               "Cognome\tNome\tcf\tindirizzo\tcap\tcitta\tprovincia\r\n"
               "De Rossi\tAnna  Maria\t\tVia Roma 1 scala B\t\tForl\xEC \t\r\n");
-    EXPECT_EQ(t.SaveToText(), read(dir_ / "a.txt"));
+    EXPECT_EQ(t.SaveToText(), leggiFile(dir_ / "a.txt"));
 }

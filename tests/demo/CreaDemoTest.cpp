@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
+#include "support/LeggiFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,11 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 using namespace ledrix;
 using namespace ledrix::demo;
+using ledrix::test::leggiFile;
 using ledrix::test::TempDir;
 
 namespace {
@@ -49,11 +49,6 @@ std::string dump(const std::filesystem::path& db, const std::string& sql) {
     return out.str();
 }
 
-std::string fileText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(CreaDemo, TwoRunsWithTheSameSeedGiveIdenticalDatabases) {
     TempDir dir;
     const DemoCreata a = CreaDemo(dir.path() / "a", parametri(11));
@@ -79,7 +74,7 @@ TEST(CreaDemo, TwoRunsWithTheSameSeedGiveIdenticalDatabases) {
 TEST(CreaDemo, WritesConfigIniPointingAtBothDatabases) {
     TempDir dir;
     const DemoCreata d = CreaDemo(dir.path() / "demo", parametri(1));
-    const std::string ini = Win1252ToUtf8(fileText(d.configIni));
+    const std::string ini = Win1252ToUtf8(leggiFile(d.configIni));
     const std::string base = (dir.path() / "demo").string();
     for (const std::string& line :
          {"[File]\r\nStudio=" + base + "/pazienti.fdb\r\n", "config=" + base + "/config.fdb\r\n",

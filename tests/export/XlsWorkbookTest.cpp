@@ -1,6 +1,7 @@
 #include "export/xls/XlsWorkbook.h"
 
 #include "platform/Errors.h"
+#include "support/LeggiFile.h"
 #include "support/XlsReadBack.h"
 
 #include <gtest/gtest.h>
@@ -202,8 +203,7 @@ TEST_F(XlsWorkbookTest, AWorkbookOpenElsewhereIsLeftAsItWas) {
     }
     CloseHandle(open);
     EXPECT_NE(message.find("Depositi.xls"), std::string::npos) << message;
-    std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "aperto in Excel");
+    EXPECT_EQ(test::leggiFile(file), "aperto in Excel");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_))
         ++entries;

@@ -3,13 +3,13 @@
 #include "export/ValoriCampo.h"
 #include "platform/Errors.h"
 
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,14 +20,9 @@ namespace {
 
 using Kind = ScriptedOperator::Kind;
 
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> righe(const fs::path& p) {
     std::vector<std::string> out;
-    const std::string testo = leggi(p);
+    const std::string testo = leggiFile(p);
     std::size_t inizio = 0;
     for (std::size_t fine; (fine = testo.find("\r\n", inizio)) != std::string::npos;
          inizio = fine + 2)
@@ -91,7 +86,7 @@ protected:
     }
     void fileIntatti() {
         for (const char* f : kFiles)
-            EXPECT_EQ(leggi(out / f), std::string("precedente ") + f + "\r\n") << f;
+            EXPECT_EQ(leggiFile(out / f), std::string("precedente ") + f + "\r\n") << f;
     }
 
     TempDir dir;

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/ScriptedOperator.h"
 #include "support/SenzaPrivilegi.h"
 
@@ -23,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace ledrix::test {
 namespace {
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> righe(const std::string& file) {
     std::vector<std::string> out;
@@ -163,8 +159,8 @@ TEST_F(ExportFaults, FileSolaLetturaFermaLaSerie) {
     fs::permissions(cartella_ / "RAODO_Deposito.txt",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(esportaSenzaPrivilegi("RAODO_Deposito.txt"), 0);
-    EXPECT_EQ(leggi(cartella_ / "RAODO_Clienti.txt"), "vecchio");
-    EXPECT_EQ(leggi(cartella_ / "RAODO_Deposito.txt"), "vecchio");
+    EXPECT_EQ(leggiFile(cartella_ / "RAODO_Clienti.txt"), "vecchio");
+    EXPECT_EQ(leggiFile(cartella_ / "RAODO_Deposito.txt"), "vecchio");
     EXPECT_EQ(nomi(), (std::vector<std::string>{"RAODO_Clienti.txt", "RAODO_Deposito.txt"}));
 }
 
@@ -198,15 +194,15 @@ TEST_F(ExportFaults, CaratteriFuoriCodePageDiventanoPuntoInterrogativo) {
 
     for (const char* f : {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Deposito.txt",
                           "RAODO_Incassi.txt", "RAODO_Ricavi.txt"}) {
-        const std::string testo = leggi(esotici / f);
-        EXPECT_EQ(testo, leggi(punti / f)) << f;
+        const std::string testo = leggiFile(esotici / f);
+        EXPECT_EQ(testo, leggiFile(punti / f)) << f;
         const auto linee = righe(testo);
-        const auto originali = righe(leggi(cartella_ / f));
+        const auto originali = righe(leggiFile(cartella_ / f));
         ASSERT_EQ(linee.size(), originali.size()) << f;
         for (std::size_t i = 0; i < linee.size(); ++i)
             EXPECT_EQ(linee[i].size(), originali[i].size()) << f << " line " << i + 1;
     }
-    EXPECT_NE(leggi(esotici / "RAODO_Clienti.txt").find("???"), std::string::npos);
+    EXPECT_NE(leggiFile(esotici / "RAODO_Clienti.txt").find("???"), std::string::npos);
 }
 
 } // namespace

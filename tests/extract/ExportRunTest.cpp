@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LeggiFile.h"
 #include "support/SenzaPrivilegi.h"
 
 #ifndef _WIN32
@@ -37,11 +38,6 @@ const char* const kFiles[] = {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_D
                               "RAODO_Incassi.txt", "RAODO_Ricavi.txt"};
 // The summary written with them.
 constexpr const char* kRiepilogo = "RARiepilogo.txt";
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void scrivi(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -91,7 +87,7 @@ protected:
         aggiungiRiga(dm_->dxMemDataRicavi, esempioRicavi());
     }
 
-    std::string leggi(const char* nome) const { return slurp(cartella_ / nome); }
+    std::string leggi(const char* nome) const { return leggiFile(cartella_ / nome); }
     std::vector<std::string> nomiNellaCartella() const {
         return test::nomiNellaCartella(cartella_);
     }
@@ -311,7 +307,7 @@ TEST_F(ExportRunTest, FolderThatCannotBeCreatedIsAnErrorAndNothingIsWritten) {
     } catch (const EFileError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cartella non raggiungibile", 0), 0u) << e.what();
     }
-    EXPECT_EQ(slurp(dir_ / "un-file"), "x");
+    EXPECT_EQ(leggiFile(dir_ / "un-file"), "x");
     EXPECT_FALSE(fs::exists(dir_ / "un-file" / "sotto"));
 }
 

@@ -1,6 +1,7 @@
 // Movements with missing values: null amounts, null dates, a NUMERO that is not a number.
 #include "support/EsempiTracciati.h"
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 
 #include "platform/Errors.h"
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -17,11 +16,6 @@ namespace ledrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::set<std::size_t> lunghezze(std::initializer_list<const char*> esempi) {
     std::set<std::size_t> out;
@@ -79,7 +73,7 @@ TEST(ValoriNulli, ImportiEDateNulliNonFermanoLEsportazione) {
         {"RAODO_Ricavi.txt", lunghezze({kRicaviTotale, kRicaviRicavo})},
     };
     for (const auto& [nome, ammesse] : files) {
-        const std::string testo = leggi(out / nome);
+        const std::string testo = leggiFile(out / nome);
         ASSERT_FALSE(testo.empty()) << nome;
         std::size_t inizio = 0;
         for (std::size_t fine; (fine = testo.find("\r\n", inizio)) != std::string::npos;

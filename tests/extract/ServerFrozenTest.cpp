@@ -3,6 +3,7 @@
 // ends with the Italian error that names the database, and the export folder keeps the
 // previous run's files untouched.
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/RelayTcp.h"
 #include "support/ServerScenario.h"
 
@@ -128,8 +129,7 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
         EXPECT_EQ(testo.rfind("Database «DB1» (" + nome + "): " + causa, 0), 0u) << testo;
     }
     EXPECT_EQ(nomiNellaCartella(out), std::vector<std::string>{"ODO_Clienti.txt"});
-    std::ifstream in(out / "ODO_Clienti.txt", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "vecchio");
+    EXPECT_EQ(leggiFile(out / "ODO_Clienti.txt"), "vecchio");
     EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
     EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
 }

@@ -1,5 +1,6 @@
 // The fiscal-code check inside a real extraction: which movements are listed, what OK and
 // Cancel do, the completion run from the dialog, the list file.
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 
 #include "fiscal/ListaTesto.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace ledrix::test {
 namespace {
@@ -19,13 +19,6 @@ using ConflictAnswer = ScriptedOperator::ConflictAnswer;
 const char* const kRossi = "RSSMRA80A01H501U";
 const char* const kVerdi = "VRDLCU70C10L219K";
 const char* const kIniEnti = "[Associazione Enti]\n01234567890=77\n";
-
-std::string leggiFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Row of the conflict list whose field has the given text (the tests edit through it).
 int rigaLista(TMemTable& lista, std::string_view field, std::string_view text) {

@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 
 namespace ledrix::test {
 namespace {
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The figures of a file recomputed here from its bytes, independently of the program: lines,
 // bytes, the amounts marked D and A (positions 129 to 144 of the movement lines) and the
@@ -69,7 +64,7 @@ std::map<std::string, std::int64_t> tipiDaiFile(const fs::path& cartella,
     std::map<std::string, std::int64_t> out;
     for (const char* nome :
          {"ODO_Fatture.txt", "ODO_Deposito.txt", "ODO_Incassi.txt", "ODO_Ricavi.txt"}) {
-        const std::string bytes = leggi(cartella / (prefisso + nome));
+        const std::string bytes = leggiFile(cartella / (prefisso + nome));
         std::string registrazione;
         std::set<std::string> tipi; // of the current document
         std::size_t inizio = 0;
@@ -113,7 +108,7 @@ std::map<std::string, std::int64_t> tipiDelRiepilogo(const std::string& testo) {
 // Every file of the summary of `cartella` against its bytes, and the journal's last record.
 void confrontaConIFile(const fs::path& cartella, const std::string& prefisso,
                        const fs::path& configIni) {
-    const auto riepilogo = leggiRiepilogo(leggi(cartella / (prefisso + "Riepilogo.txt")));
+    const auto riepilogo = leggiRiepilogo(leggiFile(cartella / (prefisso + "Riepilogo.txt")));
     ASSERT_TRUE(riepilogo);
     const LetturaGiornale giornale = leggiGiornale(percorsoGiornale(configIni));
     ASSERT_FALSE(giornale.esportazioni.empty());
@@ -123,7 +118,7 @@ void confrontaConIFile(const fs::path& cartella, const std::string& prefisso,
     ASSERT_EQ(riepilogo->file.size(), 5u);
     for (const FileRegistrato& f : riepilogo->file) {
         SCOPED_TRACE(f.nome);
-        const std::string bytes = leggi(cartella / f.nome);
+        const std::string bytes = leggiFile(cartella / f.nome);
         const Somme s = somme(bytes);
         EXPECT_EQ(f.totali.righe, s.righe);
         EXPECT_EQ(f.totali.byte, s.byte);
@@ -140,12 +135,12 @@ void confrontaConIFile(const fs::path& cartella, const std::string& prefisso,
         EXPECT_EQ(registrato->totali.iva, s.iva);
         EXPECT_EQ(registrato->totali.documenti, f.totali.documenti);
     }
-    std::string riepilogoLf = Win1252ToUtf8(leggi(cartella / (prefisso + "Riepilogo.txt")));
+    std::string riepilogoLf = Win1252ToUtf8(leggiFile(cartella / (prefisso + "Riepilogo.txt")));
     std::erase(riepilogoLf, '\r');
     EXPECT_EQ(tipiDelRiepilogo(riepilogoLf), tipiDaiFile(cartella, prefisso));
     const FileRegistrato* r = ultima.trova(prefisso + "Riepilogo.txt");
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->sha256, sha256Hex(leggi(cartella / (prefisso + "Riepilogo.txt"))));
+    EXPECT_EQ(r->sha256, sha256Hex(leggiFile(cartella / (prefisso + "Riepilogo.txt"))));
 }
 
 // "  NAME   lines  documents  debit  credit ..." of the summary's table under `sezione`.
@@ -195,7 +190,7 @@ TEST_F(Registrata, TheSummaryTotalsAreTheSumsOfTheFilesPerDatabaseAndInAll) {
     confrontaConIFile(cartella(), "RA", run->configIni);
 
     const std::string testo = run->dm->testoRiepilogo;
-    EXPECT_EQ(Win1252ToUtf8(leggi(cartella() / "RARiepilogo.txt")).size(),
+    EXPECT_EQ(Win1252ToUtf8(leggiFile(cartella() / "RARiepilogo.txt")).size(),
               testo.size() + std::count(testo.begin(), testo.end(), '\n'));
     EXPECT_NE(testo.find("Periodo: dal 01/03/2024 al 31/03/2024\n"), std::string::npos);
     EXPECT_NE(testo.find("  DB1: " + a.nome() + "\n  DB2: " + b.nome() + "\n"), std::string::npos)
@@ -325,8 +320,8 @@ TEST_F(Registrata, AFailedExportWritesNothingToTheJournal) {
     fs::remove(cartella() / "RAODO_Incassi.txt");
 
     ASSERT_TRUE(run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31)));
-    const std::string registrato = leggi(giornale);
-    const std::string fatture = leggi(cartella() / "RAODO_Fatture.txt");
+    const std::string registrato = leggiFile(giornale);
+    const std::string fatture = leggiFile(cartella() / "RAODO_Fatture.txt");
     fs::rename(giornale, dir.path() / "spostato.tsv");
     fs::create_directory(giornale);
     run->dm->dxMemDataFatture.First();
@@ -339,8 +334,8 @@ TEST_F(Registrata, AFailedExportWritesNothingToTheJournal) {
                   0u)
             << e.what();
     }
-    EXPECT_EQ(leggi(cartella() / "RAODO_Fatture.txt"), fatture);
-    EXPECT_EQ(leggi(dir.path() / "spostato.tsv"), registrato);
+    EXPECT_EQ(leggiFile(cartella() / "RAODO_Fatture.txt"), fatture);
+    EXPECT_EQ(leggiFile(dir.path() / "spostato.tsv"), registrato);
 }
 
 } // namespace

@@ -2,24 +2,20 @@
 // and a file that only ever grows.
 #include "journal/Giornale.h"
 #include "platform/Errors.h"
+#include "support/LeggiFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
+using ledrix::test::leggiFile;
 
 namespace ledrix {
 namespace {
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class GiornaleTest : public ::testing::Test {
 protected:
@@ -74,7 +70,7 @@ TEST_F(GiornaleTest, ARecordKeepsEveryValueAndTheFileOpensInASpreadsheet) {
         GiornaleAperto g(giornale_);
         EXPECT_FALSE(g.aggiungi(esempio("10:15:32")));
     }
-    const std::string testo = leggi(giornale_);
+    const std::string testo = leggiFile(giornale_);
     // UTF-8 with its mark, a header line, tabs between the cells.
     EXPECT_EQ(testo.rfind("\xEF\xBB\xBF"
                           "Data\tOra\tComputer\tUtente\tDal\tAl\tDatabase\tCartella\t"
@@ -122,9 +118,9 @@ TEST_F(GiornaleTest, ARecordKeepsEveryValueAndTheFileOpensInASpreadsheet) {
 // Appending never touches what is there: the file only grows.
 TEST_F(GiornaleTest, TheJournalIsNeverRewritten) {
     GiornaleAperto(giornale_).aggiungi(esempio("10:00:00"));
-    const std::string primo = leggi(giornale_);
+    const std::string primo = leggiFile(giornale_);
     GiornaleAperto(giornale_).aggiungi(esempio("11:00:00"));
-    const std::string secondo = leggi(giornale_);
+    const std::string secondo = leggiFile(giornale_);
     EXPECT_EQ(secondo.substr(0, primo.size()), primo);
     EXPECT_EQ(leggiGiornale(giornale_).esportazioni.size(), 2u);
 }
@@ -149,7 +145,7 @@ TEST_F(GiornaleTest, ALastLineCutOffIsRecognisedOnceAndIgnored) {
     EXPECT_EQ(l.esportazioni.size(), 1u);
     EXPECT_FALSE(l.rigaInterrotta);
     sigillaGiornale(giornale_); // nothing more to end
-    EXPECT_EQ(leggi(giornale_).back(), '\n');
+    EXPECT_EQ(leggiFile(giornale_).back(), '\n');
 
     EXPECT_FALSE(GiornaleAperto(giornale_).aggiungi(esempio("12:00:00")));
     l = leggiGiornale(giornale_);

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/ScriptedOperator.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,6 @@ namespace fs = std::filesystem;
 
 namespace ledrix::test {
 namespace {
-
-std::string leggi(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void scrivi(const fs::path& p, const std::string& testo) {
     std::ofstream(p, std::ios::binary) << testo;
@@ -97,7 +93,7 @@ protected:
     // Replaces line `n` (1-based) of `file` by what `cambia` makes of it.
     void cambiaRiga(const char* file, std::size_t n,
                     const std::function<void(std::string&)>& cambia) const {
-        std::vector<std::string> r = righe(leggi(cartella_ / file));
+        std::vector<std::string> r = righe(leggiFile(cartella_ / file));
         ASSERT_LE(n, r.size()) << file;
         cambia(r[n - 1]);
         scrivi(cartella_ / file, unisci(r));
@@ -151,7 +147,7 @@ TEST_F(VerificaTest, EachFaultIsFoundWithItsFileLineAndColumn) {
            "189 o 47"}}},
         {"the file cut in its last line",
          [&] {
-             const std::string b = leggi(cartella_ / "RAODO_Deposito.txt");
+             const std::string b = leggiFile(cartella_ / "RAODO_Deposito.txt");
              scrivi(cartella_ / "RAODO_Deposito.txt", b.substr(0, b.size() - 50));
          },
          {{"RAODO_Deposito.txt", 0, 0, "modificato dopo l'esportazione"},
@@ -178,7 +174,7 @@ TEST_F(VerificaTest, EachFaultIsFoundWithItsFileLineAndColumn) {
           {"RAODO_Incassi.txt", 2, 34, "«20240230» non è una data valida"}}},
         {"a line ended by LF alone",
          [&] {
-             std::string b = leggi(cartella_ / "RAODO_Fatture.txt");
+             std::string b = leggiFile(cartella_ / "RAODO_Fatture.txt");
              b.erase(b.find("\r\n"), 1);
              scrivi(cartella_ / "RAODO_Fatture.txt", b);
          },
@@ -189,7 +185,7 @@ TEST_F(VerificaTest, EachFaultIsFoundWithItsFileLineAndColumn) {
          {{"RARiepilogo.txt", 0, 0, "manca il riepilogo dell'esportazione"}}},
         {"the summary changed",
          [&] {
-             std::string b = leggi(cartella_ / "RARiepilogo.txt");
+             std::string b = leggiFile(cartella_ / "RARiepilogo.txt");
              b.replace(b.find("Cartella: "), 10, "CARTELLA: ");
              scrivi(cartella_ / "RARiepilogo.txt", b);
          },
@@ -203,7 +199,7 @@ TEST_F(VerificaTest, EachFaultIsFoundWithItsFileLineAndColumn) {
     const std::map<std::string, std::string> originali = [&] {
         std::map<std::string, std::string> m;
         for (const auto& f : fs::directory_iterator(cartella_))
-            m[f.path().filename().string()] = leggi(f.path());
+            m[f.path().filename().string()] = leggiFile(f.path());
         return m;
     }();
     for (const auto& c : casi) {
@@ -242,7 +238,7 @@ TEST_F(VerificaTest, TheCheckWritesNothing) {
         for (const fs::path& d : {cartella_, dir_})
             for (const auto& f : fs::directory_iterator(d))
                 if (f.is_regular_file())
-                    m[f.path().string()] = {leggi(f.path()), f.last_write_time()};
+                    m[f.path().string()] = {leggiFile(f.path()), f.last_write_time()};
         return m;
     };
     const auto prima = fotografia();
@@ -256,7 +252,7 @@ TEST_F(VerificaTest, WithoutTheJournalTheSummaryIsTheReference) {
     fs::copy(cartella_, altrove);
     const fs::path nessunGiornale = dir_ / "manca" / "GiornaleEsportazioni.tsv";
     EXPECT_TRUE(VerificaCartella(altrove, nessunGiornale).difetti.empty());
-    std::vector<std::string> r = righe(leggi(altrove / "RAODO_Incassi.txt"));
+    std::vector<std::string> r = righe(leggiFile(altrove / "RAODO_Incassi.txt"));
     r.pop_back();
     scrivi(altrove / "RAODO_Incassi.txt", unisci(r));
     const EsitoVerifica e = VerificaCartella(altrove, nessunGiornale);
@@ -287,7 +283,7 @@ TEST_F(VerificaTest, AReplacementLeftHalfDoneIsAFault) {
     if (pid == 0) {
         AtomicFileSet insieme(cartella_);
         for (const char* f : {"RAODO_Clienti.txt", "RAODO_Fatture.txt"})
-            insieme.add(f, leggi(cartella_ / f));
+            insieme.add(f, leggiFile(cartella_ / f));
         insieme.commit([](const std::string&) { ::_exit(0); });
         ::_exit(1);
     }

@@ -2,6 +2,7 @@
 // previous files whole, and a commit killed between its renames is completed later.
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "support/LeggiFile.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,7 @@ protected:
         std::ofstream(dir_ / nome, std::ios::binary) << testo;
     }
     std::string leggi(const std::string& nome) const {
-        std::ifstream in(dir_ / nome, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return ledrix::test::leggiFile(dir_ / nome);
     }
     std::vector<std::string> nomi() const {
         std::vector<std::string> out;

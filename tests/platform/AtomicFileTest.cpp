@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "support/LeggiFile.h"
 #include "support/SenzaPrivilegi.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using ledrix::atomicTempTarget;
 using ledrix::EFileError;
 using ledrix::writeFileAtomic;
+using ledrix::test::leggiFile;
 
 namespace {
 
@@ -34,10 +35,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     int entries() const {
         return static_cast<int>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
@@ -49,7 +46,7 @@ protected:
 TEST_F(AtomicFileTest, CreatesAndReplacesWithExactBytes) {
     const fs::path f = dir_ / "a.txt";
     writeFileAtomic(f, std::string("one\r\n\0two", 9));
-    EXPECT_EQ(slurp(f), std::string("one\r\n\0two", 9));
+    EXPECT_EQ(leggiFile(f), std::string("one\r\n\0two", 9));
     writeFileAtomic(f, "");
     EXPECT_TRUE(fs::exists(f));
     EXPECT_EQ(fs::file_size(f), 0u);
@@ -100,14 +97,14 @@ TEST_F(AtomicFileTest, ReplacingKeepsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_uid, kNobody);
     EXPECT_EQ(st.st_gid, kNogroup);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(slurp(f), "new");
+    EXPECT_EQ(leggiFile(f), "new");
 
     EXPECT_EQ(ledrix::test::senzaPrivilegi([&] {
                   writeFileAtomic(f, "mine");
                   return 0;
               }),
               0);
-    EXPECT_EQ(slurp(f), "mine");
+    EXPECT_EQ(leggiFile(f), "mine");
     EXPECT_EQ(statOf(f).st_uid, kNobody);
 }
 
@@ -172,7 +169,7 @@ TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
     });
     fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(esito, 0);
-    EXPECT_EQ(slurp(f), "prima");
+    EXPECT_EQ(leggiFile(f), "prima");
     EXPECT_EQ(entries(), 1);
 }
 
@@ -182,7 +179,7 @@ TEST_F(AtomicFileTest, AccentedNamesInFolderAndFile) {
     const fs::path f = folder / ledrix::pathFromUtf8("RAODO_Attività.txt");
     writeFileAtomic(f, "caffè");
     writeFileAtomic(f, "caffè\r\n");
-    EXPECT_EQ(slurp(f), "caffè\r\n");
+    EXPECT_EQ(leggiFile(f), "caffè\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
@@ -211,7 +208,7 @@ TEST_F(AtomicFileTest, ConcurrentWritersEachReplaceTheWholeFile) {
     EXPECT_EQ(errori[0], "");
     EXPECT_EQ(errori[1], "");
 #endif
-    const std::string fine = slurp(f);
+    const std::string fine = leggiFile(f);
     EXPECT_TRUE(fine == a || fine == b) << fine.size();
     EXPECT_EQ(entries(), 1);
 }

@@ -4,6 +4,7 @@
 
 #include "support/AltroProcesso.h"
 #include "support/FixtureDb.h"
+#include "support/LeggiFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 namespace ledrix {
@@ -99,8 +99,7 @@ TEST(FolderLock, ALinkOrAnythingButAFileInTheLockFilesPlaceIsRefused) {
         }
         EXPECT_EQ(fs::symlink_status(lock).type(), prima);
         EXPECT_FALSE(fs::exists(altrove / "creato"));
-        std::ifstream in(altrove / "esistente");
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "di qualcuno");
+        EXPECT_EQ(test::leggiFile(altrove / "esistente"), "di qualcuno");
     }
 }
 #endif

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/Errors.h"
+#include "support/LeggiFile.h"
 #include "support/SenzaPrivilegi.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace ledrix {
 namespace {
 
 namespace fs = std::filesystem;
+using test::leggiFile;
 
 const char* const kSample = "; written by hand\r\n"
                             "[Ledrix]\r\n"
@@ -311,10 +313,6 @@ protected:
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     fs::path dir_;
 };
 
@@ -325,11 +323,11 @@ TEST_F(IniFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporary) {
     IniFile ini;
     ini.WriteString("S", "k", "v");
     ini.save(file);
-    EXPECT_EQ(slurp(file), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(leggiFile(file), "[S]\r\nk=v\r\n");
     IniFile again = IniFile::load(file);
     again.WriteString("S", "k", "w");
     again.save(file);
-    EXPECT_EQ(slurp(file), "[S]\r\nk=w\r\n");
+    EXPECT_EQ(leggiFile(file), "[S]\r\nk=w\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
@@ -346,7 +344,7 @@ TEST_F(IniFileOnDisk, FailedSaveNamesTheFileAndChangesNothing) {
         EXPECT_EQ(std::string(e.what()),
                   "Unable to write to " + (notAFolder / "config.ini").string());
     }
-    EXPECT_EQ(slurp(notAFolder), "x");
+    EXPECT_EQ(leggiFile(notAFolder), "x");
 }
 
 #ifndef _WIN32
@@ -369,7 +367,7 @@ TEST_F(IniFileOnDisk, ReadOnlyFolderKeepsTheOldFile) {
         }
     });
     EXPECT_EQ(esito, 0) << "1: saved";
-    EXPECT_EQ(slurp(file), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(leggiFile(file), "[S]\r\nk=old\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 #endif
@@ -430,7 +428,7 @@ TEST_F(IniFileOnDisk, SaveThroughALinkReplacesItsTarget) {
     ini.WriteString("S", "k", "new");
     ini.save(link);
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(slurp(target), "[S]\r\nk=new\r\n");
+    EXPECT_EQ(leggiFile(target), "[S]\r\nk=new\r\n");
 }
 #endif
 
