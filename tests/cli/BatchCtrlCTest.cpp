@@ -5,6 +5,7 @@
 #ifdef _WIN32
 
 #include "support/ExportFixtures.h"
+#include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "support/Programma.h"
 #include "support/ProgrammaInCorso.h"
@@ -15,7 +16,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,11 +23,6 @@ namespace ledrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contenuto(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(BatchCtrlC, StopsCleanlyAndKeepsThePreviousFiles) {
     LEDRIX_REQUIRE_SERVER();
@@ -64,7 +59,7 @@ TEST(BatchCtrlC, StopsCleanlyAndKeepsThePreviousFiles) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(nomiNellaCartella(out), precedenti);
     for (const std::string& nome : precedenti)
-        EXPECT_EQ(contenuto(out / nome), "precedente\r\n") << nome;
+        EXPECT_EQ(leggiFile(out / nome), "precedente\r\n") << nome;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // in the middle of the login: the run ends at the --attesa limit.
 #include "support/ExportFixtures.h"
 #include "support/FixtureDb.h"
+#include "support/LeggiFile.h"
 #include "support/Programma.h"
 #include "support/ProgrammaInCorso.h"
 #include "support/RelayTcp.h"
@@ -17,7 +18,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +32,6 @@ const std::vector<std::string> kPrecedenti = {
     "AnagraficheIncomplete.txt", "ControlloCodiceFiscale.txt", "RAODO_Clienti.txt",
     "RAODO_Deposito.txt",        "RAODO_Fatture.txt",          "RAODO_Incassi.txt",
     "RAODO_Ricavi.txt"};
-
-std::string contenuto(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class BatchInterrotto : public ::testing::Test {
 protected:
@@ -69,7 +64,7 @@ protected:
     void previousFilesWhole() const {
         EXPECT_EQ(nomiNellaCartella(out_), kPrecedenti);
         for (const std::string& nome : kPrecedenti)
-            EXPECT_EQ(contenuto(out_ / nome), "precedente " + nome + "\r\n") << nome;
+            EXPECT_EQ(leggiFile(out_ / nome), "precedente " + nome + "\r\n") << nome;
     }
 
     // The run is in the export folder from the moment its lock is there.

@@ -1,10 +1,10 @@
 #include "support/Programma.h"
 
+#include "support/LeggiFile.h"
+
 #include "platform/Paths.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #ifdef _WIN32
 #include <process.h>
@@ -15,11 +15,6 @@
 namespace ledrix::test {
 
 namespace {
-
-std::string leggi(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 #ifdef _WIN32
 std::wstring virgolette(const std::filesystem::path& p) {
@@ -57,8 +52,8 @@ EsitoProgramma eseguiProgramma(const std::filesystem::path& programma,
     const int stato = std::system(cmd.c_str());
     esito.codice = WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
 #endif
-    esito.out = leggi(out);
-    esito.err = leggi(err);
+    esito.out = leggiFile(out);
+    esito.err = leggiFile(err);
     return esito;
 }
 

@@ -1,11 +1,11 @@
 #include "support/ProgrammaInCorso.h"
 
+#include "support/LeggiFile.h"
+
 #ifndef _WIN32
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -22,11 +22,6 @@ namespace {
 
 // How long a program may keep a test waiting before it is killed as hung.
 constexpr auto kTroppo = std::chrono::minutes(2);
-
-std::string leggi(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 } // namespace
 
@@ -124,8 +119,8 @@ EsitoProgramma ProgrammaInCorso::attendi() {
     }
     EsitoProgramma esito;
     esito.codice = codice_;
-    esito.out = leggi(out_);
-    esito.err = leggi(err_);
+    esito.out = leggiFile(out_);
+    esito.err = leggiFile(err_);
     return esito;
 }
 
@@ -138,8 +133,6 @@ EsitoProgramma ProgrammaInCorso::attendi() {
 #include <windows.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -148,11 +141,6 @@ namespace ledrix::test {
 namespace {
 
 constexpr auto kTroppo = std::chrono::minutes(2);
-
-std::string leggi(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A handle the program inherits: NUL to read, or a file of the test to write.
 HANDLE perIlProgramma(const std::filesystem::path& file, bool scrittura) {
@@ -261,8 +249,8 @@ EsitoProgramma ProgrammaInCorso::attendi() {
     }
     EsitoProgramma esito;
     esito.codice = codice_;
-    esito.out = leggi(out_);
-    esito.err = leggi(err_);
+    esito.out = leggiFile(out_);
+    esito.err = leggiFile(err_);
     return esito;
 }
 
