@@ -50,10 +50,11 @@ TEST_P(ControlloImpostazioni, RifiutaCioCheEsporterebbeAltrove) {
         ControllaImpostazioni(cfg, c.periodoPredefinito);
         ADD_FAILURE() << "accepted";
     } catch (const EImpostazioneNonValida& e) {
-        // A folder chosen for the run is not blamed on config.ini.
-        const std::string attacco = c.cartellaScelta.empty()
-                                        ? "Impostazione non valida in " + ini + ": "
-                                        : "Cartella di esportazione non valida: ";
+        // A folder chosen for the run is not blamed on config.ini; its other settings are.
+        const bool cartella =
+            !c.cartellaScelta.empty() && c.errore.rfind("la cartella di esportazione", 0) == 0;
+        const std::string attacco = cartella ? "Cartella di esportazione non valida: "
+                                             : "Impostazione non valida in " + ini + ": ";
         EXPECT_EQ(std::string(e.what()).rfind(attacco + c.errore, 0), 0u) << e.what();
     }
 }
