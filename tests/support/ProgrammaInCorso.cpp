@@ -2,12 +2,16 @@
 
 #include "support/LeggiFile.h"
 
-#ifndef _WIN32
-
 #include <chrono>
-#include <csignal>
 #include <stdexcept>
 #include <thread>
+
+#ifdef _WIN32
+#include "platform/Paths.h"
+
+#include <windows.h>
+#else
+#include <csignal>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace ledrix::test {
 
@@ -23,7 +28,90 @@ namespace {
 // How long a program may keep a test waiting before it is killed as hung.
 constexpr auto kTroppo = std::chrono::minutes(2);
 
+#ifdef _WIN32
+// A handle the program inherits: NUL to read, or a file of the test to write.
+HANDLE perIlProgramma(const std::filesystem::path& file, bool scrittura) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    const HANDLE h = CreateFileW(
+        file.c_str(), scrittura ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        &sa, scrittura ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("CreateFileW " + file.string() + ": errore " +
+                                 std::to_string(GetLastError()));
+    return h;
+}
+
+struct Maniglia {
+    HANDLE h;
+    ~Maniglia() { CloseHandle(h); }
+};
+
+// The test process goes on when it presses Ctrl+C in its own console.
+BOOL WINAPI lasciaPassare(DWORD tipo) {
+    return tipo == CTRL_C_EVENT;
+}
+
+#endif
+
 } // namespace
+
+#ifdef _WIN32
+
+ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
+                                   const std::vector<std::string>& argomenti,
+                                   const std::filesystem::path& cartella, bool chiudiStandard,
+                                   const std::vector<std::string>& ambiente)
+    : out_(cartella / "programma.out"), err_(cartella / "programma.err") {
+    if (chiudiStandard || !ambiente.empty())
+        throw std::logic_error("ProgrammaInCorso: chiudiStandard and ambiente are POSIX only");
+    const Maniglia in{perIlProgramma(L"NUL", false)};
+    const Maniglia out{perIlProgramma(out_, true)};
+    const Maniglia err{perIlProgramma(err_, true)};
+    std::wstring riga = L"\"" + programma.wstring() + L"\"";
+    for (const std::string& a : argomenti)
+        riga += L" \"" + pathFromUtf8(a).wstring() + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in.h;
+    si.hStdOutput = out.h;
+    si.hStdError = err.h;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(programma.c_str(), riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &si, &pi))
+        throw std::runtime_error("CreateProcessW " + programma.string() + ": errore " +
+                                 std::to_string(GetLastError()));
+    CloseHandle(pi.hThread);
+    processo_ = pi.hProcess;
+}
+
+bool ProgrammaInCorso::finito(bool aspetta) {
+    if (!processo_)
+        return true;
+    if (WaitForSingleObject(processo_, aspetta ? INFINITE : 0) != WAIT_OBJECT_0)
+        return false;
+    DWORD codice = 0;
+    codice_ = GetExitCodeProcess(processo_, &codice) ? static_cast<int>(codice) : -1;
+    CloseHandle(processo_);
+    processo_ = nullptr;
+    return true;
+}
+
+void ProgrammaInCorso::termina() {
+    if (processo_)
+        TerminateProcess(processo_, 1);
+}
+
+bool ProgrammaInCorso::premiCtrlC(std::string& errore) {
+    static const bool passa = SetConsoleCtrlHandler(lasciaPassare, TRUE) != 0;
+    if (!passa || !GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+        errore = "GenerateConsoleCtrlEvent: errore " + std::to_string(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+#else
 
 ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
                                    const std::vector<std::string>& argomenti,
@@ -69,13 +157,6 @@ ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
     }
 }
 
-ProgrammaInCorso::~ProgrammaInCorso() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-}
-
 bool ProgrammaInCorso::finito(bool aspetta) {
     if (pid_ <= 0)
         return true;
@@ -88,17 +169,9 @@ bool ProgrammaInCorso::finito(bool aspetta) {
     return true;
 }
 
-bool ProgrammaInCorso::attendiFile(const std::filesystem::path& file) {
-    const auto inizio = std::chrono::steady_clock::now();
-    while (!finito(false)) {
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec))
-            return true;
-        if (std::chrono::steady_clock::now() - inizio > kTroppo)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+void ProgrammaInCorso::termina() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGKILL);
 }
 
 void ProgrammaInCorso::segnala(int segnale) {
@@ -106,112 +179,11 @@ void ProgrammaInCorso::segnala(int segnale) {
         ::kill(pid_, segnale);
 }
 
-EsitoProgramma ProgrammaInCorso::attendi() {
-    const auto inizio = std::chrono::steady_clock::now();
-    while (!finito(false)) {
-        if (std::chrono::steady_clock::now() - inizio > kTroppo) {
-            ::kill(pid_, SIGKILL);
-            finito(true);
-            codice_ = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EsitoProgramma esito;
-    esito.codice = codice_;
-    esito.out = leggiFile(out_);
-    esito.err = leggiFile(err_);
-    return esito;
-}
-
-} // namespace ledrix::test
-
-#else
-
-#include "platform/Paths.h"
-
-#include <windows.h>
-
-#include <chrono>
-#include <stdexcept>
-#include <thread>
-
-namespace ledrix::test {
-
-namespace {
-
-constexpr auto kTroppo = std::chrono::minutes(2);
-
-// A handle the program inherits: NUL to read, or a file of the test to write.
-HANDLE perIlProgramma(const std::filesystem::path& file, bool scrittura) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    const HANDLE h = CreateFileW(
-        file.c_str(), scrittura ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        &sa, scrittura ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("CreateFileW " + file.string() + ": errore " +
-                                 std::to_string(GetLastError()));
-    return h;
-}
-
-struct Maniglia {
-    HANDLE h;
-    ~Maniglia() { CloseHandle(h); }
-};
-
-// The test process goes on when it presses Ctrl+C in its own console.
-BOOL WINAPI lasciaPassare(DWORD tipo) {
-    return tipo == CTRL_C_EVENT;
-}
-
-} // namespace
-
-ProgrammaInCorso::ProgrammaInCorso(const std::filesystem::path& programma,
-                                   const std::vector<std::string>& argomenti,
-                                   const std::filesystem::path& cartella, bool chiudiStandard,
-                                   const std::vector<std::string>& ambiente)
-    : out_(cartella / "programma.out"), err_(cartella / "programma.err") {
-    if (chiudiStandard || !ambiente.empty())
-        throw std::logic_error("ProgrammaInCorso: chiudiStandard and ambiente are POSIX only");
-    const Maniglia in{perIlProgramma(L"NUL", false)};
-    const Maniglia out{perIlProgramma(out_, true)};
-    const Maniglia err{perIlProgramma(err_, true)};
-    std::wstring riga = L"\"" + programma.wstring() + L"\"";
-    for (const std::string& a : argomenti)
-        riga += L" \"" + pathFromUtf8(a).wstring() + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = in.h;
-    si.hStdOutput = out.h;
-    si.hStdError = err.h;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(programma.c_str(), riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &si, &pi))
-        throw std::runtime_error("CreateProcessW " + programma.string() + ": errore " +
-                                 std::to_string(GetLastError()));
-    CloseHandle(pi.hThread);
-    processo_ = pi.hProcess;
-}
+#endif
 
 ProgrammaInCorso::~ProgrammaInCorso() {
-    if (processo_) {
-        TerminateProcess(processo_, 1);
-        WaitForSingleObject(processo_, INFINITE);
-        CloseHandle(processo_);
-    }
-}
-
-bool ProgrammaInCorso::finito(bool aspetta) {
-    if (!processo_)
-        return true;
-    if (WaitForSingleObject(processo_, aspetta ? INFINITE : 0) != WAIT_OBJECT_0)
-        return false;
-    DWORD codice = 0;
-    codice_ = GetExitCodeProcess(processo_, &codice) ? static_cast<int>(codice) : -1;
-    CloseHandle(processo_);
-    processo_ = nullptr;
-    return true;
+    termina();
+    finito(true);
 }
 
 bool ProgrammaInCorso::attendiFile(const std::filesystem::path& file) {
@@ -227,20 +199,11 @@ bool ProgrammaInCorso::attendiFile(const std::filesystem::path& file) {
     return false;
 }
 
-bool ProgrammaInCorso::premiCtrlC(std::string& errore) {
-    static const bool passa = SetConsoleCtrlHandler(lasciaPassare, TRUE) != 0;
-    if (!passa || !GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
-        errore = "GenerateConsoleCtrlEvent: errore " + std::to_string(GetLastError());
-        return false;
-    }
-    return true;
-}
-
 EsitoProgramma ProgrammaInCorso::attendi() {
     const auto inizio = std::chrono::steady_clock::now();
     while (!finito(false)) {
         if (std::chrono::steady_clock::now() - inizio > kTroppo) {
-            TerminateProcess(processo_, 1);
+            termina();
             finito(true);
             codice_ = -1;
             break;
@@ -255,5 +218,3 @@ EsitoProgramma ProgrammaInCorso::attendi() {
 }
 
 } // namespace ledrix::test
-
-#endif

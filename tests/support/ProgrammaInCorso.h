@@ -53,6 +53,8 @@ public:
 private:
     // Collects the end of the program if it has ended; true then.
     bool finito(bool aspetta);
+    // Kills the program if it still runs.
+    void termina();
 
 #ifdef _WIN32
     void* processo_ = nullptr; // the process's handle while it runs
