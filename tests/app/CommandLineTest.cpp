@@ -194,15 +194,9 @@ TEST_F(CommandLine, ClosedStandardStreamsReachNoFileItOpens) {
     ASSERT_NE(aperti.err.find("Periodo dal"), std::string::npos) << aperti.err;
     ASSERT_EQ(esegui("chiusi", true).codice, 0);
 
-    std::vector<fs::path> file{pratica, configDb};
-    for (const char* cartella : {"chiusi", "lock-chiusi"})
-        for (const auto& f : fs::recursive_directory_iterator(dir.path() / cartella))
-            // The summary counts "righe" of its own.
-            if (f.is_regular_file() && !f.path().filename().string().ends_with("Riepilogo.txt"))
-                file.push_back(f.path());
-    for (const fs::path& f : file)
-        for (const char* messaggio : {"Periodo dal", " righe", " riga"})
-            EXPECT_EQ(leggiFile(f).find(messaggio), std::string::npos) << f << ": " << messaggio;
+    nessunMessaggioNeiFileAperti({pratica, configDb},
+                                 {dir.path() / "chiusi", dir.path() / "lock-chiusi"},
+                                 {"Periodo dal", " righe", " riga"});
     for (const char* nome :
          {"RAODO_Clienti.txt", "RAODO_Fatture.txt", "RAODO_Incassi.txt", "RAODO_Ricavi.txt"})
         EXPECT_EQ(leggiFile(dir.path() / "chiusi" / nome), leggiFile(dir.path() / "aperti" / nome))

@@ -57,16 +57,9 @@ TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
     EXPECT_EQ(dopo.codice, 0) << dopo.err;
 
     // None of the program's messages is in a file it opened.
-    std::vector<fs::path> aperti{p.nome(), config};
-    for (const char* cartella : {"chiusi", "lock-chiusi"})
-        for (const auto& f : fs::recursive_directory_iterator(dir.path() / cartella))
-            if (f.is_regular_file() && !riepilogo(f.path().filename().string()))
-                aperti.push_back(f.path());
-    for (const fs::path& f : aperti) {
-        const std::string c = leggiFile(f);
-        for (const char* messaggio : {"Periodo dal", "Attenzione", " righe", " riga"})
-            EXPECT_EQ(c.find(messaggio), std::string::npos) << f << ": " << messaggio;
-    }
+    nessunMessaggioNeiFileAperti({p.nome(), config},
+                                 {dir.path() / "chiusi", dir.path() / "lock-chiusi"},
+                                 {"Periodo dal", "Attenzione", " righe", " riga"});
 
     const std::vector<std::string> nomi = nomiNellaCartella(dir.path() / "prima");
     for (const char* cartella : {"chiusi", "dopo"}) {

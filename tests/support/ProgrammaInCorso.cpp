@@ -2,6 +2,8 @@
 
 #include "support/LeggiFile.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -215,6 +217,20 @@ EsitoProgramma ProgrammaInCorso::attendi() {
     esito.out = leggiFile(out_);
     esito.err = leggiFile(err_);
     return esito;
+}
+
+void nessunMessaggioNeiFileAperti(std::vector<std::filesystem::path> aperti,
+                                  const std::vector<std::filesystem::path>& cartelle,
+                                  const std::vector<std::string>& messaggi) {
+    for (const std::filesystem::path& cartella : cartelle)
+        for (const auto& f : std::filesystem::recursive_directory_iterator(cartella))
+            if (f.is_regular_file() && !f.path().filename().string().ends_with("Riepilogo.txt"))
+                aperti.push_back(f.path());
+    for (const std::filesystem::path& f : aperti) {
+        const std::string c = leggiFile(f);
+        for (const std::string& messaggio : messaggi)
+            EXPECT_EQ(c.find(messaggio), std::string::npos) << f << ": " << messaggio;
+    }
 }
 
 } // namespace ledrix::test

@@ -65,4 +65,12 @@ private:
     std::filesystem::path out_, err_;
 };
 
+// After a run started with `chiudiStandard`: none of `messaggi` (texts the program writes to
+// standard output or error) stands in `aperti` (its databases) or in any file under
+// `cartelle` (its export folder, its engine's lock folder), the summary aside, which counts
+// "righe" of its own.
+void nessunMessaggioNeiFileAperti(std::vector<std::filesystem::path> aperti,
+                                  const std::vector<std::filesystem::path>& cartelle,
+                                  const std::vector<std::string>& messaggi);
+
 } // namespace ledrix::test
