@@ -20,7 +20,11 @@ echo "== Dati dimostrativi =="
 build/ledrix-export --crea-demo demo "$@"
 echo
 echo "== Esportazione (ledrix-export --batch) =="
-build/ledrix-export --batch --config demo/config.ini
+# The demo plants movements whose fiscal code matches no master record: an unattended run
+# stops on them unless told to book them to the customer 00000000 ("cliente non identificato").
+echo "I movimenti dimostrativi senza codice cliente vanno al cliente 00000000:"
+echo "  --movimenti-senza-cliente continua"
+build/ledrix-export --batch --config demo/config.ini --movimenti-senza-cliente continua
 echo
 echo "Esportazione riuscita. Per aprire la finestra sugli stessi dati (serve un display):"
 echo "  FIREBIRD_LOCK=$FIREBIRD_LOCK $root/build/ledrix-export --config $root/demo/config.ini"

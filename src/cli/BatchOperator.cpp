@@ -69,18 +69,7 @@ bool BatchOperator::confirmAlreadyExported(const std::string& text) {
     return true;
 }
 
-bool BatchOperator::goOnDespite(Lacuna lacuna, const std::string& text) {
-    const auto [opzione, si] = [&]() -> std::pair<const char*, bool> {
-        switch (lacuna) {
-        case Lacuna::MovimentiSenzaAnagrafica:
-            return {"--movimenti-senza-anagrafica", options_.continuaSenzaAnagrafica};
-        case Lacuna::IncassiSenzaFattura:
-            return {"--incassi-senza-fattura", options_.continuaIncassiSenzaFattura};
-        case Lacuna::PagamentiSenzaConto:
-            break;
-        }
-        return {"--pagamenti-senza-conto", options_.continuaPagamentiSenzaConto};
-    }();
+bool BatchOperator::risposta(const char* opzione, bool si, const std::string& text) {
     // Unattended, the default stops: a set that silently lacks movements would pass for whole.
     if (si)
         avviso(text + " Sì (" + opzione + " continua)");
@@ -88,6 +77,32 @@ bool BatchOperator::goOnDespite(Lacuna lacuna, const std::string& text) {
         err_ << text << " No (" << opzione << " ferma; per proseguire ugualmente: " << opzione
              << " continua)\n";
     return si;
+}
+
+bool BatchOperator::goOnDespite(Lacuna lacuna, const std::string& text) {
+    const auto [opzione, si] = [&]() -> std::pair<const char*, bool> {
+        switch (lacuna) {
+        case Lacuna::MovimentiSenzaAnagrafica:
+            return {"--movimenti-senza-anagrafica", options_.continuaSenzaAnagrafica};
+        case Lacuna::IncassiSenzaFattura:
+            return {"--incassi-senza-fattura", options_.continuaIncassiSenzaFattura};
+        case Lacuna::NumeriDoppi:
+            return {"--numeri-doppi", options_.continuaNumeriDoppi};
+        case Lacuna::CodiciFiscaliDoppi:
+            return {"--codici-fiscali-doppi", options_.continuaCodiciFiscaliDoppi};
+        case Lacuna::PagamentiSenzaConto:
+            break;
+        }
+        return {"--pagamenti-senza-conto", options_.continuaPagamentiSenzaConto};
+    }();
+    return risposta(opzione, si, text);
+}
+
+SceltaSenzaCliente BatchOperator::confirmUnknownCustomer(const std::string& text) {
+    // There is no list to go back to: the option books them, or the run stops.
+    return risposta("--movimenti-senza-cliente", options_.continuaSenzaCliente, text)
+               ? SceltaSenzaCliente::Attribuisci
+               : SceltaSenzaCliente::Ferma;
 }
 
 void BatchOperator::warning(const std::string& text) {

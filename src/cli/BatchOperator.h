@@ -40,6 +40,7 @@ public:
     // True when the run stopped on days already exported.
     bool fermatoGiaEsportato() const { return fermatoGiaEsportato_; }
     bool goOnDespite(Lacuna lacuna, const std::string& text) override;
+    SceltaSenzaCliente confirmUnknownCustomer(const std::string& text) override;
     void warning(const std::string& text) override;
     void showMessage(const std::string& text) override;
     bool
@@ -55,6 +56,8 @@ public:
 
 private:
     void avviso(const std::string& text);
+    // The answer of `opzione` ("continua" when `si`) to a question, told on standard error.
+    bool risposta(const char* opzione, bool si, const std::string& text);
     std::string testoPercorso(const char* nome) const;
 
     BatchOptions options_;

@@ -6,6 +6,7 @@
 #include "data/Sorveglianza.h"
 #include "data/TDataModule1.h"
 #include "export/FileEsportazione.h"
+#include "extract/CartellaDelPeriodo.h"
 #include "extract/CartellaInUso.h"
 #include "journal/Riepilogo.h"
 #include "platform/Interruzione.h"
@@ -105,7 +106,9 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         return 2;
     }
 
-    // The folder is this run's from the start: a second run into it stops at once.
+    // The folder is this run's from the start: a second run into it stops at once. The day's
+    // folder that holds another period's set is left to it.
+    scegliCartellaDelPeriodo(dm, dal, al);
     const CartellaInUso cartella(dm.configurazione->CartellaEsportazione());
     op.setCartellaListe(cartella.percorso());
     if (const std::string avviso = avvisoSerieCompletata(cartella.serieCompletata(),
@@ -159,6 +162,10 @@ int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& er
     } catch (const EDatiDaCorreggere& e) {
         err << e.what() << '\n';
         return kUscitaDatiDaCorreggere;
+    } catch (const EImpostazioneNonValida& e) {
+        // Found once the databases answered (one database under two names in [File]).
+        err << e.what() << '\n';
+        return 2;
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 1;

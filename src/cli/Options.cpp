@@ -80,6 +80,22 @@ TDateTime dateOption(const std::string& name, const std::string& value) {
     return *d;
 }
 
+// The options that answer a question about data to correct: "ferma" or "continua".
+bool BatchOptions::*rispostaFermaContinua(std::string_view name) {
+    static constexpr std::pair<std::string_view, bool BatchOptions::*> kRisposte[] = {
+        {"--movimenti-senza-anagrafica", &BatchOptions::continuaSenzaAnagrafica},
+        {"--incassi-senza-fattura", &BatchOptions::continuaIncassiSenzaFattura},
+        {"--pagamenti-senza-conto", &BatchOptions::continuaPagamentiSenzaConto},
+        {"--movimenti-senza-cliente", &BatchOptions::continuaSenzaCliente},
+        {"--numeri-doppi", &BatchOptions::continuaNumeriDoppi},
+        {"--codici-fiscali-doppi", &BatchOptions::continuaCodiciFiscaliDoppi},
+    };
+    for (const auto& [nome, risposta] : kRisposte)
+        if (nome == name)
+            return risposta;
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<TDateTime> parseDate(std::string_view t) {
@@ -125,17 +141,10 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
             if (value != "ignora" && value != "risolvi")
                 throw UsageError("--conflitti vuole ignora oppure risolvi");
             o.risolviConflitti = value == "risolvi";
-        } else if (name == "--movimenti-senza-anagrafica" || name == "--incassi-senza-fattura" ||
-                   name == "--pagamenti-senza-conto") {
+        } else if (bool BatchOptions::*const risposta = rispostaFermaContinua(name)) {
             if (value != "ferma" && value != "continua")
                 throw UsageError(name + " vuole ferma oppure continua");
-            const bool continua = value == "continua";
-            if (name == "--movimenti-senza-anagrafica")
-                o.continuaSenzaAnagrafica = continua;
-            else if (name == "--incassi-senza-fattura")
-                o.continuaIncassiSenzaFattura = continua;
-            else
-                o.continuaPagamentiSenzaConto = continua;
+            o.*risposta = value == "continua";
         } else if (name == "--attesa") {
             o.attesa = parseNumber<int>(name, value, 0, 24 * 60 * 60);
         } else if (name == "--documenti") {
@@ -281,6 +290,9 @@ std::string usageText(bool conFinestra) {
     t += r + "[--movimenti-senza-anagrafica ferma|continua]\n";
     t += r + "[--incassi-senza-fattura ferma|continua]\n";
     t += r + "[--pagamenti-senza-conto ferma|continua]\n";
+    t += r + "[--movimenti-senza-cliente ferma|continua]\n";
+    t += r + "[--numeri-doppi ferma|continua]\n";
+    t += r + "[--codici-fiscali-doppi ferma|continua]\n";
     t += "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
          "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa;\n"
          "      --attesa: secondi senza risposta da un database prima di fermarsi\n"
@@ -290,9 +302,11 @@ std::string usageText(bool conFinestra) {
          "      --gia-esportato: giorni di un database già esportati secondo il giornale\n"
          "      delle esportazioni: avvisa (predefinito) e continua, oppure ferma (uscita 5);\n"
          "      movimenti di pazienti senza anagrafica, incassi di fatture inesistenti,\n"
-         "      tipi di pagamento senza conto in [Associazione Pagamenti]: l'esportazione\n"
-         "      si ferma (uscita 4) salvo \"continua\" (senza quei movimenti, o con\n"
-         "      quegli incassi, o con il conto vuoto)\n";
+         "      tipi di pagamento senza conto in [Associazione Pagamenti], movimenti\n"
+         "      senza codice cliente, numeri di documento doppi nello stesso anno, codici\n"
+         "      fiscali su due anagrafiche: l'esportazione si ferma (uscita 4) salvo\n"
+         "      \"continua\" (senza quei movimenti, o con quegli incassi, o con il conto\n"
+         "      vuoto, o sul cliente 00000000, o con i numeri doppi, o sul primo paziente)\n";
     t += "  " + p + " --verifica CARTELLA [--config FILE]\n";
     t += "      controlla i file di una cartella di esportazione (tracciato, clienti,\n"
          "      riepilogo e giornale accanto a config.ini); non scrive nulla;\n"

@@ -38,6 +38,13 @@ struct BatchOptions {
     bool continuaSenzaAnagrafica = false;     // --movimenti-senza-anagrafica
     bool continuaIncassiSenzaFattura = false; // --incassi-senza-fattura
     bool continuaPagamentiSenzaConto = false; // --pagamenti-senza-conto
+    // Movements still without a customer code after the fiscal-code check: "continua" books
+    // them to customer 00000000.
+    bool continuaSenzaCliente = false; // --movimenti-senza-cliente
+    // Documents with a number that another of the same year has.
+    bool continuaNumeriDoppi = false; // --numeri-doppi
+    // Movements of a fiscal code that two master records of one database share.
+    bool continuaCodiciFiscaliDoppi = false; // --codici-fiscali-doppi
     // Seconds a database may go without answering before the run ends with an error
     // (config.ini [Database] attesa otherwise); 0 waits for ever.
     std::optional<int> attesa;

@@ -82,6 +82,73 @@ void controllaLunghezze(const TConfigurazione& cfg) {
     }
 }
 
+// The codes of [Ledrix] that the export files write, with the width of their field there.
+struct CodiceLedrix {
+    const char* chiave;
+    std::string TConfigurazione::*campo;
+    std::size_t larghezza;
+};
+constexpr CodiceLedrix kCodiciLedrix[] = {
+    {"Mastro", &TConfigurazione::FMastro, 4},
+    {"FPDCRicavi", &TConfigurazione::FPDCRicavi, 10},
+    {"PDCFatture", &TConfigurazione::FPDCFatture, 10},
+    {"PDCBollo", &TConfigurazione::FPDCBollo, 10},
+    {"PDCDeposito", &TConfigurazione::FPDCDeposito, 10},
+    {"PDCIncassoDeposito", &TConfigurazione::FPDCIncassoDeposito, 10},
+    {"Filiale", &TConfigurazione::FFiliale, 2},
+    {"FilialeEnte", &TConfigurazione::FFilialeEnte, 2},
+    {"FilialePartita", &TConfigurazione::FFilialePartita, 2},
+    {"FilialePartitaEnte", &TConfigurazione::FFilialePartitaEnte, 2},
+    {"TipoRecordFattura", &TConfigurazione::FTipoRecordFattura, 3},
+    {"TipoRecordIVA", &TConfigurazione::FTipoRecordIVA, 3},
+    {"TipoMovimentoFattura", &TConfigurazione::FTipoMovimentoFattura, 3},
+    {"TipoMovimentoIncassi", &TConfigurazione::FTipoMovimentoIncassi, 3},
+    {"TipoMovimentoNotaDiCredito", &TConfigurazione::FTipoMovimentoNotaDiCredito, 3},
+    {"TipoMovimentoRicavi", &TConfigurazione::FTipoMovimentoRicavi, 3},
+    {"TipoMovimentoIncassoDeposito", &TConfigurazione::FTipoMovimentoIncassoDeposito, 3},
+    {"TipoMovimentoRicevutaDeposito", &TConfigurazione::FTipoMovimentoRicevutaDeposito, 3},
+    {"TipoMovimentoRestituzioneDeposito", &TConfigurazione::FTipoMovimentoRestituzioneDeposito, 3},
+    {"CCoinFatBollo", &TConfigurazione::FCCoinFatBollo, 10},
+    {"CCoinRicTot", &TConfigurazione::FCCoinRicTot, 10},
+};
+
+// The customer file has always written the default Mastro 11290 as 1129, and the accounting
+// knows the practice's customers under that account: the one value that is cut.
+constexpr std::string_view kMastroStorico = "11290";
+
+// A code cut to its field would post to another account, branch or movement type.
+void controllaCodiciLedrix(const TConfigurazione& cfg) {
+    for (const CodiceLedrix& c : kCodiciLedrix) {
+        const std::string& valore = cfg.*c.campo;
+        const std::size_t n = Utf8Length(valore);
+        if (n <= c.larghezza || (c.campo == &TConfigurazione::FMastro && valore == kMastroStorico))
+            continue;
+        rifiuta(cfg,
+                std::string("[Ledrix] ") + c.chiave + "=" + valore + " ha " + std::to_string(n) +
+                    " caratteri, ma il suo campo nei file di esportazione ne ha " +
+                    std::to_string(c.larghezza) + ": troncato, indicherebbe un altro codice",
+                std::string("Correggere ") + c.chiave + " in \"Configura\" o in config.ini.");
+    }
+}
+
+// The account of a payment type is the value's first 10 characters, its analytic code what
+// follows the 11th: an account that runs on into the 11th would be cut.
+void controllaContiPagamenti(const TConfigurazione& cfg) {
+    const TNameValueList& conti = cfg.AssociazionePagamenti;
+    for (std::size_t i = 0; i < conti.Count(); ++i) {
+        const std::string valore = conti.Value(i);
+        if (Utf8Length(valore) <= 10 || Utf8Mid(valore, 10, 1) == " ")
+            continue;
+        const std::string conto = valore.substr(0, valore.find(' '));
+        rifiuta(cfg,
+                "[Associazione Pagamenti] " + conti.Name(i) + "=" + valore + ": il conto «" +
+                    conto + "» ha " + std::to_string(Utf8Length(conto)) +
+                    " caratteri, ma il suo campo nei file di esportazione ne ha 10 (e il codice "
+                    "analitico, se c'è, segue uno spazio dopo i 10)",
+                "Correggere la riga in \"Configura\" (Associazione Pagamenti) o in config.ini.");
+    }
+}
+
 } // namespace
 
 std::vector<std::string> AvvisiImpostazioni(const TConfigurazione& cfg) {
@@ -143,6 +210,9 @@ void ControllaImpostazioni(const TConfigurazione& cfg, bool periodoPredefinito) 
                             ") di [File] indicano lo stesso database, che sarebbe esportato due "
                             "volte",
                         "Togliere una delle due righe da config.ini.");
+
+    controllaCodiciLedrix(cfg);
+    controllaContiPagamenti(cfg);
 
     if (periodoPredefinito && cfg.periodoNonNumerico())
         rifiuta(cfg,

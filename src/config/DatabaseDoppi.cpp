@@ -1,11 +1,16 @@
 #include "config/DatabaseDoppi.h"
 
+#include "platform/Identity.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ledrix {
 
@@ -36,11 +41,60 @@ NomeDatabase locale(std::string_view percorso) {
     return {"", std::string(percorso)};
 }
 
+// An IPv4 address in any of the forms the system's resolver takes ("127.1", "127.0.0.1"),
+// as its four numbers; nullopt for anything else.
+std::optional<std::array<unsigned, 4>> indirizzoIpv4(std::string_view host) {
+    std::vector<unsigned long> parti;
+    std::size_t inizio = 0;
+    for (;;) {
+        const std::size_t fine = std::min(host.find('.', inizio), host.size());
+        const std::string_view parte = host.substr(inizio, fine - inizio);
+        unsigned long v = 0;
+        const auto [p, ec] = std::from_chars(parte.data(), parte.data() + parte.size(), v);
+        if (parte.empty() || ec != std::errc{} || p != parte.data() + parte.size() ||
+            parti.size() == 4)
+            return std::nullopt;
+        parti.push_back(v);
+        if (fine == host.size())
+            break;
+        inizio = fine + 1;
+    }
+    // The last number fills the bytes that the others leave ("127.1" is 127.0.0.1).
+    std::array<unsigned, 4> byte{};
+    for (std::size_t i = 0; i + 1 < parti.size(); ++i) {
+        if (parti[i] > 255)
+            return std::nullopt;
+        byte[i] = static_cast<unsigned>(parti[i]);
+    }
+    unsigned long ultimo = parti.back();
+    for (std::size_t i = 4; i-- > parti.size() - 1;) {
+        byte[i] = static_cast<unsigned>(ultimo & 0xff);
+        ultimo >>= 8;
+    }
+    if (ultimo != 0)
+        return std::nullopt;
+    return byte;
+}
+
+// This machine by a name or an address of its own: its host name, any loopback address.
+bool questaMacchina(const std::string& host) {
+    if (host == "localhost" || host == "::1" || host == "0:0:0:0:0:0:0:1")
+        return true;
+    if (const auto ip = indirizzoIpv4(host))
+        return (*ip)[0] == 127;
+    const std::string nome = Utf8Lower(computerName());
+    return nome != "?" && (host == nome || host == nome.substr(0, nome.find('.')) ||
+                           nome == host.substr(0, host.find('.')));
+}
+
 NomeDatabase conHost(std::string host, std::string_view percorso) {
     host = Utf8Lower(host);
     // The server of this machine reads the same files as the embedded engine.
-    if (host == "localhost" || host == "127.0.0.1" || host == "::1")
+    if (questaMacchina(host))
         host.clear();
+    else if (const auto ip = indirizzoIpv4(host))
+        host = std::to_string((*ip)[0]) + "." + std::to_string((*ip)[1]) + "." +
+               std::to_string((*ip)[2]) + "." + std::to_string((*ip)[3]);
     return {host, std::string(percorso)};
 }
 

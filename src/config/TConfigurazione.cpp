@@ -312,11 +312,32 @@ void TConfigurazione::setCartellaEsportazione(const std::string& value) {
     cartellaScelta_ = true;
 }
 
-void TConfigurazione::ricalcolaCartellaEsportazione() {
-    FCartellaEsportazione = FCartellaSalvataggio + separatore();
-    cartellaScelta_ = false;
+std::string TConfigurazione::cartellaPredefinita() const {
+    // A relative folder belongs to config.ini, not to wherever the program was started from
+    // (a scheduled job starts in the home folder); config.ini keeps it as written.
+    std::string base = FCartellaSalvataggio;
+    if (!Trim(base).empty() && pathFromUtf8(base).is_relative()) {
+        std::error_code ec;
+        const std::filesystem::path cartellaIni =
+            std::filesystem::absolute(iniPath_, ec).parent_path();
+        if (!ec)
+            base = utf8FromPath((cartellaIni / pathFromUtf8(base)).lexically_normal());
+        while (base.size() > 1 && (base.back() == '/' || base.back() == '\\'))
+            base.pop_back();
+    }
+    std::string cartella = base + separatore();
     if (FCreaSottocartelle)
-        FCartellaEsportazione += DataGGMMAA(TDateTime::today()) + separatore();
+        cartella += DataGGMMAA(TDateTime::today()) + separatore();
+    return cartella;
+}
+
+void TConfigurazione::setCartellaDelPeriodo(const std::string& cartella) {
+    FCartellaEsportazione = cartella;
+}
+
+void TConfigurazione::ricalcolaCartellaEsportazione() {
+    FCartellaEsportazione = cartellaPredefinita();
+    cartellaScelta_ = false;
 }
 
 } // namespace ledrix

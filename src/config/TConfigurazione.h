@@ -71,6 +71,13 @@ public:
     // True while the export folder is one picked for this run rather than the one derived
     // from the save folder.
     bool cartellaEsportazioneScelta() const { return cartellaScelta_; }
+    // The export folder that the save folder gives (a relative one taken from config.ini's
+    // folder), with today's subfolder when subfolders are made; closing separator.
+    std::string cartellaPredefinita() const;
+    // The folder of one export's set, when the day's subfolder holds another period's
+    // (closing separator): the export folder until the settings change, not a folder picked
+    // by the operator.
+    void setCartellaDelPeriodo(const std::string& cartella);
 
     // --- public fields, read and written directly ---
     bool FRicavisuFatture = false;

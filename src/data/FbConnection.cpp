@@ -92,8 +92,14 @@ FbTransaction* FbConnection::defaultTransaction() const {
 std::string FbConnection::Impl::dpb(bool forCreate, int createDialect) const {
     std::string b(1, static_cast<char>(isc_dpb_version1));
     auto addText = [&b](char tag, std::string_view v) {
+        // The parameter block holds a value's length in one byte.
         if (v.size() > 255)
-            throw EDatabaseError("Connection parameter too long");
+            throw EDatabaseError(
+                std::string(tag == isc_dpb_password    ? "la password ([Database] pwd) è lunga "
+                            : tag == isc_dpb_user_name ? "il nome utente ([Database] user) è lungo "
+                                                       : "un parametro di connessione è lungo ") +
+                std::to_string(v.size()) +
+                " byte, più dei 255 che il client Firebird accetta: correggere config.ini");
         b.push_back(tag);
         b.push_back(static_cast<char>(v.size()));
         b.append(v);

@@ -54,7 +54,8 @@ public:
     bool runExport();
 
     // --- fiscal code (fiscal/) ---
-    void controllocodicefiscale();
+    // `luogo` names the practice database being read, for the operator's messages.
+    void controllocodicefiscale(const std::string& luogo = {});
     void autocompletamentocodfisc(bool check, const std::string& CF);
 
     // --- renumbering (numbering/) ---

@@ -618,7 +618,7 @@ RiepilogoDemo Generatore::run() {
 } // namespace
 
 EnteDemo enteDemo() {
-    return {PartitaIva("0987654321"), "FONDO SANITARIO DENTALIA", "77"};
+    return {PartitaIva("0987654321"), "FONDO SANITARIO DENTALIA", "90000001"};
 }
 
 const TipoPagamentoDemo* tipiPagamentoDemo(std::size_t& count) {

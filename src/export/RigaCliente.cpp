@@ -19,7 +19,8 @@ bool clienteConPartitaIva(const std::string& cf, const std::string& cfQuintor) {
 std::string RigaCliente(TMemTable& anagrafica, const TConfigurazione& cfg) {
     auto campo = [&](std::string_view nome) { return anagrafica.FieldByName(nome).asString(); };
     const std::string cf = campo("cf");
-    const std::string cfQuintor = campo("CF_QUINTOR");
+    richiediCodice("codice fiscale", cf, 16);
+    const std::string cfQuintor = partitaIvaDaScrivere(campo("CF_QUINTOR"));
     const std::string codcli = campo("codcli");
     richiediCodiceCliente(cfg, codcli);
     const bool conPartitaIva = clienteConPartitaIva(cf, cfQuintor);

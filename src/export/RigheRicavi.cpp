@@ -10,6 +10,9 @@ namespace ledrix {
 void RigheRicavi(TMemTable& ricavi, const TConfigurazione& cfg, int progressivo, Righe& righe) {
     const TDateTime data = ricavi.FieldByName("Data").asDateTime();
     const Currency totale = ricavi.FieldByName("TotIncassi").asCurrency();
+    // The letters follow the total as the amount field writes it, to the cent: a few tenths
+    // of a cent below zero are written as zero, and take a zero day's letters.
+    const Currency scritto = Currency::fromRaw(totale.raw() - totale.raw() % 100);
     richiediData("Data", data);
     richiediImporto("TotIncassi", totale);
     const int giorno = data.dayOfYear();
@@ -24,8 +27,8 @@ void RigheRicavi(TMemTable& ricavi, const TConfigurazione& cfg, int progressivo,
                             .periodo(data)
                             .take());
     };
-    riga(cfg.FPDCFatture, "TOTALI", segno(totale, "D", "A"), {});
-    riga(cfg.FPDCRicavi, "Studi medici odontoiatria", segno(totale, "A", "D"), cfg.FCCoinRicTot);
+    riga(cfg.FPDCFatture, "TOTALI", segno(scritto, "D", "A"), {});
+    riga(cfg.FPDCRicavi, "Studi medici odontoiatria", segno(scritto, "A", "D"), cfg.FCCoinRicTot);
 }
 
 } // namespace ledrix

@@ -4,6 +4,7 @@
 #include "platform/CurrencyText.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ledrix {
@@ -67,6 +68,23 @@ void richiediImporto(std::string_view campo, Currency importo) {
     if (modulo >= kLimiteImporto)
         throw ECampoNonValido(std::string(campo), "13 cifre intere", CurrToStr(importo),
                               "l'importo " + CurrToStr(importo) + " ha più di 13 cifre intere");
+}
+
+void richiediCodice(std::string_view campo, std::string_view valore, std::size_t larghezza) {
+    const std::size_t n = Utf8Length(valore);
+    if (n > larghezza)
+        throw ECampoNonValido(std::string(campo), caratteri(larghezza), std::string(valore),
+                              "«" + std::string(valore) + "» ha " + caratteri(n));
+}
+
+std::string partitaIvaDaScrivere(std::string_view valore) {
+    const auto cifra = [](char c) { return c >= '0' && c <= '9'; };
+    if (valore.size() == 13 && (valore[0] == 'I' || valore[0] == 'i') &&
+        (valore[1] == 'T' || valore[1] == 't') &&
+        std::all_of(valore.begin() + 2, valore.end(), cifra))
+        return std::string(valore.substr(2));
+    richiediCodice("partita IVA", valore, 11);
+    return std::string(valore);
 }
 
 void richiediCodiceCliente(const TConfigurazione& cfg, std::string_view codcli) {

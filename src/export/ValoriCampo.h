@@ -47,6 +47,12 @@ void richiediNumero(std::string_view campo, std::int64_t valore, int cifre);
 void richiediData(std::string_view campo, TDateTime data);
 // An amount of the 13 integer and 2 decimal digits of every amount field.
 void richiediImporto(std::string_view campo, Currency importo);
+// A code written in `larghezza` characters (a fiscal code, an account): one that is longer
+// would be cut into another code.
+void richiediCodice(std::string_view campo, std::string_view valore, std::size_t larghezza);
+// The VAT number as the customer file writes it: an Italian number in its EU form (IT and 11
+// digits) is the 11 digits; anything else as it is, refused when longer than 11 characters.
+std::string partitaIvaDaScrivere(std::string_view valore);
 // The customer code of the files, FRecordAn followed by `codcli`, in its 10 characters.
 void richiediCodiceCliente(const TConfigurazione& cfg, std::string_view codcli);
 

@@ -86,7 +86,8 @@ std::size_t HashChiaveDocumento::operator()(const ChiaveDocumento& k) const {
 
 DocumentiCollegati::DocumentiCollegati(FbConnection& db, FbTransaction& tr)
     : db_(db), tr_(tr), lookupFattura_(db, tr, sql::LookupFattura), saldo_(db, tr, sql::Saldo),
-      pagamenti_(db, tr, sql::Pagamenti), fatturaDelPaziente_(db, tr, sql::FatturaDelPaziente) {}
+      pagamenti_(db, tr, sql::Pagamenti), fatturaDelPaziente_(db, tr, sql::FatturaDelPaziente),
+      fatturaConZeri_(db, tr, sql::FatturaConZeri) {}
 
 PagamentoCollegato DocumentiCollegati::leggiPagamento(const FbDsql& q, const int* col) {
     PagamentoCollegato p;
@@ -223,6 +224,21 @@ std::optional<FatturaCollegata> DocumentiCollegati::fattura(const std::string& c
         f = FatturaCollegata{lookupFattura_.asDateTime(0), lookupFattura_.asString(1),
                              lookupFattura_.asString(2)};
     lookupFattura_.close();
+    return f;
+}
+
+std::optional<FatturaCollegata> DocumentiCollegati::fatturaConZeri(const std::string& codiceCliente,
+                                                                   std::int64_t numeroCartella,
+                                                                   std::int64_t numero) {
+    if (numero <= 0)
+        return std::nullopt;
+    impostaParametri(fatturaConZeri_, codiceCliente, numeroCartella, numero);
+    fatturaConZeri_.open();
+    std::optional<FatturaCollegata> f;
+    if (!fatturaConZeri_.eof())
+        f = FatturaCollegata{fatturaConZeri_.asDateTime(0), fatturaConZeri_.asString(1),
+                             fatturaConZeri_.asString(2)};
+    fatturaConZeri_.close();
     return f;
 }
 

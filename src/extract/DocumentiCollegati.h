@@ -67,6 +67,12 @@ public:
     // Whether patient `paziente` (the movement's CODICE_CLIENTE) has an invoice numbered
     // `numero` or `numeroTesto` in any of his files. Asked only for receipts whose invoice the
     // lookup did not find, so one statement each.
+    // The invoice of the patient file whose number is `numero` written with leading zeros
+    // ("0042" for 42): the files write both as n. 42, and a receipt of one is the other's.
+    // Asked only when the lookups by the number's text found nothing.
+    std::optional<FatturaCollegata> fatturaConZeri(const std::string& codiceCliente,
+                                                   std::int64_t numeroCartella,
+                                                   std::int64_t numero);
     bool fatturaDelPaziente(std::int64_t paziente, const std::string& numeroTesto,
                             std::int64_t numero);
     // Sum of IMPORTO plus sum of IMPORTO_TASSE of the payments up to `d2`, each sum read as
@@ -99,7 +105,7 @@ private:
 
     FbConnection& db_;
     FbTransaction& tr_;
-    FbQuery lookupFattura_, saldo_, pagamenti_, fatturaDelPaziente_;
+    FbQuery lookupFattura_, saldo_, pagamenti_, fatturaDelPaziente_, fatturaConZeri_;
     FbQuery blocco_;
     std::vector<int> paramBlocco_; // per key: indices of its three parameters
     std::unordered_map<ChiaveDocumento, Documenti, HashChiaveDocumento> letti_;

@@ -115,8 +115,9 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
         &dxMemDataAnagr,  &dxMemDataFatture,      &dxMemDataDepositi,     &dxMemDataPagamenti,
         &dxMemDataRicavi, &dxMemDataFtPartAperte, &dxMemDataPagPartAperte};
     try {
+        EstrazioneDatabase::DatabaseAperti aperti;
         for (std::size_t i = 0; i < listDB.size(); ++i) {
-            EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni);
+            EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni, aperti);
             const EstrazioneCorrente corrente(estrazione_, database);
             conLuogo(luogoPratica(i), [&database] { database.esegui(); });
             origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,

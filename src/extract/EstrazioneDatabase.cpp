@@ -1,8 +1,10 @@
 #include "extract/EstrazioneDatabase.h"
 
+#include "config/ControlloImpostazioni.h"
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "export/ValoriCampo.h"
+#include "extract/CodiciFiscaliDoppi.h"
 #include "extract/Movimenti.h"
 #include "extract/Passi.h"
 #include "extract/Ricavi.h"
@@ -13,6 +15,8 @@
 #include "platform/Errors.h"
 #include "platform/Interruzione.h"
 #include "platform/MotivoErrore.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -58,9 +62,10 @@ template <class Leggi> std::string movimento(Leggi leggi) {
 } // namespace
 
 EstrazioneDatabase::EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDateTime dataDa,
-                                       TDateTime dataAl, const TabellaComuni& comuni)
+                                       TDateTime dataAl, const TabellaComuni& comuni,
+                                       DatabaseAperti& aperti)
     : dm_(dm), indice_(indice), dataDa_(dataDa.datePart()), dataAl_(dataAl.datePart()),
-      comuni_(comuni), db_(*dm.listDB.at(indice)), tr_(*dm.listTR.at(indice)),
+      comuni_(comuni), aperti_(aperti), db_(*dm.listDB.at(indice)), tr_(*dm.listTR.at(indice)),
       documenti_(db_, tr_) {}
 
 void EstrazioneDatabase::esegui() {
@@ -96,6 +101,8 @@ void EstrazioneDatabase::esegui() {
     if (!tr_.inTransaction())
         tr_.start();
 
+    controllaGiaAperto();
+
     const int totale = static_cast<int>(dm_.listDB.size());
     dm_.operatore().progress(static_cast<int>(indice_) + 1, totale, db_.databaseName(), 0);
 
@@ -110,9 +117,11 @@ void EstrazioneDatabase::esegui() {
     controllaInterruzione();
     riempiStaging();
     confermaMovimentiSenzaAnagrafica(dm_.IBDataSetExport.RecordCount());
+    controllaCodiciFiscaliDoppi(dm_.IBDataSetExport, db_, tr_, op, dm_.luogoPratica(indice_),
+                                dm_.avvisiEstrazione);
     controllaInterruzione();
     op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
-    dm_.controllocodicefiscale();
+    dm_.controllocodicefiscale(dm_.luogoPratica(indice_));
     controllaInterruzione();
     if (dm_.letturaDocumenti != LetturaDocumenti::PerDocumento)
         caricaDocumenti();
@@ -127,6 +136,40 @@ void EstrazioneDatabase::esegui() {
     controllaInterruzione();
     op.step(passo::Ricavi, 0, 0);
     AggiungiRicavi(dm_, dataDa_, dataAl_);
+}
+
+void EstrazioneDatabase::controllaGiaAperto() {
+    std::string file;
+    try {
+        FbStatement q(db_, tr_, sql::IdentitaDatabase);
+        q.execute();
+        if (!q.eof())
+            file = q.asString(0) + "|" + q.asString(1);
+        q.close();
+    } catch (const EDatabaseError&) {
+        // An engine that does not say which file it opened: the names in config.ini were
+        // compared before the run.
+        return;
+    }
+    if (file.empty())
+        return;
+    for (const auto& [altro, i] : aperti_) {
+        if (altro != file)
+            continue;
+        const auto riga = [this](std::size_t k) {
+            return "\"" +
+                   (k < dm_.etichetteDB.size() ? dm_.etichetteDB[k] : std::to_string(k + 1)) +
+                   "\" (" + dm_.listDB.at(k)->databaseName() + ")";
+        };
+        throw EImpostazioneNonValida(
+            "Impostazione non valida in " + utf8FromPath(dm_.configPath()) + ": le righe " +
+            riga(i) + " e " + riga(indice_) +
+            " di [File] indicano lo stesso database (il server apre per entrambe il file " +
+            file.substr(0, file.find('|')) +
+            "), che sarebbe esportato due volte. Nessun file è stato scritto. Togliere una delle "
+            "due righe da config.ini.");
+    }
+    aperti_.emplace_back(std::move(file), indice_);
 }
 
 bool EstrazioneDatabase::confermaPagamentiSenzaNumero() {
@@ -197,6 +240,11 @@ void EstrazioneDatabase::riempiStaging() {
         if (f > 0 && !nonLetta(q.fieldName(c)))
             colonne.emplace_back(c, f);
     }
+    // Codes that a cut would turn into another person's or another account's: one longer
+    // than its staging field is refused, not cut.
+    std::vector<int> codici;
+    for (const char* nome : {"CF", "CF_AN", "CF_QUINTOR", "PIVA", "TIPOPAG"})
+        codici.push_back(s.fieldIndex(nome));
     const TField natoA = s.FieldByName("NATO_A");
     TField provNascita = s.FieldByName("PROV_NASCITA");
     const TField cf = s.FieldByName("CF");
@@ -210,13 +258,26 @@ void EstrazioneDatabase::riempiStaging() {
         for (const auto& [c, f] : colonne) {
             if (q.isNull(c))
                 continue;
+            const auto leggi = [&q](const char* nome) {
+                const int i = q.fieldIndex(nome);
+                return i < 0 ? std::string() : q.asString(i);
+            };
+            Value v = q.value(c);
+            if (const auto* testo = std::get_if<std::string>(&v);
+                testo && std::find(codici.begin(), codici.end(), f) != codici.end()) {
+                const TField campo(s, f);
+                if (testo->size() > static_cast<std::size_t>(campo.size()) &&
+                    Utf8Length(*testo) > static_cast<std::size_t>(campo.size()))
+                    throw ECampoNonValido(
+                        q.fieldName(c), std::to_string(campo.size()) + " caratteri", *testo,
+                        "«" + *testo + "» ha " + std::to_string(Utf8Length(*testo)) + " caratteri")
+                        .conLuogo(dm_.luogoPratica(indice_) + ", " + movimento(leggi),
+                                  "Nessun file è stato scritto: correggere il valore nel "
+                                  "programma della pratica e ripetere l'estrazione.");
+            }
             try {
-                TField(s, f).setValue(q.value(c));
+                TField(s, f).setValue(std::move(v));
             } catch (const EConvertError& e) {
-                const auto leggi = [&q](const char* nome) {
-                    const int i = q.fieldIndex(nome);
-                    return i < 0 ? std::string() : q.asString(i);
-                };
                 throw EConvertError(dm_.luogoPratica(indice_) + ", " + movimento(leggi) +
                                     ": campo " + q.fieldName(c) + ": " + e.what());
             }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ledrix {
 
@@ -23,8 +25,13 @@ using TabellaComuni = std::unordered_map<std::string, std::string>;
 // once here and reused for every movement (TDataModule1::letturaDocumenti).
 class EstrazioneDatabase {
 public:
+    // The file each database of this run opened, as its engine names it, with the database's
+    // index in listDB.
+    using DatabaseAperti = std::vector<std::pair<std::string, std::size_t>>;
+
+    // `aperti`: the databases read before this one in the same run.
     EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDateTime dataDa, TDateTime dataAl,
-                       const TabellaComuni& comuni);
+                       const TabellaComuni& comuni, DatabaseAperti& aperti);
     EstrazioneDatabase(const EstrazioneDatabase&) = delete;
     EstrazioneDatabase& operator=(const EstrazioneDatabase&) = delete;
 
@@ -37,6 +44,9 @@ public:
     bool saltato() const { return saltato_; }
 
 private:
+    // Refuses a database that an earlier line of [File] already opened under another name
+    // (an alias of the server, another name of this machine).
+    void controllaGiaAperto();
     bool confermaPagamentiSenzaNumero();
     // `letti`: the movements that the movements' join read.
     void confermaMovimentiSenzaAnagrafica(int letti);
@@ -49,6 +59,7 @@ private:
     std::size_t indice_;
     TDateTime dataDa_, dataAl_;
     const TabellaComuni& comuni_;
+    DatabaseAperti& aperti_;
     FbConnection& db_;
     FbTransaction& tr_;
     DocumentiCollegati documenti_;

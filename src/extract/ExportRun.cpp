@@ -9,7 +9,9 @@
 #include "export/RigheIncassi.h"
 #include "export/RigheRicavi.h"
 #include "export/ValoriCampo.h"
+#include "extract/CartellaDelPeriodo.h"
 #include "extract/CartellaInUso.h"
+#include "extract/ControlloFinale.h"
 #include "extract/DescrizioneRiga.h"
 #include "extract/Passi.h"
 #include "extract/RiepilogoEsportazione.h"
@@ -118,6 +120,14 @@ bool TDataModule1::runExport() {
                                  " saranno sostituiti da file vuoti. Continuare?"))
         return false;
 
+    // What the files would say is checked on the tables as they stand, before anything is
+    // made: a refusal leaves the folder as it is.
+    std::vector<std::string> avvisiControllo;
+    controlloFinale(*this, avvisiControllo);
+    // Another period's set in the day's folder is never replaced.
+    if (periodoEstratto)
+        scegliCartellaDelPeriodo(*this, periodoEstratto->dal, periodoEstratto->al);
+
     // Made when missing, locked against another run into it for the whole export, its set
     // completed when a killed run left it half replaced, and rid of what a killed run left.
     const CartellaInUso cartella(configurazione->CartellaEsportazione());
@@ -132,6 +142,7 @@ bool TDataModule1::runExport() {
     // temporary files go with `insieme`.
     AtomicFileSet insieme(cartella.percorso());
     Riepilogo riepilogo = iniziaRiepilogo(*this);
+    riepilogo.avvisi.insert(riepilogo.avvisi.end(), avvisiControllo.begin(), avvisiControllo.end());
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);
     const int files = static_cast<int>(nomi.size());
     int file = 0;

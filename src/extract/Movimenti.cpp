@@ -44,6 +44,17 @@ std::string persona(const std::string& cognome, const std::string& nome, const s
     return chi + (codiceMancante(cf) ? " (senza codice fiscale)" : " (codice fiscale " + cf + ")");
 }
 
+// The invoice file has no line for a tax or a withholding of the invoice: its total would be
+// debited to the customer with nothing to balance that part, so such an invoice is refused.
+void senzaRigaNelTracciato(const char* campo, Currency valore, const char* che) {
+    if (valore == Currency())
+        return;
+    throw ECampoNonValido(campo, "nessuna riga in ODO_Fatture.txt", CurrToStrF(valore, 2),
+                          std::string("il documento ha ") + che + " di " + CurrToStrF(valore, 2) +
+                              ", che il tracciato dei file non sa registrare: esportato, non "
+                              "sarebbe in pareggio");
+}
+
 } // namespace
 
 SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase,
@@ -92,10 +103,10 @@ std::string SmistamentoMovimenti::codcliDaEnte(int ente) const {
     return FormattaNumero(CODCLI.asString(), 8, true);
 }
 
-MovimentoRilevato SmistamentoMovimenti::rilevato() const {
+MovimentoRilevato SmistamentoMovimenti::rilevato(std::optional<Currency> importo) const {
     MovimentoRilevato m;
     m.tipo = TIPO.asInteger();
-    m.importo = IMPORTO.asCurrency();
+    m.importo = importo.value_or(IMPORTO.asCurrency());
     m.numero = NUMERO.asString();
     if (!DATA.isNull())
         m.data = DATA.asDateTime();
@@ -139,6 +150,10 @@ void SmistamentoMovimenti::cliente() {
     // code that the customer file never writes.
     const int ente = indiceEnte();
     assicuraCliente(ente);
+    const std::int64_t tipo = TIPO.asInteger();
+    if (ente < 0 && CODCLI.asInteger() == 0 &&
+        (tipo == 1 || tipo == 0 || (tipo == 12 && !NUMERO.asString().empty())))
+        rilievi_.senzaCliente(rilevato());
     // Deposits name the patient's own code even when a paying body is on the movement.
     if (ente >= 0 && TIPO.asInteger() == 12 && !NUMERO.asString().empty())
         assicuraCliente(-1);
@@ -153,6 +168,19 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
         // by design.
         if (ente < 0 && codcli != 0)
             controllaStessaPersona(codice);
+        return;
+    }
+
+    // Customer 00000000 stands for every movement without a customer code: it carries a
+    // name that says so, and nobody's address or codes.
+    if (ente < 0 && codcli == 0) {
+        PendingRow row(an);
+        an.FieldByName("Cognome").setString(kClienteNonIdentificato);
+        an.FieldByName("ente").setInteger(0);
+        an.FieldByName("codcli").setString(codice);
+        an.FieldByName("codice_cliente").setInteger(codcli);
+        an.FieldByName("dbindex").setInteger(indiceDatabase_);
+        row.post();
         return;
     }
 
@@ -223,8 +251,9 @@ SmistamentoMovimenti::ImportiRiga SmistamentoMovimenti::importiAlCentesimo() {
                         centesimi("IMPORTORA", IMPORTORA.asCurrency(), arrotondati),
                         centesimi("IMPORTOIVA", IMPORTOIVA.asCurrency(), arrotondati)};
     if (!arrotondati.empty())
-        rilievi_.arrotondato(rilevato(), arrotondati + "; totale " +
-                                             CurrToStrF(i.importo + i.bollo + i.ra + i.iva, 2));
+        rilievi_.arrotondato(rilevato(i.importo),
+                             arrotondati + "; totale " +
+                                 CurrToStrF(i.importo + i.bollo + i.ra + i.iva, 2));
     return i;
 }
 
@@ -235,6 +264,8 @@ void SmistamentoMovimenti::fattura() {
     const TDateTime data = DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
     const auto [importo, bollo, ra, iva] = importiAlCentesimo();
+    senzaRigaNelTracciato("IMPORTOIVA", iva, "l'IVA");
+    senzaRigaNelTracciato("IMPORTORA", ra, "la ritenuta d'acconto");
     const std::string cognome = COGNOME.asString(), nome = NOME.asString();
     const int ente = indiceEnte();
     const std::string tipoPag = TIPOPAG.asString();
@@ -295,7 +326,7 @@ void SmistamentoMovimenti::deposito() {
     const Currency importo = centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
                    bollo = centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati);
     if (!arrotondati.empty())
-        rilievi_.arrotondato(rilevato(),
+        rilievi_.arrotondato(rilevato(importo),
                              arrotondati + "; totale " + CurrToStrF(importo + bollo, 2));
     const std::string tipoPag = TIPOPAG.asString();
 
@@ -359,7 +390,11 @@ void SmistamentoMovimenti::incasso() {
     if (!numeroTesto.empty()) {
         numero = numeroIntero(numeroTesto);
         TDateTime dataDocumento = data;
-        if (const auto f = documenti_.fattura(codiceCliente, numeroCartella, numero)) {
+        std::optional<FatturaCollegata> f =
+            documenti_.fattura(codiceCliente, numeroCartella, numero);
+        if (!f && numeroTesto.front() != '0')
+            f = documenti_.fatturaConZeri(codiceCliente, numeroCartella, numero);
+        if (f) {
             dataDocumento = f->data;
             cognome = f->cognome;
             nome = f->nome;

@@ -8,11 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ledrix {
 
 class TDataModule1;
+
+// The name of customer 00000000, on which movements without a customer code are booked.
+inline constexpr const char* kClienteNonIdentificato = "CLIENTE NON IDENTIFICATO";
 
 // Sorts the current staging row into the customer table and, by its TIPO, into invoices,
 // deposits or receipts. Field handles are resolved once, not per row. What the operator must
@@ -49,8 +53,9 @@ private:
     // The customer record just found is the person of the current movement, or it was made
     // in the same database; otherwise the one exported code would stand for two people.
     void controllaStessaPersona(const std::string& codice);
-    // The current movement, as the operator's messages name it.
-    MovimentoRilevato rilevato() const;
+    // The current movement, as the operator's messages name it; `importo`, the amount as
+    // the files write it, decides between invoice and credit note.
+    MovimentoRilevato rilevato(std::optional<Currency> importo = std::nullopt) const;
 
     TDataModule1& dm_;
     std::int64_t indiceDatabase_;

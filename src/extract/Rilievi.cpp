@@ -46,40 +46,16 @@ std::string primo(const std::vector<MovimentoRilevato>& movimenti) {
 
 } // namespace
 
-std::string MovimentoRilevato::testo() const {
-    const bool negativo = importo < Currency();
-    const std::string quando = data ? " del " + DateToStr(*data) : " senza data";
-    std::string out;
-    switch (tipo) {
-    case 1:
-        out = std::string(negativo ? "nota di credito" : "fattura") +
-              (numero.empty() ? " senza numero" : " n. " + numero) + quando;
-        break;
-    case 12:
-        out = std::string(negativo ? "restituzione di deposito" : "deposito") +
-              (numero.empty() ? " senza numero" : " n. " + numero) + quando;
-        break;
-    case 0:
-        out = "incasso" + quando +
-              (numero.empty() ? " senza numero di fattura" : " della fattura n. " + numero);
-        break;
-    default:
-        out = "movimento di tipo " + std::to_string(tipo) + quando;
-        break;
-    }
-    out += " (paziente " + std::to_string(codiceCliente) + ", cartella " + std::to_string(cartella);
-    const std::string chi = Trim(cognome + " " + nome);
-    if (!chi.empty())
-        out += ", " + chi;
-    return out + ")";
-}
-
 void Rilievi::arrotondato(const MovimentoRilevato& m, const std::string& dettaglio) {
     arrotondati_.push_back(m.testo() + ": " + dettaglio);
 }
 
 void Rilievi::incassoSenzaFattura(const MovimentoRilevato& m) {
     incassiSenzaFattura_.push_back(m);
+}
+
+void Rilievi::senzaCliente(const MovimentoRilevato& m) {
+    senzaCliente_.push_back(m);
 }
 
 void Rilievi::pagamentoSenzaConto(const std::string& tipo, const MovimentoRilevato& m) {
@@ -105,6 +81,12 @@ void Rilievi::riferisci(Operator& op, const std::string& luogo,
                                 "movimenti con importi arrotondati al centesimo") +
                          ": " + elenco(arrotondati_));
     }
+
+    if (!senzaCliente_.empty())
+        avvisi.push_back(
+            luogo + ": " +
+            quanti(senzaCliente_.size(), "movimento attribuito", "movimenti attribuiti") +
+            " al cliente 00000000 (cliente non identificato): " + elenco(senzaCliente_));
 
     if (!incassiSenzaFattura_.empty()) {
         const std::size_t n = incassiSenzaFattura_.size();

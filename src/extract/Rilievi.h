@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/Currency.h"
-#include "platform/DateTime.h"
+#include "data/MovimentoRilevato.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,19 +12,6 @@ namespace ledrix {
 
 class Operator;
 
-// A CONTAB movement as the operator finds it again in the practice program.
-struct MovimentoRilevato {
-    std::int64_t tipo = 0;
-    Currency importo;
-    std::string numero;
-    std::optional<TDateTime> data;
-    std::int64_t codiceCliente = 0, cartella = 0;
-    std::string cognome, nome;
-
-    // "fattura n. 7 del 05/03/2024 (paziente 10, cartella 1, Rossi Mario)"
-    std::string testo() const;
-};
-
 // What reading one practice database found that the operator must hear before anything is
 // exported: amounts rounded to the cent, receipts of invoices that exist nowhere, payment
 // types without an account. Collected while the movements are sorted, told at the end.
@@ -35,6 +21,8 @@ public:
     void arrotondato(const MovimentoRilevato& m, const std::string& dettaglio);
     void incassoSenzaFattura(const MovimentoRilevato& m);
     void pagamentoSenzaConto(const std::string& tipo, const MovimentoRilevato& m);
+    // A movement booked to customer 00000000 (the operator already agreed to it).
+    void senzaCliente(const MovimentoRilevato& m);
 
     // A warning for the rounded amounts, then one question for each kind of movement that
     // the export would lose or post without an account. `luogo` names the database. An
@@ -45,6 +33,7 @@ public:
 private:
     std::vector<std::string> arrotondati_;
     std::vector<MovimentoRilevato> incassiSenzaFattura_;
+    std::vector<MovimentoRilevato> senzaCliente_;
     // By payment type, in the order met.
     std::vector<std::pair<std::string, std::vector<MovimentoRilevato>>> senzaConto_;
 };

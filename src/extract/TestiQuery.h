@@ -25,6 +25,10 @@ inline constexpr const char* MovimentiSenzaAnagrafica =
     "is null or numero = '')) and not exists (select 1 from anagrafica where "
     "anagrafica.codice_cliente = contab.codice_cliente) order by data,codice_cliente,autoid";
 
+// The names of one master record.
+inline constexpr const char* NomePaziente =
+    "select COGNOME, NOME from anagrafica where CODICE_CLIENTE = :CODICE";
+
 inline constexpr const char* PagamentiSenzaNumero =
     "select count(autoid) from contab where (numero is null or numero ='') and tipo=0 and data "
     "between :Data1 and  :Data2";
@@ -32,6 +36,12 @@ inline constexpr const char* PagamentiSenzaNumero =
 inline constexpr const char* LookupFattura =
     "Select data,cognome,nome from contab where CODICE_CLIENTE=:CODICE_CLIENTE and "
     "NUMERO_CARTELLA=:NUMERO_CARTELLA and NUMERO=:NUMERO and tipo = 1";
+
+// The invoice of the patient file whose number has leading zeros ("0042" for 42).
+inline constexpr const char* FatturaConZeri =
+    "Select first 1 data,cognome,nome from contab where CODICE_CLIENTE=:CODICE_CLIENTE and "
+    "NUMERO_CARTELLA=:NUMERO_CARTELLA and tipo = 1 and NUMERO starting with '0' and "
+    "trim(leading '0' from trim(NUMERO))=:NUMERO";
 
 // Whether the patient has an invoice of that number in any of his files: a receipt whose
 // invoice the lookup does not find may still belong to one (another file, another customer).
@@ -62,5 +72,10 @@ inline constexpr const char* RicaviNoteCredito =
     ":Data2 and importo <0  and tipo =1 group by data";
 
 inline constexpr const char* Comuni = "select * from COMUNI";
+
+// The database file as the engine that opened it names it, and when the database was made:
+// one database reached under two names gives the same pair.
+inline constexpr const char* IdentitaDatabase =
+    "select MON$DATABASE_NAME, MON$CREATION_DATE from MON$DATABASE";
 
 } // namespace ledrix::sql

@@ -1,6 +1,9 @@
+#include "data/MovimentoRilevato.h"
 #include "data/TDataModule1.h"
 #include "data/TableGuards.h"
 #include "fiscal/CodiceMancante.h"
+#include "platform/CurrencyText.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <array>
@@ -125,9 +128,53 @@ std::string domandaSenzaCodiceCliente(TMemTable& lista) {
            " al cliente 00000000 (" + citati + "). Continuare?";
 }
 
+// How many movements the stop of an unattended run names; the rest are counted.
+constexpr std::size_t kMovimentiCitati = 10;
+
+// The stop of a run that nobody can complete the list for: each movement still without a
+// customer code, as the operator finds it in the practice program.
+EDatiDaCorreggere fermaSenzaCodiceCliente(TMemTable& lista, const std::string& luogo) {
+    const TField codcli = lista.FieldByName("CODCLI"), tipo = lista.FieldByName("TIPO"),
+                 importo = lista.FieldByName("IMPORTO"), numero = lista.FieldByName("NUMERO"),
+                 data = lista.FieldByName("DATA"), cliente = lista.FieldByName("CODICE_CLIENTE"),
+                 cartella = lista.FieldByName("NUMERO_CARTELLA"),
+                 cognome = lista.FieldByName("COGNOME"), nome = lista.FieldByName("NOME");
+    std::size_t senza = 0;
+    std::string elenco;
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        if (codcli.asInteger() != 0)
+            continue;
+        if (++senza > kMovimentiCitati)
+            continue;
+        MovimentoRilevato m;
+        m.tipo = tipo.asInteger();
+        m.importo = importo.asCurrency();
+        m.numero = numero.asString();
+        if (!data.isNull())
+            m.data = data.asDateTime();
+        m.codiceCliente = cliente.asInteger();
+        m.cartella = cartella.asInteger();
+        m.cognome = cognome.asString();
+        m.nome = nome.asString();
+        elenco += (senza > 1 ? "; " : "") + m.testo() + ", importo " + CurrToStrF(m.importo, 2);
+    }
+    if (senza > kMovimentiCitati)
+        elenco += "; e altri " + std::to_string(senza - kMovimentiCitati);
+    return EDatiDaCorreggere(
+        "Estrazione interrotta: " + luogo + ": " + std::to_string(senza) +
+        (senza == 1 ? " movimento non ha" : " movimenti non hanno") +
+        " un codice cliente (il codice fiscale del movimento non corrisponde ad alcuna "
+        "anagrafica) e " +
+        (senza == 1 ? "sarebbe attribuito" : "sarebbero attribuiti") +
+        " al cliente 00000000, insieme a pazienti diversi: " + elenco +
+        ". Nessun file è stato scritto. Correggere nel programma della pratica il codice "
+        "fiscale del movimento o dell'anagrafica del paziente, e ripetere l'esportazione; per "
+        "attribuirli ugualmente al cliente 00000000: --movimenti-senza-cliente continua.");
+}
+
 } // namespace
 
-void TDataModule1::controllocodicefiscale() {
+void TDataModule1::controllocodicefiscale(const std::string& luogo) {
     TMemTable& mov = IBDataSetExport;
     TMemTable& lista = dxMemDataCodFisc;
     const ListaAperta listaAperta(lista);
@@ -179,7 +226,12 @@ void TDataModule1::controllocodicefiscale() {
         if (lista.State() == TableState::Edit || lista.State() == TableState::Insert)
             lista.Post();
         const std::string domanda = ok ? domandaSenzaCodiceCliente(lista) : domandaAnnulla;
-        if (domanda.empty() || operatore().confirmGoOn(domanda)) {
+        const SceltaSenzaCliente scelta = domanda.empty()
+                                              ? SceltaSenzaCliente::Attribuisci
+                                              : operatore().confirmUnknownCustomer(domanda);
+        if (scelta == SceltaSenzaCliente::Ferma)
+            throw fermaSenzaCodiceCliente(lista, luogo);
+        if (scelta == SceltaSenzaCliente::Attribuisci) {
             if (!ok)
                 return;
             break;

@@ -1,5 +1,7 @@
 #include "journal/Sovrapposizioni.h"
 
+#include "config/DatabaseDoppi.h"
+
 #include <algorithm>
 
 namespace ledrix {
@@ -22,8 +24,9 @@ std::vector<Sovrapposizione> esportazioniSovrapposte(const std::vector<Esportazi
             if (!e.periodoNoto || e.dal > al || dal > e.al)
                 continue;
             const bool stesso =
-                std::any_of(e.database.begin(), e.database.end(),
-                            [&](const DatabaseEsportato& x) { return x.percorso == d.percorso; });
+                std::any_of(e.database.begin(), e.database.end(), [&](const DatabaseEsportato& x) {
+                    return stessoDatabase(x.percorso, d.percorso);
+                });
             if (stesso)
                 out.push_back(
                     {d, std::max(dal, e.dal), std::min(al, e.al), e.data, e.ora, e.cartella});

@@ -16,8 +16,8 @@ struct Sovrapposizione {
 };
 
 // The exports of `giornale` that hold days of [dal, al] (whole days) of one of `database`,
-// the same database being the same path in config.ini: for each database in its order, its
-// earlier exports from the oldest.
+// the same database however config.ini names it (stessoDatabase): for each database in its
+// order, its earlier exports from the oldest.
 std::vector<Sovrapposizione> esportazioniSovrapposte(const std::vector<Esportazione>& giornale,
                                                      const std::vector<DatabaseEsportato>& database,
                                                      TDateTime dal, TDateTime al);

@@ -19,6 +19,21 @@ enum class Lacuna {
     // Receipts and deposits whose payment type has no account in [Associazione Pagamenti]:
     // going on exports them with a blank account.
     PagamentiSenzaConto,
+    // Invoices or credit notes with a number that another document of the same year has
+    // (in the same or another practice database): the accounting keys its open items on year
+    // and number, so going on lets the receipts of one close the other.
+    NumeriDoppi,
+    // Movements of a fiscal code that two master records of one database share: going on
+    // books them all to the customer of the first.
+    CodiciFiscaliDoppi,
+};
+
+// The answer to the question before movements without a customer code are booked to
+// customer 00000000.
+enum class SceltaSenzaCliente {
+    Attribuisci,    // book them to 00000000
+    TornaAllaLista, // show the conflict list again
+    Ferma,          // stop the run: nobody can complete the list
 };
 
 // Everything the operations ask or tell the operator goes through this seam: the window
@@ -35,6 +50,14 @@ public:
     // (movements without a customer code merged into one customer, export files replaced by
     // empty ones). True to go on. A run without a person goes on, as it always did.
     virtual bool confirmGoOn(const std::string& text) = 0;
+
+    // Before movements still without a customer code are booked to the one customer 00000000
+    // (`text` names them and ends with the question). The window asks with "No" as the
+    // default and goes back to the list on "No"; the batch run answers from its option.
+    virtual SceltaSenzaCliente confirmUnknownCustomer(const std::string& text) {
+        return confirmGoOn(text) ? SceltaSenzaCliente::Attribuisci
+                                 : SceltaSenzaCliente::TornaAllaLista;
+    }
 
     // Whether to go on although the export would be incomplete or post without an account
     // (`text` names the movements and ends with the question). True to go on. The window asks

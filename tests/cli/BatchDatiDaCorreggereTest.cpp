@@ -103,6 +103,34 @@ TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
          &BatchOptions::continuaPagamentiSenzaConto,
          "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti]",
          "1 incassi e depositi con un tipo di pagamento senza associazione"},
+        {"--movimenti-senza-cliente",
+         [](Pratica& p) {
+             p.movimento(1, 1, std::string("11"), D(2024, 3, 6), E(40),
+                         {{"CF", std::string("XXXXXX00X00X000X")}});
+         },
+         &BatchOptions::continuaSenzaCliente,
+         "1 movimento non ha un codice cliente (il codice fiscale del movimento non "
+         "corrisponde ad alcuna anagrafica) e sarebbe attribuito al cliente 00000000, insieme a "
+         "pazienti diversi: fattura n. 11 del 06/03/2024 (paziente 1, cartella 1, Rossi Mario), "
+         "importo 40,00. Nessun file è stato scritto.",
+         "1 movimento attribuito al cliente 00000000 (cliente non identificato): fattura n. 11 "},
+        {"--codici-fiscali-doppi",
+         [](Pratica& p) {
+             p.paziente(2, "Rossi", "Marco", std::string("RSSMRA80A01H501U"));
+             p.movimento(2, 1, std::string("11"), D(2024, 3, 6), E(40));
+         },
+         &BatchOptions::continuaCodiciFiscaliDoppi,
+         "il codice fiscale RSSMRA80A01H501U è sia di Rossi Mario (paziente 1) sia di Rossi "
+         "Marco (paziente 2)",
+         "1 movimento attribuito al cliente di un altro paziente con lo stesso codice fiscale: "},
+        {"--numeri-doppi",
+         [](Pratica& p) {
+             p.movimento(1, 1, std::string("10"), D(2024, 3, 7), E(40),
+                         {{"TIPOPAG", std::string("00")}});
+         },
+         &BatchOptions::continuaNumeriDoppi,
+         nullptr, // stopped by the final check of the export, not by the extraction
+         "1 documento esportato con il numero di un altro dello stesso esercizio: "},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.opzione);
@@ -114,9 +142,11 @@ TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
                                             " ferma; per proseguire ugualmente: " + c.opzione +
                                             " continua)\n"))
             << fermo.err;
-        EXPECT_TRUE(contiene(fermo.err, std::string("Estrazione interrotta: Database «Studio» (") +
-                                            s.pratica + "): " + c.fermata))
-            << fermo.err;
+        const std::string fermata =
+            c.fermata ? "Estrazione interrotta: Database «Studio» (" + s.pratica + "): " + c.fermata
+                      : "Esportazione fermata, scheda «Fatture», riga 2: Database «Studio» (" +
+                            s.pratica + "), fattura n. 10 del 07/03/2024";
+        EXPECT_TRUE(contiene(fermo.err, fermata)) << fermo.err;
         EXPECT_EQ(fermo.out, "");
         EXPECT_TRUE(s.precedenti());
 
@@ -223,15 +253,20 @@ TEST(BatchDatiDaCorreggere, StessoDatabaseDueVolteRifiutato) {
 }
 
 TEST(BatchDatiDaCorreggere, OpzioniFermaOContinua) {
-    const BatchOptions o =
-        parseBatchOptions({"--movimenti-senza-anagrafica", "continua",
-                           "--incassi-senza-fattura=ferma", "--pagamenti-senza-conto", "continua"});
+    const BatchOptions o = parseBatchOptions(
+        {"--movimenti-senza-anagrafica", "continua", "--incassi-senza-fattura=ferma",
+         "--pagamenti-senza-conto", "continua", "--movimenti-senza-cliente", "continua",
+         "--numeri-doppi", "ferma", "--codici-fiscali-doppi=continua"});
     EXPECT_TRUE(o.continuaSenzaAnagrafica);
     EXPECT_FALSE(o.continuaIncassiSenzaFattura);
     EXPECT_TRUE(o.continuaPagamentiSenzaConto);
-    EXPECT_FALSE(BatchOptions{}.continuaSenzaAnagrafica ||
-                 BatchOptions{}.continuaIncassiSenzaFattura ||
-                 BatchOptions{}.continuaPagamentiSenzaConto);
+    EXPECT_TRUE(o.continuaSenzaCliente);
+    EXPECT_FALSE(o.continuaNumeriDoppi);
+    EXPECT_TRUE(o.continuaCodiciFiscaliDoppi);
+    const BatchOptions predefinite;
+    EXPECT_FALSE(predefinite.continuaSenzaAnagrafica || predefinite.continuaIncassiSenzaFattura ||
+                 predefinite.continuaPagamentiSenzaConto || predefinite.continuaSenzaCliente ||
+                 predefinite.continuaNumeriDoppi || predefinite.continuaCodiciFiscaliDoppi);
     try {
         parseBatchOptions({"--pagamenti-senza-conto", "salta"});
         ADD_FAILURE();

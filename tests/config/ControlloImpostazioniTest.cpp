@@ -127,7 +127,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "/\" contiene il nome \"" + std::string(256, 'b') +
                  "\" di 256 caratteri, più dei 255"},
         Caso{"CartellaLungaMaAmmessa", "CartellaSalvataggio=/srv/e\n", false, percorsoLungo(2000),
-             ""}),
+             ""},
+        // Codes of [Ledrix] longer than their field in the files would be cut into others.
+        Caso{"ContoBolloLungo", "CartellaSalvataggio=/srv/e\n[Ledrix]\nPDCBollo=05005020031\n",
+             false, "",
+             "[Ledrix] PDCBollo=05005020031 ha 11 caratteri, ma il suo campo nei file di "
+             "esportazione ne ha 10: troncato, indicherebbe un altro codice. Correggere PDCBollo "
+             "in \"Configura\" o in config.ini."},
+        Caso{"FilialeLunga", "CartellaSalvataggio=/srv/e\n[Ledrix]\nFiliale=012\n", false, "",
+             "[Ledrix] Filiale=012 ha 3 caratteri, ma il suo campo nei file di esportazione ne "
+             "ha 2"},
+        Caso{"TipoMovimentoLungo",
+             "CartellaSalvataggio=/srv/e\n[Ledrix]\nTipoMovimentoFattura=FTV1\n", false, "",
+             "[Ledrix] TipoMovimentoFattura=FTV1 ha 4 caratteri"},
+        Caso{"TipoRecordLungo", "CartellaSalvataggio=/srv/e\n[Ledrix]\nTipoRecordFattura=COGE\n",
+             false, "", "[Ledrix] TipoRecordFattura=COGE ha 4 caratteri"},
+        Caso{"CoinBolloLungo", "CartellaSalvataggio=/srv/e\n[Ledrix]\nCCoinFatBollo=CA59600000X\n",
+             false, "", "[Ledrix] CCoinFatBollo=CA59600000X ha 11 caratteri"},
+        Caso{"MastroLungo", "CartellaSalvataggio=/srv/e\n[Ledrix]\nMastro=11291\n", false, "",
+             "[Ledrix] Mastro=11291 ha 5 caratteri, ma il suo campo nei file di esportazione ne "
+             "ha 4"},
+        // The one value the customer file has always cut, and the accounting knows it so.
+        Caso{"MastroStorico", "CartellaSalvataggio=/srv/e\n[Ledrix]\nMastro=11290\n", false, "",
+             ""},
+        Caso{"ContoPagamentoLungo",
+             "CartellaSalvataggio=/srv/e\n[Associazione Pagamenti]\n00=D0000000011\n", false, "",
+             "[Associazione Pagamenti] 00=D0000000011: il conto «D0000000011» ha 11 caratteri"},
+        Caso{"ContoPagamentoConCodiceAnalitico",
+             "CartellaSalvataggio=/srv/e\n[Associazione Pagamenti]\n00=B000000001 CN77\n", false,
+             "", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A second [File] section is not read: the run says so and goes on.

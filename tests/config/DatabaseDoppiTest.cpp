@@ -1,4 +1,6 @@
 #include "config/DatabaseDoppi.h"
+#include "platform/Identity.h"
+#include "platform/Utf8.h"
 
 #include "support/FixtureDb.h"
 
@@ -39,6 +41,13 @@ TEST(DatabaseDoppi, LoStessoDatabaseComunqueScritto) {
         {pa, "localhost:" + pa, true},
         {pa, "127.0.0.1/3050:" + pa, true},
         {pa, "inet://localhost/" + pa, true},
+        // Other names of this machine: a short loopback address, its own host name.
+        {pa, "127.1:" + pa, true},
+        {pa, "127.0.0.2/3050:" + pa, true},
+        {pa, computerName() + ":" + pa, true},
+        {pa, Utf8Upper(computerName()) + "/3050:" + pa, true},
+        {"10.0.0.1:/dati/a.fdb", "10.1:/dati/a.fdb", true},
+        {"10.0.0.1:/dati/a.fdb", "10.0.0.2:/dati/a.fdb", false},
         {pa, d + "/dati/b.fdb", false},
         {pa, d + "/dati/manca.fdb", false},
         {pa, "srv01:" + pa, false},

@@ -233,6 +233,22 @@ TEST_F(TConfigurazioneTest, EmptySaveFolder) {
         << c.CartellaEsportazione();
 }
 
+// A relative save folder belongs to config.ini's folder, whatever folder the program was
+// started in (a scheduled job starts in the home folder); config.ini keeps it as written.
+TEST_F(TConfigurazioneTest, RelativeSaveFolderIsBesideConfigIni) {
+    write("[Generale]\r\nCartellaSalvataggio=esportazioni/studio\r\nCreaSottocartelle=0\r\n");
+    const fs::path prima = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    const TConfigurazione c(ini_);
+    fs::current_path(prima);
+    const std::string atteso = (dir_ / "esportazioni" / "studio").string() + kSep;
+    EXPECT_EQ(c.CartellaEsportazione(), atteso);
+    EXPECT_EQ(c.CartellaSalvataggio(), "esportazioni/studio");
+    write("[Generale]\r\nCartellaSalvataggio=../fuori/\r\nCreaSottocartelle=0\r\n");
+    EXPECT_EQ(TConfigurazione(ini_).CartellaEsportazione(),
+              (dir_.parent_path() / "fuori").string() + kSep);
+}
+
 TEST_F(TConfigurazioneTest, ExportFolderFollowsItsProperties) {
     write("[Generale]\r\nCartellaSalvataggio=/srv/a\r\nCreaSottocartelle=0\r\n");
     TConfigurazione c(ini_);

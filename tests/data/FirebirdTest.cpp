@@ -315,6 +315,26 @@ TEST(FbConnectionTest, UnknownParameterIsRefused) {
     EXPECT_EQ(db.param("password"), "");
 }
 
+// A password that the connection cannot carry is told in Italian, and never shown.
+TEST(FbConnectionTest, PasswordTooLongIsToldInItalian) {
+    TempDir dir;
+    FbConnection db(createPracticeDb(dir.file("p.fdb")));
+    const std::string password(300, 'x');
+    db.params() = {"user_name=SYSDBA", "password=" + password};
+    try {
+        db.connect();
+        FAIL() << "connected";
+    } catch (const EDatabaseError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("la password ([Database] pwd) è lunga 300 byte, più dei 255 che il "
+                         "client Firebird accetta: correggere config.ini"),
+                  std::string::npos)
+            << m;
+        EXPECT_EQ(m.find(password), std::string::npos) << m;
+    }
+    EXPECT_FALSE(db.connected());
+}
+
 TEST(FbConnectionTest, ObjectsMayBeDestroyedInAnyOrder) {
     TempDir dir;
     const std::string name = createPracticeDb(dir.file("p.fdb"));

@@ -81,7 +81,7 @@ TEST(CreaDemo, WritesConfigIniPointingAtBothDatabases) {
           "CartellaSalvataggio=" + base + "/esportazioni\r\n",
           std::string("PeriodoSalvataggio=6\r\n"),
           std::string("[Associazione Pagamenti]\r\n00=D00010\r\n"),
-          std::string("[Associazione Enti]\r\n09876543217=77\r\n")})
+          std::string("[Associazione Enti]\r\n09876543217=90000001\r\n")})
         EXPECT_NE(ini.find(line), std::string::npos) << line << "\nin\n" << ini;
     // Every payment type used has its association.
     const std::string tipi =

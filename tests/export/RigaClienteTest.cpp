@@ -1,4 +1,5 @@
 #include "export/RigaCliente.h"
+#include "export/ValoriCampo.h"
 
 #include "support/EsempiTracciati.h"
 #include "support/ExportFixtures.h"
@@ -45,7 +46,7 @@ TEST_F(RigaClienteTest, VatNumberRule) {
         {"SMPPZN80A41F205X", "", 'N'},
         {"SMPPZN80A41F205X", "01234567890", 'S'},
         {"01234567890", "", 'S'},
-        {"01234567890", "SMPPZN80A41F205X", 'S'},
+        {"SMPPZN80A41F205X", "IT01234567890", 'S'}, // the EU form is the Italian number
         {"", "", 'N'},
         {"0123456789", "", 'N'},
         {"012345678901", "", 'N'},
@@ -68,19 +69,49 @@ TEST_F(RigaClienteTest, VatNumberRule) {
 // (ValoriCampoTest).
 TEST_F(RigaClienteTest, LongValuesAreCutAndEmptyOnesBlank) {
     cfg_->FMastro = "9";
-    const std::string line =
-        riga(con(esempioCliente(), {{"Cognome", std::string()},
-                                    {"Nome", std::string()},
-                                    {"EMAIL", std::string(45, 'e')},
-                                    {"CF_QUINTOR", std::string("SMPPZN80A41F205Y")},
-                                    {"DATA_DI_NASCITA", Value()}}));
+    const std::string line = riga(con(esempioCliente(), {{"Cognome", std::string()},
+                                                         {"Nome", std::string()},
+                                                         {"EMAIL", std::string(45, 'e')},
+                                                         {"DATA_DI_NASCITA", Value()}}));
     EXPECT_EQ(line.substr(0, 10), "RA00001045");
     EXPECT_EQ(line.substr(10, 70), "/" + std::string(69, ' '));
     EXPECT_EQ(line.substr(322, 40), std::string(40, 'e'));
     EXPECT_EQ(line.substr(362, 30), std::string(30, ' '));
-    EXPECT_EQ(line.substr(392, 11), "SMPPZN80A41");
     EXPECT_EQ(line.substr(562, 4), "9   ");
     EXPECT_EQ(line.substr(575, 10), "N        F"); // null birth date: eight spaces
+}
+
+// A code cut to its field would be another person's: the EU form of an Italian VAT number is
+// written as its 11 digits, anything longer than the field is refused.
+TEST_F(RigaClienteTest, CodesAreNeverCut) {
+    const struct {
+        const char* cf;
+        const char* quintor;
+        const char* scritto; // the VAT number field, or the refusal
+    } casi[] = {
+        {"", "IT01234567890", "01234567890"},
+        {"", "it01234567890", "01234567890"},
+        {"", "IT0123456789", "campo partita IVA (11 caratteri): «IT0123456789» ha 12 caratteri"},
+        {"", "DE123456789012",
+         "campo partita IVA (11 caratteri): «DE123456789012» ha 14 caratteri"},
+        {"", "SMPPZN80A41F205Y",
+         "campo partita IVA (11 caratteri): «SMPPZN80A41F205Y» ha 16 caratteri"},
+        {"SMPPZN80A41F205XY", "",
+         "campo codice fiscale (16 caratteri): «SMPPZN80A41F205XY» ha 17 caratteri"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.cf) + "/" + c.quintor);
+        auto t = tabellaAnagrafica();
+        aggiungiRiga(*t, con(esempioCliente(),
+                             {{"cf", std::string(c.cf)}, {"CF_QUINTOR", std::string(c.quintor)}}));
+        t->First();
+        try {
+            const std::string line = RigaCliente(*t, *cfg_);
+            EXPECT_EQ(line.substr(392, 11), c.scritto);
+        } catch (const ECampoNonValido& e) {
+            EXPECT_EQ(std::string(e.what()), c.scritto);
+        }
+    }
 }
 
 TEST_F(RigaClienteTest, MastroOfFiveCharactersKeepsFour) {

@@ -56,6 +56,8 @@ TEST_F(RigheRicaviTest, SignsOfTheDayTotal) {
         {euro(350.5), "000000000035050D", "000000000035050A"},
         {Currency(), "000000000000000D", "000000000000000A"},
         {euro(-10.999), "000000000001099A", "000000000001099D"},
+        // Written as zero: a zero day's letters.
+        {Currency::fromRaw(-40), "000000000000000D", "000000000000000A"},
     };
     for (const auto& c : casi) {
         const Righe r = righe(con(esempioRicavi(), {{"TotIncassi", c.totale}}));

@@ -1,6 +1,8 @@
 // Practice data that the accounting would post wrongly: refused, rounded with a warning, or
 // asked about before it is left out or exported without an account (embedded engine).
+#include "config/ControlloImpostazioni.h"
 #include "export/ValoriCampo.h"
+#include "extract/ControlloFinale.h"
 #include "platform/Errors.h"
 
 #include "support/LeggiFile.h"
@@ -363,6 +365,245 @@ TEST(DuePratiche, StessaPersonaUnClienteNomiDiversiRifiutati) {
                   std::string::npos)
             << err.what();
     }
+}
+
+// Movements whose fiscal code matches no master record go to customer 00000000 once the
+// operator agrees: its line carries a name that says what it is and nobody's address or
+// codes, and the summary lists the movements.
+TEST_F(DatiDaCorreggere, ClienteNonIdentificatoSenzaDatiDiNessuno) {
+    pratica.movimento(20, 1, "2", D(2024, 3, 5), E(60), {{"CF", "XXXXXX00X00X000X"}});
+    Estrazione& e = estrai();
+    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+
+    const std::vector<std::string> clienti = righe(out / "RAODO_Clienti.txt");
+    ASSERT_EQ(clienti.size(), 2u);
+    const std::string& ignoto = clienti[0];
+    EXPECT_EQ(ignoto.substr(0, 10), "RA00000000");
+    EXPECT_EQ(ignoto.substr(10, 70), "CLIENTE NON IDENTIFICATO/" + std::string(45, ' '));
+    // After the name only the account (Mastro) and the "not a company" flag.
+    std::string resto = ignoto.substr(80);
+    std::erase(resto, ' ');
+    EXPECT_EQ(resto, "1129N");
+    EXPECT_EQ(clienti[1].substr(0, 16), "RA00000010Rossi/");
+    EXPECT_NE(e.dm->testoRiepilogo.find(luogo() +
+                                        ": 1 movimento attribuito al cliente 00000000 (cliente "
+                                        "non identificato): fattura n. 2 del 05/03/2024 "
+                                        "(paziente 20, cartella 1, Verdi Luca)"),
+              std::string::npos)
+        << e.dm->testoRiepilogo;
+}
+
+// The invoice file has no line for VAT or a withholding: such an invoice would go out of
+// balance, so it is refused naming the field.
+TEST_F(DatiDaCorreggere, IvaERitenutaRifiutate) {
+    const struct {
+        const char* campo;
+        Currency valore;
+        const char* motivo;
+    } casi[] = {
+        {"IMPORTOIVA", E(22), "il documento ha l'IVA di 22,00"},
+        {"IMPORTORA", E(-20), "il documento ha la ritenuta d'acconto di -20,00"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.campo);
+        TempDir altra;
+        Pratica p(altra, "b.fdb");
+        p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
+        p.movimento(10, 1, "7", D(2024, 3, 4), E(100), {{c.campo, c.valore}});
+        p.commit();
+        Estrazione e(altra, {p.nome()});
+        try {
+            e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+            ADD_FAILURE() << "extracted";
+        } catch (const ECampoNonValido& err) {
+            EXPECT_EQ(std::string(err.what()),
+                      "Database «DB1» (" + p.nome() +
+                          "), movimento CODICE_CLIENTE 10, NUMERO_CARTELLA 1, AUTOID 1, TIPO 1: "
+                          "campo " +
+                          c.campo + " (nessuna riga in ODO_Fatture.txt): " + c.motivo +
+                          ", che il tracciato dei file non sa registrare: esportato, non "
+                          "sarebbe in pareggio. Nessun file è stato scritto: correggere il "
+                          "valore nel programma della pratica e ripetere l'estrazione.");
+        }
+    }
+}
+
+// A paying body whose code is a patient's would put both on one customer: refused naming
+// the patient and the config.ini line; the earlier files stay.
+TEST_F(DatiDaCorreggere, EnteConIlCodiceDiUnPaziente) {
+    pratica.movimento(20, 1, "2", D(2024, 3, 5), E(60), {{"PIVA", "01234567890"}});
+    fileEsistenti();
+    Estrazione& e = estrai("[Associazione Enti]\n01234567890=10\n");
+    try {
+        e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+        ADD_FAILURE() << "exported";
+    } catch (const ERigaDaCorreggere& err) {
+        EXPECT_EQ(err.tabella(), "dxMemDataAnagr");
+        const std::string testo = err.what();
+        EXPECT_NE(testo.find("scheda «Anagrafica», riga "), std::string::npos) << testo;
+        EXPECT_NE(testo.find("cliente 00000010 (Rossi Mario, codice 10): il codice cliente "
+                             "RA00000010 indicherebbe sia questo paziente sia l'ente pagatore "
+                             "della riga «01234567890=10» di [Associazione Enti] in config.ini"),
+                  std::string::npos)
+            << testo;
+        EXPECT_NE(testo.find("Nessun file è stato scritto."), std::string::npos) << testo;
+    }
+    fileIntatti();
+}
+
+// The tables as they stand when "Esporta" runs: a total edited away from its parts, or a
+// customer code that the customer file does not hold, stops the export at that row.
+TEST_F(DatiDaCorreggere, ControlloFinaleSuiValoriCorretti) {
+    pratica.movimento(20, 1, "2", D(2024, 3, 5), E(750), {{"IMPORTO_TASSE", E(2)}});
+    Estrazione& e = estrai();
+    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    fileEsistenti();
+    TMemTable& ft = e.dm->dxMemDataFatture;
+    const int riga = rigaCon(snapshot(ft), "numero", "2");
+    const struct {
+        const char* campo;
+        Value valore;
+        const char* problema;
+    } casi[] = {
+        {"Importo", Value{E(800)},
+         "il Totale 752,00 non è la somma di Importo 800,00 e Bollo 2,00 (802,00): il documento "
+         "sarebbe esportato fuori pareggio"},
+        {"codcli", Value{std::string("00000099")},
+         "il cliente RA00000099 non è nella scheda «Anagrafica», quindi il file dei clienti non "
+         "lo scriverebbe"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.campo);
+        const Value prima = ft.valueAt(riga, ft.fieldIndex(c.campo));
+        ft.setValueAt(riga, ft.fieldIndex(c.campo), c.valore);
+        try {
+            e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+            ADD_FAILURE() << "exported";
+        } catch (const ERigaDaCorreggere& err) {
+            EXPECT_EQ(err.tabella(), "dxMemDataFatture");
+            EXPECT_EQ(err.riga(), riga);
+            EXPECT_EQ(ft.RecNo(), riga) << "the refused row is current";
+            EXPECT_NE(std::string(err.what())
+                          .find("Esportazione fermata, scheda «Fatture», riga " +
+                                std::to_string(riga + 1) + ": " + luogo() +
+                                ", fattura n. 2 del 05/03/2024, cliente 20, cartella 1 (Verdi "
+                                "Luca): " +
+                                c.problema + ". Nessun file è stato scritto."),
+                      std::string::npos)
+                << err.what();
+        }
+        fileIntatti();
+        ft.setValueAt(riga, ft.fieldIndex(c.campo), prima);
+    }
+    e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+    EXPECT_EQ(righe(out / "RAODO_Fatture.txt").size(), 3u + 5u);
+}
+
+// Two documents with one number in one financial year: asked (No stops at the second, Yes
+// goes on and the summary says it); numbers missing inside the year's range are a warning.
+TEST_F(DatiDaCorreggere, NumeriDoppiChiestiENumeriMancantiDetti) {
+    pratica.movimento(20, 1, "1", D(2024, 3, 6), E(60));
+    pratica.movimento(20, 1, "4", D(2024, 3, 7), E(30));
+    Estrazione& e = estrai();
+    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    fileEsistenti();
+    e.op.queueDespite(false);
+    try {
+        e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+        ADD_FAILURE() << "exported";
+    } catch (const ERigaDaCorreggere& err) {
+        EXPECT_EQ(err.riga(), 1);
+        EXPECT_NE(std::string(err.what())
+                      .find("il numero 1 dell'esercizio 2024 è già di un altro documento "
+                            "dell'esportazione (1 numero doppio)"),
+                  std::string::npos)
+            << err.what();
+    }
+    fileIntatti();
+    const auto domande = e.op.callsOf(Kind::Despite);
+    ASSERT_EQ(domande.size(), 1u);
+    EXPECT_EQ(domande[0]->lacuna, Lacuna::NumeriDoppi);
+    EXPECT_EQ(domande[0]->text,
+              "1 documento ha lo stesso numero di un altro dello stesso esercizio: scheda "
+              "«Fatture», riga 1: " +
+                  luogo() +
+                  ", fattura n. 1 del 04/03/2024, cliente 10, cartella 1 (Rossi Mario) e "
+                  "scheda «Fatture», riga 2: " +
+                  luogo() +
+                  ", fattura n. 1 del 06/03/2024, cliente 20, cartella 1 (Verdi Luca). La "
+                  "contabilità riconosce le partite da esercizio e numero: gli incassi di un "
+                  "documento chiuderebbero l'altro. Continuare comunque?");
+    const std::string mancanti = "fatture e note di credito del 2024: tra il numero 1 e il "
+                                 "numero 4 mancano i numeri 2, 3. Verificare nel programma della "
+                                 "pratica che nessun documento manchi all'esportazione.";
+    const auto avvisi = e.op.callsOf(Kind::Warning);
+    ASSERT_EQ(avvisi.size(), 1u);
+    EXPECT_EQ(avvisi[0]->text, "Nelle " + mancanti);
+
+    e.op.queueDespite(true);
+    e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+    EXPECT_NE(e.dm->testoRiepilogo.find(mancanti), std::string::npos) << e.dm->testoRiepilogo;
+    EXPECT_NE(e.dm->testoRiepilogo.find("1 documento esportato con il numero di un altro dello "
+                                        "stesso esercizio: "),
+              std::string::npos)
+        << e.dm->testoRiepilogo;
+}
+
+// A fiscal code on two master records: the second patient's invoice would go to the first's
+// customer. A parent's code on a child's movement is not asked about.
+TEST_F(DatiDaCorreggere, CodiceFiscaleSuDueAnagraficheChiesto) {
+    pratica.paziente(30, "Rossi", "Marco", "RSSMRA80A01H501U");
+    pratica.paziente(40, "Verdi", "Carlo", "VRDCRL10A01H501X");
+    pratica.movimento(30, 1, "2", D(2024, 3, 5), E(60));
+    pratica.movimento(40, 1, "3", D(2024, 3, 6), E(40), {{"CF", "VRDLCU70C10L219K"}});
+    Estrazione& e = estrai();
+    noFermaLEstrazione(
+        1, Lacuna::CodiciFiscaliDoppi,
+        "il codice fiscale RSSMRA80A01H501U è sia di Rossi Mario (paziente 10) sia di Rossi "
+        "Marco (paziente 30), e il suo movimento, fattura n. 2 del 05/03/2024 (paziente 30, "
+        "cartella 1, Rossi Marco), sarebbe attribuito al cliente di "
+        "Rossi Mario (paziente 10). Nessun file è stato scritto. Un codice fiscale sta su due "
+        "anagrafiche: correggere nel programma della pratica il codice fiscale dell'anagrafica "
+        "sbagliata e ripetere l'estrazione.",
+        "il codice fiscale RSSMRA80A01H501U è sia di Rossi Mario (paziente 10) sia di Rossi "
+        "Marco (paziente 30), e il suo movimento, fattura n. 2 del 05/03/2024 (paziente 30, "
+        "cartella 1, Rossi Marco), sarebbe attribuito al cliente di "
+        "Rossi Mario (paziente 10). Continuare comunque?");
+}
+
+// One database under two names that config.ini cannot tell apart (an alias of the server,
+// another name of this machine): the engine names the same file, and nothing is read twice.
+TEST_F(DatiDaCorreggere, StessoFileApertoDueVolteRifiutato) {
+    pratica.commit();
+    Estrazione e(dir, {pratica.nome(), pratica.nome()});
+    try {
+        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+        ADD_FAILURE() << "read twice";
+    } catch (const EImpostazioneNonValida& err) {
+        const std::string testo = err.what();
+        EXPECT_NE(testo.find("le righe \"DB1\" (" + pratica.nome() + ") e \"DB2\" (" +
+                             pratica.nome() + ") di [File] indicano lo stesso database"),
+                  std::string::npos)
+            << testo;
+        EXPECT_NE(testo.find("Togliere una delle due righe da config.ini."), std::string::npos)
+            << testo;
+    }
+    EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0);
+}
+
+// A range across the year end: documents of the earlier year are registered in the later
+// one, which the operator hears before the export.
+TEST_F(DatiDaCorreggere, PeriodoACavalloDellAnnoAvvisato) {
+    pratica.movimento(20, 1, "9", D(2023, 12, 28), E(60));
+    Estrazione& e = estrai();
+    e.dm->EstraiDati(0, D(2023, 12, 1), D(2024, 3, 31));
+    const auto avvisi = e.op.callsOf(Kind::Warning);
+    ASSERT_FALSE(avvisi.empty());
+    EXPECT_EQ(avvisi.back()->text,
+              "Il periodo dal 01/12/2023 al 31/03/2024 comprende la fine dell'anno: 1 movimento "
+              "del 2023 sarà registrato dalla contabilità nell'esercizio 2024, l'esercizio dei "
+              "file di esportazione. Conviene esportare ogni anno per conto proprio (un periodo "
+              "che finisce il 31/12, poi uno che comincia l'1/1).");
 }
 
 } // namespace

@@ -43,6 +43,14 @@ TEST(Sovrapposizioni, OnlyTheSameDatabaseWithDaysInCommon) {
         {"renamed, same path",
          esportata(D(2024, 3, 1), D(2024, 3, 31), {{"Vecchio nome", "/srv/p.fdb"}}), true},
         {"among others", esportata(D(2024, 3, 5), D(2024, 3, 5), {kSede, kStudio}), true},
+        // The same database however config.ini names it.
+        {"another spelling", esportata(D(2024, 3, 1), D(2024, 3, 31), {{"S", "/srv/x/../p.fdb"}}),
+         true},
+        {"doubled slash", esportata(D(2024, 3, 1), D(2024, 3, 31), {{"S", "/srv//p.fdb"}}), true},
+        {"through the local server",
+         esportata(D(2024, 3, 1), D(2024, 3, 31), {{"S", "localhost:/srv/p.fdb"}}), true},
+        {"a loopback address",
+         esportata(D(2024, 3, 1), D(2024, 3, 31), {{"S", "127.1/3050:/srv/p.fdb"}}), true},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);

@@ -1,0 +1,288 @@
+#include "extract/ControlloFinale.h"
+
+#include "data/TDataModule1.h"
+#include "export/Formatters.h"
+#include "extract/DescrizioneRiga.h"
+#include "platform/CurrencyText.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace ledrix {
+
+namespace {
+
+// How many documents or numbers a message names; the rest are counted.
+constexpr std::size_t kCitati = 10;
+
+std::string scheda(const std::string& tabella) {
+    if (tabella == "dxMemDataAnagr")
+        return "Anagrafica";
+    if (tabella == "dxMemDataFatture")
+        return "Fatture";
+    if (tabella == "dxMemDataDepositi")
+        return "Depositi";
+    if (tabella == "dxMemDataPagamenti")
+        return "Incassi";
+    return tabella;
+}
+
+// "scheda «Fatture», riga 3: Database «Studio» (…), fattura n. 7 del …"
+std::string doveRiga(const TDataModule1& dm, TMemTable& t, int riga) {
+    t.moveTo(riga);
+    return "scheda «" + scheda(t.name()) + "», riga " + std::to_string(riga + 1) + ": " +
+           descriviRiga(dm, t);
+}
+
+[[noreturn]] void rifiuta(const TDataModule1& dm, TMemTable& t, int riga,
+                          const std::string& problema, const std::string& rimedio) {
+    const std::string dove = doveRiga(dm, t, riga);
+    throw ERigaDaCorreggere("Esportazione fermata, " + dove + ": " + problema +
+                                ". Nessun file è stato scritto. " + rimedio,
+                            t.name(), riga);
+}
+
+// Calls `f(riga)` with each row current, and puts the cursor back where it was, so that a
+// grid showing the table keeps its row (a refusal leaves the refused row current).
+template <class F> void perOgniRiga(TMemTable& t, F f) {
+    if (!t.Active())
+        return;
+    const int posizione = t.RecNo();
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        t.moveTo(r);
+        f(r);
+    }
+    if (posizione >= 0 && posizione < t.RecordCount())
+        t.moveTo(posizione);
+}
+
+std::string importo(Currency c) {
+    return CurrToStrF(c, 2);
+}
+
+// A document whose total is not the sum of its parts would be written out of balance: the
+// customer is debited the total, the accounts are credited the parts.
+void controllaPareggio(const TDataModule1& dm, TMemTable& t) {
+    const int iImporto = t.fieldIndex("Importo"), iBollo = t.fieldIndex("Bollo"),
+              iTotale = t.fieldIndex("Totale");
+    if (iImporto < 0 || iBollo < 0 || iTotale < 0)
+        return;
+    perOgniRiga(t, [&](int r) {
+        const Currency parteImporto = TField(t, iImporto).asCurrency(),
+                       parteBollo = TField(t, iBollo).asCurrency(),
+                       totale = TField(t, iTotale).asCurrency();
+        if (totale == parteImporto + parteBollo)
+            return;
+        rifiuta(dm, t, r,
+                "il Totale " + importo(totale) + " non è la somma di Importo " +
+                    importo(parteImporto) + " e Bollo " + importo(parteBollo) + " (" +
+                    importo(parteImporto + parteBollo) +
+                    "): il documento sarebbe esportato fuori pareggio",
+                "Correggere nella griglia Importo, Bollo o Totale, oppure ripetere \"Genera\" "
+                "per riprendere i valori dell'archivio.");
+    });
+}
+
+std::set<std::string> codiciClienti(TMemTable& anagrafica) {
+    std::set<std::string> codici;
+    const int iCodcli = anagrafica.fieldIndex("codcli");
+    perOgniRiga(anagrafica, [&](int) { codici.insert(TField(anagrafica, iCodcli).asString()); });
+    return codici;
+}
+
+// A movement whose customer the customer file does not write would be posted to an account
+// that the accounting does not have.
+void controllaClienti(const TDataModule1& dm, TMemTable& t, const std::set<std::string>& codici,
+                      const std::string& prefisso) {
+    const int iCodcli = t.fieldIndex("codcli");
+    if (iCodcli < 0)
+        return;
+    perOgniRiga(t, [&](int r) {
+        const std::string codcli = TField(t, iCodcli).asString();
+        if (codici.count(codcli) > 0)
+            return;
+        rifiuta(dm, t, r,
+                "il cliente " + prefisso + codcli +
+                    " non è nella scheda «Anagrafica», quindi il file dei clienti non lo "
+                    "scriverebbe",
+                "Correggere il codice cliente nella griglia, oppure ripetere \"Genera\".");
+    });
+}
+
+// One customer code for a paying body and a patient would put the body's and the patient's
+// invoices on one account.
+void controllaEntiEPazienti(const TDataModule1& dm, TMemTable& anagrafica) {
+    const int iCodcli = anagrafica.fieldIndex("codcli"), iEnte = anagrafica.fieldIndex("ente");
+    std::map<std::string, std::pair<int, int>> righe; // code -> (body row, patient row)
+    perOgniRiga(anagrafica, [&](int r) {
+        auto& [ente, paziente] =
+            righe.try_emplace(TField(anagrafica, iCodcli).asString(), -1, -1).first->second;
+        (TField(anagrafica, iEnte).asInteger() != 0 ? ente : paziente) = r;
+    });
+    const TNameValueList& enti = dm.configurazione->AssociazioneEnti;
+    for (const auto& [codcli, riga] : righe) {
+        const auto [ente, paziente] = riga;
+        if (ente < 0 || paziente < 0)
+            continue;
+        std::string voci;
+        for (std::size_t i = 0; i < enti.Count(); ++i)
+            if (FormattaNumero(enti.Value(i), 8, true) == codcli)
+                voci += std::string(voci.empty() ? "" : ", ") + enti.Name(i) + "=" + enti.Value(i);
+        const std::string cliente = dm.configurazione->FRecordAn + codcli;
+        rifiuta(dm, anagrafica, paziente,
+                "il codice cliente " + cliente +
+                    " indicherebbe sia questo paziente sia l'ente pagatore della riga «" + voci +
+                    "» di [Associazione Enti] in config.ini: le fatture dell'ente e quelle del "
+                    "paziente finirebbero sullo stesso cliente",
+                "Assegnare all'ente un codice cliente che nessun paziente usa, in \"Configura\" "
+                "(Associazione Enti) o in config.ini, e ripetere l'esportazione.");
+    }
+}
+
+struct Documento {
+    int riga;
+    std::int64_t numero;
+    TDateTime data;
+};
+
+// The numbers that lie between the first and the last of a year and are not among them.
+std::vector<std::int64_t> mancanti(const std::set<std::int64_t>& numeri) {
+    std::vector<std::int64_t> buchi;
+    if (numeri.empty())
+        return buchi;
+    std::int64_t atteso = *numeri.begin();
+    for (const std::int64_t n : numeri) {
+        for (; atteso < n; ++atteso)
+            buchi.push_back(atteso);
+        atteso = n + 1;
+    }
+    return buchi;
+}
+
+// The accounting keys its open items on financial year and number: two documents with one
+// key would have the receipts of one close the other. Numbers missing inside a year's range
+// may be documents that the export lacks.
+void controllaNumeri(TDataModule1& dm, std::vector<std::string>& avvisi) {
+    TMemTable& ft = dm.dxMemDataFatture;
+    const int iNumero = ft.fieldIndex("numero"), iEsercizio = ft.fieldIndex("Esercizio"),
+              iData = ft.fieldIndex("data");
+    std::map<std::pair<std::string, std::int64_t>, int> primo;
+    std::vector<std::pair<int, int>> doppi; // (first row, row with the same key)
+    std::map<int, std::set<std::int64_t>> perAnno;
+    perOgniRiga(ft, [&](int r) {
+        const std::int64_t numero = TField(ft, iNumero).asInteger();
+        const auto [it, nuovo] = primo.try_emplace({TField(ft, iEsercizio).asString(), numero}, r);
+        if (!nuovo)
+            doppi.emplace_back(it->second, r);
+        if (!TField(ft, iData).isNull())
+            perAnno[TField(ft, iData).asDateTime().year()].insert(numero);
+    });
+
+    for (const auto& [anno, numeri] : perAnno) {
+        const std::vector<std::int64_t> buchi = mancanti(numeri);
+        if (buchi.empty())
+            continue;
+        std::string elenco;
+        for (std::size_t i = 0; i < buchi.size() && i < kCitati; ++i)
+            elenco += (i > 0 ? ", " : "") + std::to_string(buchi[i]);
+        if (buchi.size() > kCitati)
+            elenco += " e altri " + std::to_string(buchi.size() - kCitati);
+        const std::string avviso =
+            "fatture e note di credito del " + std::to_string(anno) + ": tra il numero " +
+            std::to_string(*numeri.begin()) + " e il numero " + std::to_string(*numeri.rbegin()) +
+            (buchi.size() == 1 ? " manca il numero " : " mancano i numeri ") + elenco +
+            ". Verificare nel programma della pratica che nessun documento manchi "
+            "all'esportazione.";
+        dm.operatore().warning("Nelle " + avviso);
+        avvisi.push_back(avviso);
+    }
+
+    if (doppi.empty())
+        return;
+    std::string elenco;
+    for (std::size_t i = 0; i < doppi.size() && i < kCitati; ++i)
+        elenco += std::string(i > 0 ? "; " : "") + doveRiga(dm, ft, doppi[i].first) + " e " +
+                  doveRiga(dm, ft, doppi[i].second);
+    if (doppi.size() > kCitati)
+        elenco += "; e altri " + std::to_string(doppi.size() - kCitati);
+    const std::size_t n = doppi.size();
+    const std::string domanda =
+        std::to_string(n) + (n == 1 ? " documento ha" : " documenti hanno") +
+        " lo stesso numero di un altro dello stesso esercizio: " + elenco +
+        ". La contabilità riconosce le partite da esercizio e numero: gli incassi di un "
+        "documento chiuderebbero l'altro. Continuare comunque?";
+    if (!dm.operatore().goOnDespite(Lacuna::NumeriDoppi, domanda)) {
+        ft.moveTo(doppi.front().second);
+        rifiuta(dm, ft, doppi.front().second,
+                "il numero " + TField(ft, iNumero).asString() + " dell'esercizio " +
+                    TField(ft, iEsercizio).asString() +
+                    " è già di un altro documento dell'esportazione (" + std::to_string(n) +
+                    (n == 1 ? " numero doppio" : " numeri doppi") + ")",
+                "Correggere il numero nel programma della pratica (ogni documento dell'anno "
+                "deve avere un numero suo) e ripetere l'esportazione.");
+    }
+    avvisi.push_back(std::to_string(n) +
+                     (n == 1 ? " documento esportato con il numero di un altro dello stesso "
+                               "esercizio: "
+                             : " documenti esportati con il numero di un altro dello stesso "
+                               "esercizio: ") +
+                     elenco);
+}
+
+// The files write every document in the financial year of the period's last day, while the
+// receipts point at their invoice's own year: documents of an earlier year are registered by
+// the accounting in the later one.
+void avvisaCambioAnno(TDataModule1& dm, std::vector<std::string>& avvisi) {
+    if (!dm.periodoEstratto || dm.periodoEstratto->dal.year() == dm.periodoEstratto->al.year())
+        return;
+    const int esercizio = dm.periodoEstratto->al.year();
+    std::map<int, int> precedenti; // year -> documents
+    for (TMemTable* t : {&dm.dxMemDataFatture, &dm.dxMemDataDepositi, &dm.dxMemDataPagamenti}) {
+        const int iData = t->fieldIndex("data");
+        if (iData < 0)
+            continue;
+        perOgniRiga(*t, [&](int) {
+            const TField data(*t, iData);
+            if (!data.isNull() && data.asDateTime().year() < esercizio)
+                ++precedenti[data.asDateTime().year()];
+        });
+    }
+    if (precedenti.empty())
+        return;
+    std::string quali;
+    int quanti = 0;
+    for (const auto& [anno, n] : precedenti) {
+        quali += std::string(quali.empty() ? "" : ", ") + "del " + std::to_string(anno);
+        quanti += n;
+    }
+    const std::string avviso =
+        "Il periodo dal " + DateToStr(dm.periodoEstratto->dal) + " al " +
+        DateToStr(dm.periodoEstratto->al) +
+        " comprende la fine dell'anno: " + std::to_string(quanti) +
+        (quanti == 1 ? " movimento " : " movimenti ") + quali +
+        (quanti == 1 ? " sarà registrato" : " saranno registrati") +
+        " dalla contabilità nell'esercizio " + std::to_string(esercizio) +
+        ", l'esercizio dei file di esportazione. Conviene esportare ogni anno per conto proprio "
+        "(un periodo che finisce il 31/12, poi uno che comincia l'1/1).";
+    dm.operatore().warning(avviso);
+    avvisi.push_back(avviso);
+}
+
+} // namespace
+
+void controlloFinale(TDataModule1& dm, std::vector<std::string>& avvisi) {
+    controllaPareggio(dm, dm.dxMemDataFatture);
+    controllaPareggio(dm, dm.dxMemDataDepositi);
+    const std::set<std::string> codici = codiciClienti(dm.dxMemDataAnagr);
+    const std::string& prefisso = dm.configurazione->FRecordAn;
+    for (TMemTable* t : {&dm.dxMemDataFatture, &dm.dxMemDataDepositi, &dm.dxMemDataPagamenti})
+        controllaClienti(dm, *t, codici, prefisso);
+    controllaEntiEPazienti(dm, dm.dxMemDataAnagr);
+    controllaNumeri(dm, avvisi);
+    avvisaCambioAnno(dm, avvisi);
+}
+
+} // namespace ledrix
