@@ -83,6 +83,10 @@ std::string partitaIvaDaScrivere(std::string_view valore) {
         (valore[1] == 'T' || valore[1] == 't') &&
         std::all_of(valore.begin() + 2, valore.end(), cifra))
         return std::string(valore.substr(2));
+    // The column holds the payer's fiscal code too (a minor's parent): the layout has always
+    // written its first 11 characters there, and the accounting knows the customers so.
+    if (Utf8Length(valore) == 16)
+        return Utf8Left(valore, 11);
     richiediCodice("partita IVA", valore, 11);
     return std::string(valore);
 }

@@ -51,7 +51,8 @@ void richiediImporto(std::string_view campo, Currency importo);
 // would be cut into another code.
 void richiediCodice(std::string_view campo, std::string_view valore, std::size_t larghezza);
 // The VAT number as the customer file writes it: an Italian number in its EU form (IT and 11
-// digits) is the 11 digits; anything else as it is, refused when longer than 11 characters.
+// digits) is the 11 digits; a payer's fiscal code (16 characters) keeps its first 11, as the
+// layout has always written it; anything else as it is, refused when longer than 11.
 std::string partitaIvaDaScrivere(std::string_view valore);
 // The customer code of the files, FRecordAn followed by `codcli`, in its 10 characters.
 void richiediCodiceCliente(const TConfigurazione& cfg, std::string_view codcli);

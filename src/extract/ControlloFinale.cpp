@@ -67,14 +67,23 @@ std::string importo(Currency c) {
 // customer is debited the total, the accounts are credited the parts.
 void controllaPareggio(const TDataModule1& dm, TMemTable& t) {
     const int iImporto = t.fieldIndex("Importo"), iBollo = t.fieldIndex("Bollo"),
-              iTotale = t.fieldIndex("Totale");
+              iTotale = t.fieldIndex("Totale"), iRa = t.fieldIndex("ImportoRA"),
+              iIva = t.fieldIndex("ImportoIVA");
     if (iImporto < 0 || iBollo < 0 || iTotale < 0)
         return;
+    const auto altre = [&](int) {
+        Currency c;
+        for (const int i : {iRa, iIva})
+            if (i >= 0)
+                c += TField(t, i).asCurrency();
+        return c;
+    };
     perOgniRiga(t, [&](int r) {
         const Currency parteImporto = TField(t, iImporto).asCurrency(),
                        parteBollo = TField(t, iBollo).asCurrency(),
                        totale = TField(t, iTotale).asCurrency();
-        if (totale == parteImporto + parteBollo)
+        // VAT and withholdings are refused on their own, with what to do about them.
+        if (totale == parteImporto + parteBollo + altre(r))
             return;
         rifiuta(dm, t, r,
                 "il Totale " + importo(totale) + " non è la somma di Importo " +
@@ -84,6 +93,34 @@ void controllaPareggio(const TDataModule1& dm, TMemTable& t) {
                 "Correggere nella griglia Importo, Bollo o Totale, oppure ripetere \"Genera\" "
                 "per riprendere i valori dell'archivio.");
     });
+}
+
+// The invoice file has no line for a tax or a withholding of the invoice: its total would
+// be debited to the customer with nothing to balance that part.
+void controllaIvaERitenuta(const TDataModule1& dm, TMemTable& ft) {
+    const struct {
+        const char* campo;
+        const char* colonna;
+        const char* che;
+    } parti[] = {{"ImportoIVA", "IMPORTOIVA", "l'IVA"},
+                 {"ImportoRA", "IMPORTORA", "la ritenuta d'acconto"}};
+    for (const auto& p : parti) {
+        const int i = ft.fieldIndex(p.campo);
+        if (i < 0)
+            continue;
+        perOgniRiga(ft, [&](int r) {
+            const Currency valore = TField(ft, i).asCurrency();
+            if (valore == Currency())
+                return;
+            rifiuta(dm, ft, r,
+                    std::string("il documento ha ") + p.che + " di " + importo(valore) + " (" +
+                        p.colonna +
+                        "), che il tracciato di ODO_Fatture.txt non sa registrare: esportato, "
+                        "non sarebbe in pareggio",
+                    "Registrare il documento nel programma della pratica senza quell'importo, "
+                    "oppure registrarlo direttamente in contabilità, e ripetere l'esportazione.");
+        });
+    }
 }
 
 std::set<std::string> codiciClienti(TMemTable& anagrafica) {
@@ -274,6 +311,7 @@ void avvisaCambioAnno(TDataModule1& dm, std::vector<std::string>& avvisi) {
 } // namespace
 
 void controlloFinale(TDataModule1& dm, std::vector<std::string>& avvisi) {
+    controllaIvaERitenuta(dm, dm.dxMemDataFatture);
     controllaPareggio(dm, dm.dxMemDataFatture);
     controllaPareggio(dm, dm.dxMemDataDepositi);
     const std::set<std::string> codici = codiciClienti(dm.dxMemDataAnagr);

@@ -59,6 +59,15 @@ template <class Leggi> std::string movimento(Leggi leggi) {
     return out;
 }
 
+// A code longer than the `larghezza` characters that the program reads of it.
+void richiediCodiceLetto(const std::string& colonna, const std::string& testo, int larghezza) {
+    const auto n = static_cast<std::size_t>(larghezza);
+    if (testo.size() > n && Utf8Length(testo) > n)
+        throw ECampoNonValido(colonna, std::to_string(larghezza) + " caratteri", testo,
+                              "«" + testo + "» ha " + std::to_string(Utf8Length(testo)) +
+                                  " caratteri");
+}
+
 } // namespace
 
 EstrazioneDatabase::EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDateTime dataDa,
@@ -262,24 +271,19 @@ void EstrazioneDatabase::riempiStaging() {
                 const int i = q.fieldIndex(nome);
                 return i < 0 ? std::string() : q.asString(i);
             };
-            Value v = q.value(c);
-            if (const auto* testo = std::get_if<std::string>(&v);
-                testo && std::find(codici.begin(), codici.end(), f) != codici.end()) {
-                const TField campo(s, f);
-                if (testo->size() > static_cast<std::size_t>(campo.size()) &&
-                    Utf8Length(*testo) > static_cast<std::size_t>(campo.size()))
-                    throw ECampoNonValido(
-                        q.fieldName(c), std::to_string(campo.size()) + " caratteri", *testo,
-                        "«" + *testo + "» ha " + std::to_string(Utf8Length(*testo)) + " caratteri")
-                        .conLuogo(dm_.luogoPratica(indice_) + ", " + movimento(leggi),
-                                  "Nessun file è stato scritto: correggere il valore nel "
-                                  "programma della pratica e ripetere l'estrazione.");
-            }
             try {
+                Value v = q.value(c);
+                if (const auto* testo = std::get_if<std::string>(&v);
+                    testo && std::find(codici.begin(), codici.end(), f) != codici.end())
+                    richiediCodiceLetto(q.fieldName(c), *testo, TField(s, f).size());
                 TField(s, f).setValue(std::move(v));
             } catch (const EConvertError& e) {
                 throw EConvertError(dm_.luogoPratica(indice_) + ", " + movimento(leggi) +
                                     ": campo " + q.fieldName(c) + ": " + e.what());
+            } catch (const ECampoNonValido& e) {
+                throw e.conLuogo(dm_.luogoPratica(indice_) + ", " + movimento(leggi),
+                                 "Nessun file è stato scritto: correggere il valore nel programma "
+                                 "della pratica e ripetere l'estrazione.");
             }
         }
         const std::string luogo = natoA.asString();

@@ -44,17 +44,6 @@ std::string persona(const std::string& cognome, const std::string& nome, const s
     return chi + (codiceMancante(cf) ? " (senza codice fiscale)" : " (codice fiscale " + cf + ")");
 }
 
-// The invoice file has no line for a tax or a withholding of the invoice: its total would be
-// debited to the customer with nothing to balance that part, so such an invoice is refused.
-void senzaRigaNelTracciato(const char* campo, Currency valore, const char* che) {
-    if (valore == Currency())
-        return;
-    throw ECampoNonValido(campo, "nessuna riga in ODO_Fatture.txt", CurrToStrF(valore, 2),
-                          std::string("il documento ha ") + che + " di " + CurrToStrF(valore, 2) +
-                              ", che il tracciato dei file non sa registrare: esportato, non "
-                              "sarebbe in pareggio");
-}
-
 } // namespace
 
 SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase,
@@ -264,8 +253,6 @@ void SmistamentoMovimenti::fattura() {
     const TDateTime data = DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
     const auto [importo, bollo, ra, iva] = importiAlCentesimo();
-    senzaRigaNelTracciato("IMPORTOIVA", iva, "l'IVA");
-    senzaRigaNelTracciato("IMPORTORA", ra, "la ritenuta d'acconto");
     const std::string cognome = COGNOME.asString(), nome = NOME.asString();
     const int ente = indiceEnte();
     const std::string tipoPag = TIPOPAG.asString();

@@ -3,6 +3,7 @@
 #include "config/ControlloImpostazioni.h"
 #include "export/ValoriCampo.h"
 #include "extract/ControlloFinale.h"
+#include "platform/DateCodes.h"
 #include "platform/Errors.h"
 
 #include "support/LeggiFile.h"
@@ -589,6 +590,52 @@ TEST_F(DatiDaCorreggere, StessoFileApertoDueVolteRifiutato) {
             << testo;
     }
     EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0);
+}
+
+// The day's folder holds the first export of the day; another period the same day goes into
+// a folder of its own instead of replacing it, the same period again into the same folder.
+TEST_F(DatiDaCorreggere, AltroPeriodoNellaCartellaDelGiornoNonSostituito) {
+    pratica.movimento(20, 1, "2", D(2024, 2, 5), E(60));
+    pratica.commit();
+    Estrazione e(dir, {pratica.nome()},
+                 "[Generale]\nCartellaSalvataggio=" + out.string() +
+                     "\nSuffissoSalvataggio=RA\n[Associazione Pagamenti]\n00=D00010\n");
+    const std::string oggi = DataGGMMAA(TDateTime::today());
+    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+    const fs::path giorno = out / oggi;
+    const std::string marzo = leggiFile(giorno / "RAODO_Fatture.txt");
+    EXPECT_EQ(righe(giorno / "RAODO_Fatture.txt").size(), 3u);
+
+    e.dm->EstraiDati(0, D(2024, 2, 1), D(2024, 2, 29));
+    const fs::path secondo = out / (oggi + "-2");
+    EXPECT_EQ(leggiFile(giorno / "RAODO_Fatture.txt"), marzo) << "the first set stays";
+    EXPECT_NE(leggiFile(secondo / "RAODO_Fatture.txt"), marzo);
+    EXPECT_EQ(e.dm->configurazione->CartellaEsportazione(), secondo.string() + "/");
+    const auto avvisi = e.op.callsOf(Kind::Warning);
+    ASSERT_FALSE(avvisi.empty());
+    EXPECT_EQ(avvisi.back()->text, "La cartella " + giorno.string() +
+                                       "/ contiene già l'esportazione di un altro periodo: i file "
+                                       "del periodo dal 01/02/2024 al 29/02/2024 vanno in " +
+                                       secondo.string() +
+                                       "/, e quelli già esportati restano dove sono.");
+
+    // March again: its own folder, after the question about days already exported.
+    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+    EXPECT_EQ(e.dm->configurazione->CartellaEsportazione(), giorno.string() + "/");
+    EXPECT_FALSE(fs::exists(out / (oggi + "-3")));
+}
+
+// An invoice stored "0042" and its receipt "42" are one document, as the files write them.
+TEST_F(DatiDaCorreggere, IncassoDiFatturaConZeriIniziali) {
+    pratica.movimento(20, 1, "0042", D(2024, 3, 5), E(60), {{"TIPOPAG", "00"}});
+    pratica.movimento(20, 0, "42", D(2024, 3, 6), E(60), {{"TIPOPAG", "00"}});
+    Estrazione& e = estrai();
+    e.op.defaultDespite = false;
+    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    EXPECT_EQ(e.op.count(Kind::Despite), 0);
+    const TableSnapshot pag = snapshot(e.dm->dxMemDataPagamenti);
+    ASSERT_EQ(pag.size(), 1);
+    EXPECT_EQ(pag.text(0, "partita"), "20240000042");
 }
 
 // A range across the year end: documents of the earlier year are registered in the later
