@@ -238,7 +238,7 @@ TEST(AlCentesimo, ParteTotaleEPagamento) {
     const struct {
         const char* caso;
         std::function<void(Pratica&)> movimenti;
-        std::vector<std::string> fatture; // amount of the lines of the invoice file
+        std::vector<std::string> fatture; // amounts of the invoice file's first lines
         std::vector<std::string> aperte;  // balances of the open items
     } casi[] = {
         {"credit note of -10,005",
