@@ -161,17 +161,40 @@ TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
     }
 }
 
-// A value its field cannot hold stops the run with the same code, and the earlier files stay.
+// A value its field cannot hold stops the run with the same code, and the earlier files stay:
+// a number of 8 digits, or a paying body's code of 9 characters for its 8 (cut, it would be
+// customer 12345678, another one).
 TEST(BatchDatiDaCorreggere, ValoreTroppoLungoNonScriveNulla) {
-    Studio s([](Pratica& p) { p.movimento(1, 1, std::string("20260001"), D(2024, 3, 7), E(5)); });
-    const Esito e = s.batch({});
-    EXPECT_EQ(e.codice, kUscitaDatiDaCorreggere);
-    EXPECT_TRUE(contiene(e.err, "Database «Studio» (" + s.pratica +
-                                    "), fattura n. 20260001 del 07/03/2024, cliente 1, cartella "
-                                    "1 (Rossi Mario): campo numero (7 cifre): «20260001» ha 8 "
-                                    "cifre. Nessun file di esportazione è stato scritto"))
-        << e.err;
-    EXPECT_TRUE(s.precedenti());
+    const struct {
+        const char* caso;
+        std::function<void(Pratica&)> movimenti;
+        const char* ini;     // appended to config.ini
+        const char* fermata; // after the database's name
+    } casi[] = {
+        {"number",
+         [](Pratica& p) { p.movimento(1, 1, std::string("20260001"), D(2024, 3, 7), E(5)); }, "",
+         ", fattura n. 20260001 del 07/03/2024, cliente 1, cartella 1 (Rossi Mario): campo "
+         "numero (7 cifre): «20260001» ha 8 cifre. Nessun file di esportazione è stato scritto"},
+        {"paying body",
+         [](Pratica& p) {
+             p.movimento(1, 1, std::string("11"), D(2024, 3, 7), E(5),
+                         {{"PIVA", std::string("01234567890")}});
+         },
+         "[Associazione Enti]\r\n01234567890=123456789\r\n",
+         ", movimento CODICE_CLIENTE 1, NUMERO_CARTELLA 1, AUTOID 2, TIPO 1: campo codice "
+         "cliente dell'ente (8 caratteri): «123456789» ([Associazione Enti] 01234567890) ha 9 "
+         "caratteri. Nessun file è stato scritto"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Studio s(c.movimenti);
+        std::ofstream(s.configIni, std::ios::binary | std::ios::app) << c.ini;
+        const Esito e = s.batch({});
+        EXPECT_EQ(e.codice, kUscitaDatiDaCorreggere);
+        EXPECT_TRUE(contiene(e.err, "Database «Studio» (" + s.pratica + ")" + c.fermata)) << e.err;
+        EXPECT_EQ(e.out, "");
+        EXPECT_TRUE(s.precedenti());
+    }
 }
 
 // Amounts rounded to the cent are told on standard error, and the run goes on.

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,20 @@ protected:
         ASSERT_EQ(domande.size(), 1u);
         EXPECT_EQ(domande[0]->lacuna, lacuna);
         EXPECT_EQ(domande[0]->text, luogo() + ": " + domanda);
+    }
+
+    // The question about the one movement `movimento` whose patient has no master record,
+    // answered No.
+    void senzaAnagraficaFerma(const std::string& movimento) {
+        noFermaLEstrazione(1, Lacuna::MovimentiSenzaAnagrafica,
+                           "1 movimento di pazienti senza anagrafica (" + movimento +
+                               "). Creare nel programma della pratica l'anagrafica del "
+                               "paziente, o correggere il CODICE_CLIENTE del movimento, e "
+                               "ripetere l'estrazione.",
+                           "1 movimento del periodo è di un paziente senza anagrafica (nessuna "
+                           "riga di ANAGRAFICA con il suo CODICE_CLIENTE) e non può essere "
+                           "esportato: " +
+                               movimento + ". Continuare senza questo movimento?");
     }
 
     // Earlier files in the export folder, to show that a refused run leaves them whole.
@@ -219,20 +234,62 @@ TEST_F(DatiDaCorreggere, ImportiAlCentesimoERigheCheQuadrano) {
                         "10,005 a 10,01, IMPORTO_TASSE da 2,004 a 2,00; totale 12,01.");
 }
 
+// Rounding to the cent, one document at a time: halves away from zero below zero too; the
+// total is the sum of the rounded parts, so the customer line equals the others; a payment
+// with a third decimal closes the invoice of its cents.
+TEST(AlCentesimo, ParteTotaleEPagamento) {
+    const struct {
+        const char* caso;
+        std::function<void(Pratica&)> movimenti;
+        std::vector<std::string> fatture; // amounts of the invoice file's first lines
+        std::vector<std::string> aperte;  // balances of the open items
+    } casi[] = {
+        {"credit note of -10,005",
+         [](Pratica& p) { p.movimento(20, 1, "1", D(2024, 3, 5), Currency::fromRaw(-100050)); },
+         {"000000000001001A", "000000000001001D"},
+         {"-10,01"}},
+        {"1,005 and stamp duty 1,005",
+         [](Pratica& p) {
+             p.movimento(20, 1, "1", D(2024, 3, 5), Currency::fromRaw(10050),
+                         {{"IMPORTO_TASSE", Currency::fromRaw(10050)}});
+         },
+         {"000000000000202D", "000000000000101A", "000000000000101A"},
+         {"2,02"}},
+        {"754,01 paid with 754,006",
+         [](Pratica& p) {
+             p.movimento(20, 1, "1", D(2024, 3, 5), C(75401));
+             p.movimento(20, 0, "1", D(2024, 3, 9), Currency::fromRaw(7540060));
+         },
+         {"000000000075401D", "000000000075401A"},
+         {}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TempDir dir;
+        Pratica p(dir, "a.fdb");
+        p.paziente(20, "Verdi", "Luca", "VRDLCU70C10L219K");
+        c.movimenti(p);
+        p.commit();
+        const fs::path out = dir.path() / "out";
+        Estrazione e(dir, {p.nome()},
+                     "[Generale]\nCartellaSalvataggio=" + out.string() +
+                         "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n[Associazione "
+                         "Pagamenti]\n00=D00010\n");
+        e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+        const std::vector<std::string> fatture = righe(out / "RAODO_Fatture.txt");
+        ASSERT_GE(fatture.size(), c.fatture.size());
+        for (std::size_t i = 0; i < c.fatture.size(); ++i)
+            EXPECT_EQ(importo(fatture[i]), c.fatture[i]) << "line " << i + 1;
+        EXPECT_EQ(snapshot(e.dm->dxMemDataFtPartAperte).column("Saldo"), c.aperte);
+    }
+}
+
 // The invoice of a patient whose master record is gone: the join of the movements would drop
 // it without a word. Asked with the movement named; No stops, Yes goes on without it.
 TEST_F(DatiDaCorreggere, MovimentoSenzaAnagraficaChiestoPrima) {
     pratica.movimento(99, 1, "5", D(2024, 3, 5), E(70), {{"COGNOME", "Gialli"}, {"NOME", "Carla"}});
     Estrazione& e = estrai();
-    noFermaLEstrazione(1, Lacuna::MovimentiSenzaAnagrafica,
-                       "1 movimento di pazienti senza anagrafica (fattura n. 5 del 05/03/2024 "
-                       "(paziente 99, cartella 1, Gialli Carla)). Creare nel programma della "
-                       "pratica l'anagrafica del paziente, o correggere il CODICE_CLIENTE del "
-                       "movimento, e ripetere l'estrazione.",
-                       "1 movimento del periodo è di un paziente senza anagrafica (nessuna "
-                       "riga di ANAGRAFICA con il suo CODICE_CLIENTE) e non può essere "
-                       "esportato: fattura n. 5 del 05/03/2024 (paziente 99, cartella 1, Gialli "
-                       "Carla). Continuare senza questo movimento?");
+    senzaAnagraficaFerma("fattura n. 5 del 05/03/2024 (paziente 99, cartella 1, Gialli Carla)");
     if (HasFatalFailure())
         return;
     EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0) << "nothing read after No";
@@ -242,14 +299,27 @@ TEST_F(DatiDaCorreggere, MovimentoSenzaAnagraficaChiestoPrima) {
     EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"), std::vector<std::string>{"1"});
 }
 
+// The last day of the period counts whole: a movement at 10:30 of it, whose patient has no
+// master record, is asked about like any other.
+TEST_F(DatiDaCorreggere, MovimentoSenzaAnagraficaDellUltimoGiornoChiesto) {
+    pratica.movimento(99, 1, "6", TDateTime(D(2024, 3, 31).value() + 0.4375), E(70),
+                      {{"COGNOME", "Gialli"}, {"NOME", "Carla"}});
+    estrai();
+    senzaAnagraficaFerma("fattura n. 6 del 31/03/2024 (paziente 99, cartella 1, Gialli Carla)");
+}
+
 // A receipt of invoice 77, which exists nowhere, would close an open item the accounting does
-// not have. Receipts whose invoice the lookup misses but which exists (another patient file)
-// are not asked about.
+// not have. Receipts whose invoice the lookup misses but which exists are not asked about:
+// in another patient file, or of a patient without fiscal code (no customer code to look
+// it up by, the patient's own code finds it).
 TEST_F(DatiDaCorreggere, IncassoDiFatturaInesistenteChiesto) {
     pratica.movimento(10, 0, "77", D(2024, 3, 6), E(30), {{"TIPOPAG", "00"}});
     pratica.movimento(20, 1, "200", D(2023, 12, 20), E(80),
                       {{"NUMERO_CARTELLA", std::int64_t{2}}, {"TIPOPAG", "00"}});
     pratica.movimento(20, 0, "200", D(2024, 3, 7), E(80), {{"TIPOPAG", "00"}});
+    pratica.paziente(30, "Neri", "Paolo", std::string());
+    pratica.movimento(30, 1, "5", D(2024, 3, 5), E(60), {{"TIPOPAG", "00"}});
+    pratica.movimento(30, 0, "5", D(2024, 3, 8), E(60), {{"TIPOPAG", "00"}});
     Estrazione& e = estrai();
     noFermaLEstrazione(1, Lacuna::IncassiSenzaFattura,
                        "1 incasso di una fattura che non esiste (incasso del 06/03/2024 della "
@@ -265,7 +335,7 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaInesistenteChiesto) {
 
     e.op.queueDespite(true);
     e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
-    EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 2);
+    EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 3);
 }
 
 // Payment type 99 has no account: a receipt and a deposit would go out with a blank account.

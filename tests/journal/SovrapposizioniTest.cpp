@@ -34,6 +34,8 @@ TEST(Sovrapposizioni, OnlyTheSameDatabaseWithDaysInCommon) {
         const char* caso;
         Esportazione prima;
         bool sovrapposta;
+        // The new period: March, up to 18:00 of its last day, unless told.
+        TDateTime dal = D(2024, 3, 1), al = TDateTime(D(2024, 3, 31).value() + 0.75);
     } casi[] = {
         {"the same month", esportata(D(2024, 3, 1), D(2024, 3, 31), {kStudio}), true},
         {"one day in common", esportata(D(2024, 2, 1), D(2024, 3, 1), {kStudio}), true},
@@ -51,11 +53,12 @@ TEST(Sovrapposizioni, OnlyTheSameDatabaseWithDaysInCommon) {
          esportata(D(2024, 3, 1), D(2024, 3, 31), {{"S", "localhost:/srv/p.fdb"}}), true},
         {"a loopback address",
          esportata(D(2024, 3, 1), D(2024, 3, 31), {{"S", "127.1/3050:/srv/p.fdb"}}), true},
+        {"the same single day", esportata(D(2024, 3, 5), D(2024, 3, 5), {kStudio}), true,
+         D(2024, 3, 5), TDateTime(D(2024, 3, 5).value() + 0.75)},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
-        const auto s = esportazioniSovrapposte({c.prima}, {kStudio}, D(2024, 3, 1),
-                                               TDateTime(D(2024, 3, 31).value() + 0.75));
+        const auto s = esportazioniSovrapposte({c.prima}, {kStudio}, c.dal, c.al);
         EXPECT_EQ(s.size(), c.sovrapposta ? 1u : 0u);
         EXPECT_EQ(domandaGiaEsportato(s).empty(), !c.sovrapposta);
     }

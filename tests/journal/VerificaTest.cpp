@@ -118,6 +118,45 @@ TEST_F(VerificaTest, ASoundExportHasNoFault) {
     EXPECT_NE(testo.find("confrontati con il giornale"), std::string::npos) << testo;
 }
 
+// The journal's record is the one of the summary's moment: a later export of the same day and
+// computer, with the same prefix, into another folder is not the record of this one.
+TEST_F(VerificaTest, ALaterExportElsewhereTheSameDayIsNotItsRecord) {
+    const fs::path altra = dir_ / "altra.ini";
+    scrivi(altra, "[Generale]\r\nCartellaSalvataggio=" + (dir_ / "altrove").string() +
+                      "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=RA\r\n");
+    TDataModule1 dm(altra, op_);
+    applicaImpostazioniEsempio(*dm.configurazione);
+    aggiungiRiga(dm.dxMemDataAnagr, esempioCliente());
+    ASSERT_TRUE(dm.runExport());
+    // Both records of one day at two times, whenever the two ran.
+    const fs::path giornale = percorsoGiornale(dir_ / "config.ini");
+    std::vector<std::string> linee;
+    {
+        std::ifstream in(giornale, std::ios::binary);
+        for (std::string l; std::getline(in, l);)
+            linee.push_back(l);
+    }
+    ASSERT_EQ(linee.size(), 3u);
+    struct Riga {
+        std::string giorno, ora, resto;
+    };
+    const auto dividi = [](const std::string& l) {
+        const std::size_t a = l.find('\t'), b = l.find('\t', a + 1);
+        return Riga{l.substr(0, a), l.substr(a + 1, b - a - 1), l.substr(b)};
+    };
+    const Riga prima = dividi(linee[1]);
+    const std::string ora = prima.ora == "23:59:59" ? "00:00:00" : "23:59:59";
+    linee[2] = prima.giorno + "\t" + ora + dividi(linee[2]).resto;
+    std::string testo;
+    for (const std::string& l : linee)
+        testo += l + "\n";
+    scrivi(giornale, testo);
+
+    const EsitoVerifica e = verifica();
+    EXPECT_TRUE(e.difetti.empty()) << elenco(e);
+    EXPECT_NE(elenco(e).find("alle " + prima.ora + " su "), std::string::npos) << elenco(e);
+}
+
 // Each fault, put alone into the export, is found where it is.
 TEST_F(VerificaTest, EachFaultIsFoundWithItsFileLineAndColumn) {
     struct Atteso {

@@ -192,4 +192,29 @@ TEST_F(AtomicFileSetTest, ACommitKilledBetweenItsRenamesIsCompletedLater) {
 }
 #endif
 
+// A rename refused between others (a folder with files put in place of the second target
+// after the files were written) keeps the note and the temporary files not yet in place, so
+// the set is reported and, the folder gone, completed.
+TEST_F(AtomicFileSetTest, ARenameRefusedInTheMiddleLeavesTheSetToComplete) {
+    {
+        AtomicFileSet insieme(dir_);
+        riempi(insieme);
+        fs::remove(dir_ / kNomi[1]);
+        fs::create_directory(dir_ / kNomi[1]);
+        scrivi(kNomi[1] + "/dentro.txt", "dentro");
+        EXPECT_THROW(insieme.commit({}), EFileError);
+    }
+    EXPECT_EQ(leggi(kNomi[0]), "nuovo " + kNomi[0]);
+    EXPECT_EQ(leggi(kNomi[2]), "vecchio " + kNomi[2]);
+    EXPECT_EQ(ledrix::pendingInterruptedSet(dir_).files,
+              (std::vector<std::string>{kNomi[1], kNomi[2]}));
+
+    fs::remove_all(dir_ / kNomi[1]);
+    const InterruptedSet r = ledrix::completeInterruptedSet(dir_);
+    EXPECT_EQ(r.files, (std::vector<std::string>{kNomi[1], kNomi[2]}));
+    for (const std::string& n : kNomi)
+        EXPECT_EQ(leggi(n), "nuovo " + n);
+    EXPECT_EQ(nomi(), nomiOrdinati());
+}
+
 } // namespace
