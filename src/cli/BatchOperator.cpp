@@ -25,17 +25,25 @@ std::string BatchOperator::testoPercorso(const char* nome) const {
 }
 
 void BatchOperator::scriviListe() {
-    const std::pair<const char*, const std::string*> liste[] = {{kFileConflitti, &conflitti_},
-                                                                {kFileIncompleti, &incompleti_}};
-    for (const auto& [nome, testo] : liste) {
-        const fs::path file = cartella_ / nome;
-        if (testo->empty()) {
+    struct Lista {
+        const char* nome;
+        const std::string* testo;
+        const char* cosa;
+    };
+    const Lista liste[] = {
+        {kFileConflitti, &conflitti_, "dei movimenti con codice fiscale incompleto"},
+        {kFileIncompleti, &incompleti_, "delle anagrafiche incomplete"}};
+    for (const Lista& lista : liste) {
+        const fs::path file = cartella_ / lista.nome;
+        if (lista.testo->empty()) {
             std::error_code ec;
             fs::remove(file, ec);
             continue;
         }
-        writeFileAtomic(file, *testo);
+        writeFileAtomic(file, *lista.testo);
         fileListe_.push_back(file);
+        // Named only once written: a run that stops leaves the earlier lists in place.
+        avviso(std::string("elenco ") + lista.cosa + " in " + testoPercorso(lista.nome));
     }
 }
 
@@ -126,9 +134,10 @@ bool BatchOperator::conflictDialog(
         conflitti_ += testo.substr(fineIntestazione + 2);
     }
     righeConflitti_ += conflicts.RecordCount();
-    std::string avvisoConflitti = std::to_string(conflicts.RecordCount()) +
-                                  " movimenti con codice fiscale incompleto, elenco in " +
-                                  testoPercorso(kFileConflitti);
+    std::string avvisoConflitti =
+        conflicts.RecordCount() == 1
+            ? std::string("1 movimento con codice fiscale incompleto")
+            : std::to_string(conflicts.RecordCount()) + " movimenti con codice fiscale incompleto";
     if (righeConflitti_ != conflicts.RecordCount())
         avvisoConflitti += " (in tutto " + std::to_string(righeConflitti_) + ")";
     avviso(avvisoConflitti);
@@ -147,8 +156,9 @@ void BatchOperator::incompleteCustomersDialog(TMemTable& customers) {
         return;
     // The table holds every incomplete customer of the run so far: the text is replaced.
     incompleti_ = customers.SaveToText();
-    avviso(std::to_string(customers.RecordCount()) + " anagrafiche incomplete, elenco in " +
-           testoPercorso(kFileIncompleti));
+    avviso(customers.RecordCount() == 1
+               ? std::string("1 anagrafica incompleta")
+               : std::to_string(customers.RecordCount()) + " anagrafiche incomplete");
 }
 
 void BatchOperator::beep(const std::string& reason) {

@@ -89,6 +89,8 @@ struct CodiceLedrix {
     std::size_t larghezza;
 };
 constexpr CodiceLedrix kCodiciLedrix[] = {
+    // The customer code is RecordAn followed by the 8 digits of the customer, in 10.
+    {"RecordAn", &TConfigurazione::FRecordAn, 2},
     {"Mastro", &TConfigurazione::FMastro, 4},
     {"FPDCRicavi", &TConfigurazione::FPDCRicavi, 10},
     {"PDCFatture", &TConfigurazione::FPDCFatture, 10},

@@ -36,11 +36,13 @@ ECampoNonValido::ECampoNonValido(std::string campo, std::string larghezza, std::
 
 ECampoNonValido::ECampoNonValido(const ECampoNonValido& base, const std::string& testo)
     : EDatiDaCorreggere(testo), campo_(base.campo_), valore_(base.valore_),
-      dettaglio_(base.dettaglio_) {}
+      dettaglio_(base.dettaglio_), rimedioConfigurazione_(base.rimedioConfigurazione_) {}
 
 ECampoNonValido ECampoNonValido::conLuogo(const std::string& dove,
                                           const std::string& rimedio) const {
-    return ECampoNonValido(*this, dove + ": " + dettaglio_ + ". " + rimedio);
+    return ECampoNonValido(*this,
+                           dove + ": " + dettaglio_ + ". " +
+                               (rimedioConfigurazione_.empty() ? rimedio : rimedioConfigurazione_));
 }
 
 void richiediNumero(std::string_view campo, std::int64_t valore, int n) {

@@ -30,13 +30,18 @@ public:
     const std::string& dettaglio() const { return dettaglio_; }
 
     // The same fault told for the movement `dove` ("Database «Studio» (…), fattura n. 7 del
-    // …"), followed by what to do.
+    // …"), followed by what to do: `rimedio`, unless the value comes from config.ini.
     ECampoNonValido conLuogo(const std::string& dove, const std::string& rimedio) const;
+    // The value is a setting of config.ini: what to do is said here, whoever adds the place.
+    ECampoNonValido&& daConfigurazione(std::string rimedio) && {
+        rimedioConfigurazione_ = std::move(rimedio);
+        return std::move(*this);
+    }
 
 private:
     ECampoNonValido(const ECampoNonValido& base, const std::string& testo);
 
-    std::string campo_, valore_, dettaglio_;
+    std::string campo_, valore_, dettaglio_, rimedioConfigurazione_;
 };
 
 // Each throws ECampoNonValido when the value does not fit its field.

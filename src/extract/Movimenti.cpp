@@ -84,7 +84,11 @@ std::string SmistamentoMovimenti::codcliDaEnte(int ente) const {
         if (Utf8Length(valore) > 8)
             throw ECampoNonValido("codice cliente dell'ente", "8 caratteri", valore,
                                   "«" + valore + "» ([Associazione Enti] " + enti.Name(ente) +
-                                      ") ha " + std::to_string(Utf8Length(valore)) + " caratteri");
+                                      ") ha " + std::to_string(Utf8Length(valore)) + " caratteri")
+                .daConfigurazione("Nessun file è stato scritto: correggere la riga " +
+                                  enti.Name(ente) + "=" + valore +
+                                  " di [Associazione Enti] in config.ini (o in \"Configura\", "
+                                  "Associazione Enti) e ripetere l'estrazione.");
         return FormattaNumero(valore, 8, true);
     }
     if (!CODCLI.isNull())

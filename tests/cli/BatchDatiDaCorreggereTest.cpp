@@ -149,6 +149,9 @@ TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
         EXPECT_TRUE(contiene(fermo.err, fermata)) << fermo.err;
         EXPECT_EQ(fermo.out, "");
         EXPECT_TRUE(s.precedenti());
+        // A stopped run writes no list, so it names none.
+        EXPECT_FALSE(contiene(fermo.err, "ControlloCodiceFiscale.txt")) << fermo.err;
+        EXPECT_FALSE(contiene(fermo.err, "AnagraficheIncomplete.txt")) << fermo.err;
 
         BatchOptions o;
         o.*c.continua = true;
@@ -183,7 +186,9 @@ TEST(BatchDatiDaCorreggere, ValoreTroppoLungoNonScriveNulla) {
          "[Associazione Enti]\r\n01234567890=123456789\r\n",
          ", movimento CODICE_CLIENTE 1, NUMERO_CARTELLA 1, AUTOID 2, TIPO 1: campo codice "
          "cliente dell'ente (8 caratteri): «123456789» ([Associazione Enti] 01234567890) ha 9 "
-         "caratteri. Nessun file è stato scritto"},
+         "caratteri. Nessun file è stato scritto: correggere la riga 01234567890=123456789 di "
+         "[Associazione Enti] in config.ini (o in \"Configura\", Associazione Enti) e ripetere "
+         "l'estrazione."},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);

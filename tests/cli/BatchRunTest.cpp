@@ -191,10 +191,13 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
                   0u);
         EXPECT_NE(conflitti.find("\r\n2\t1\t4\t1\t11\t07/02/2024\t"), std::string::npos)
             << conflitti;
-        EXPECT_NE(e.err.find("Attenzione: 1 movimenti con codice fiscale incompleto, elenco in " +
+        EXPECT_NE(e.err.find("Attenzione: 1 movimento con codice fiscale incompleto\n"),
+                  std::string::npos);
+        EXPECT_NE(e.err.find("Attenzione: elenco dei movimenti con codice fiscale incompleto in " +
                              (s.out / "ControlloCodiceFiscale.txt").string()),
                   std::string::npos);
-        EXPECT_NE(e.err.find("Attenzione: 1 anagrafiche incomplete, elenco in " +
+        EXPECT_NE(e.err.find("Attenzione: 1 anagrafica incompleta\n"), std::string::npos);
+        EXPECT_NE(e.err.find("Attenzione: elenco delle anagrafiche incomplete in " +
                              (s.out / "AnagraficheIncomplete.txt").string()),
                   std::string::npos);
         EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),

@@ -144,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
              false, "", "[Ledrix] TipoRecordFattura=COGE ha 4 caratteri"},
         Caso{"CoinBolloLungo", "CartellaSalvataggio=/srv/e\n[Ledrix]\nCCoinFatBollo=CA59600000X\n",
              false, "", "[Ledrix] CCoinFatBollo=CA59600000X ha 11 caratteri"},
+        Caso{"RecordAnagraficoLungo", "CartellaSalvataggio=/srv/e\n[Ledrix]\nRecordAn=RAX\n", false,
+             "",
+             "[Ledrix] RecordAn=RAX ha 3 caratteri, ma il suo campo nei file di esportazione ne "
+             "ha 2"},
         Caso{"MastroLungo", "CartellaSalvataggio=/srv/e\n[Ledrix]\nMastro=11291\n", false, "",
              "[Ledrix] Mastro=11291 ha 5 caratteri, ma il suo campo nei file di esportazione ne "
              "ha 4"},

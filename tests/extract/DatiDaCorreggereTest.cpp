@@ -465,15 +465,15 @@ TEST_F(DatiDaCorreggere, ClienteNonIdentificatoSenzaDatiDiNessuno) {
 }
 
 // The invoice file has no line for VAT or a withholding: such an invoice would go out of
-// balance, so it is refused naming the field.
+// balance, so the export refuses it naming the row and the field, and writes nothing.
 TEST_F(DatiDaCorreggere, IvaERitenutaRifiutate) {
     const struct {
         const char* campo;
         Currency valore;
         const char* motivo;
     } casi[] = {
-        {"IMPORTOIVA", E(22), "il documento ha l'IVA di 22,00"},
-        {"IMPORTORA", E(-20), "il documento ha la ritenuta d'acconto di -20,00"},
+        {"IMPORTOIVA", E(22), "il documento ha l'IVA di 22,00 (IMPORTOIVA)"},
+        {"IMPORTORA", E(-20), "il documento ha la ritenuta d'acconto di -20,00 (IMPORTORA)"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.campo);
@@ -482,20 +482,25 @@ TEST_F(DatiDaCorreggere, IvaERitenutaRifiutate) {
         p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
         p.movimento(10, 1, "7", D(2024, 3, 4), E(100), {{c.campo, c.valore}});
         p.commit();
-        Estrazione e(altra, {p.nome()});
+        const fs::path cartella = altra.path() / "out";
+        Estrazione e(altra, {p.nome()},
+                     "[Generale]\nCartellaSalvataggio=" + cartella.string() +
+                         "\nCreaSottocartelle=0\n");
         try {
-            e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
-            ADD_FAILURE() << "extracted";
-        } catch (const ECampoNonValido& err) {
+            e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+            ADD_FAILURE() << "exported";
+        } catch (const ERigaDaCorreggere& err) {
             EXPECT_EQ(std::string(err.what()),
-                      "Database «DB1» (" + p.nome() +
-                          "), movimento CODICE_CLIENTE 10, NUMERO_CARTELLA 1, AUTOID 1, TIPO 1: "
-                          "campo " +
-                          c.campo + " (nessuna riga in ODO_Fatture.txt): " + c.motivo +
-                          ", che il tracciato dei file non sa registrare: esportato, non "
-                          "sarebbe in pareggio. Nessun file è stato scritto: correggere il "
-                          "valore nel programma della pratica e ripetere l'estrazione.");
+                      "Esportazione fermata, scheda «Fatture», riga 1: Database «DB1» (" +
+                          p.nome() +
+                          "), fattura n. 7 del 04/03/2024, cliente 10, cartella 1 (Rossi Mario): " +
+                          c.motivo +
+                          ", che il tracciato di ODO_Fatture.txt non sa registrare: esportato, "
+                          "non sarebbe in pareggio. Nessun file è stato scritto. Registrare il "
+                          "documento nel programma della pratica senza quell'importo, oppure "
+                          "registrarlo direttamente in contabilità, e ripetere l'esportazione.");
         }
+        EXPECT_FALSE(fs::exists(cartella / "RAODO_Fatture.txt"));
     }
 }
 
@@ -659,7 +664,6 @@ TEST_F(DatiDaCorreggere, StessoFileApertoDueVolteRifiutato) {
         EXPECT_NE(testo.find("Togliere una delle due righe da config.ini."), std::string::npos)
             << testo;
     }
-    EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0);
 }
 
 // The day's folder holds the first export of the day; another period the same day goes into

@@ -175,7 +175,8 @@ TEST_F(ExportFaults, CaratteriFuoriCodePageDiventanoPuntoInterrogativo) {
                 t->Edit();
                 for (int f = 1; f < t->fieldCount(); ++f) {
                     TField campo(*t, f);
-                    if (campo.type() == FieldType::Text)
+                    // A fiscal code longer than its field is refused, not written.
+                    if (campo.type() == FieldType::Text && campo.name() != "cf")
                         campo.setString(prefisso + campo.asString());
                 }
                 t->Post();

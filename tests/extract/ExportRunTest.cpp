@@ -101,8 +101,9 @@ protected:
 TEST_F(ExportRunTest, TheFiveFilesOfTheWorkedExamples) {
     riempiConGliEsempi();
     // A second row in the counted files: deposits and receipts count on, revenue does not.
-    aggiungiRiga(dm_->dxMemDataDepositi,
-                 con(esempioDeposito(), {{"data", giorno(2024, 3, 6)}, {"Bollo", Currency()}}));
+    aggiungiRiga(dm_->dxMemDataDepositi, con(esempioDeposito(), {{"data", giorno(2024, 3, 6)},
+                                                                 {"Bollo", Currency()},
+                                                                 {"Totale", euro(100.00)}}));
     aggiungiRiga(dm_->dxMemDataPagamenti, con(esempioIncasso(), {{"data", giorno(2024, 3, 21)}}));
     aggiungiRiga(dm_->dxMemDataRicavi, con(esempioRicavi(), {{"Data", giorno(2024, 3, 6)}}));
     dm_->runExport();
@@ -118,7 +119,8 @@ TEST_F(ExportRunTest, TheFiveFilesOfTheWorkedExamples) {
         return riga;
     };
     auto secondoDeposito = [&](const char* riga) {
-        return cambia(cambia(riga, "0000002COG", "0000003COG"), "20240305", "20240306");
+        return cambia(cambia(cambia(riga, "0000002COG", "0000003COG"), "20240305", "20240306"),
+                      "000000000010200", "000000000010000");
     };
     EXPECT_EQ(leggi("RAODO_Deposito.txt"),
               file({kDepositoR1, kDepositoR2, kDepositoR3, kDepositoC4, kDepositoC5,
@@ -224,6 +226,7 @@ TEST_F(ExportRunTest, HeaderClickOrderIsTheFileOrderAndTheCursorStays) {
     for (int i = 0; i < 3; ++i)
         aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i + 1}},
                                                                    {"Bollo", Currency()},
+                                                                   {"Importo", euro(totali[i])},
                                                                    {"Totale", euro(totali[i])}}));
     // The invoice numbers of the customer lines, in file order; a line without CR LF ends the
     // walk with a failure.
