@@ -29,7 +29,6 @@ namespace {
     X(isc_commit_transaction)                                                                      \
     X(isc_create_database)                                                                         \
     X(isc_detach_database)                                                                         \
-    X(isc_drop_database)                                                                           \
     X(isc_dsql_allocate_statement)                                                                 \
     X(isc_dsql_describe)                                                                           \
     X(isc_dsql_describe_bind)                                                                      \
@@ -191,10 +190,6 @@ ISC_STATUS ISC_EXPORT isc_create_database(ISC_STATUS* st, short nameLen, const I
 
 ISC_STATUS ISC_EXPORT isc_detach_database(ISC_STATUS* st, isc_db_handle* db) {
     return entries().isc_detach_database(st, db);
-}
-
-ISC_STATUS ISC_EXPORT isc_drop_database(ISC_STATUS* st, isc_db_handle* db) {
-    return entries().isc_drop_database(st, db);
 }
 
 ISC_STATUS ISC_EXPORT isc_dsql_allocate_statement(ISC_STATUS* st, isc_db_handle* db,

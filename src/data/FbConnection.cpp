@@ -212,16 +212,6 @@ void FbConnection::disconnect() {
         throw EDatabaseError(*error);
 }
 
-void FbConnection::dropDatabase() {
-    if (!d_->db)
-        throw EDatabaseError("Database not open");
-    d_->release(false);
-    ISC_STATUS_ARRAY st;
-    isc_drop_database(st, d_->db.out());
-    check(st);
-    *d_->db.out() = 0;
-}
-
 bool FbConnection::connected() const {
     return static_cast<bool>(d_->db);
 }

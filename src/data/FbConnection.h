@@ -53,8 +53,6 @@ public:
     // Creates the database file `name` with SQL dialect `dialect` and connects this object to
     // it (the name and parameters of this object are used; no default character set).
     void createDatabase(int dialect = 1);
-    // Drops the connected database (removes the file) and disconnects.
-    void dropDatabase();
 
     struct Impl;
 

@@ -101,9 +101,6 @@ void FbDsql::setSQL(std::string text) {
 const std::string& FbDsql::sql() const {
     return d_->sql;
 }
-const std::string& FbDsql::preparedSql() const {
-    return d_->rw.text;
-}
 
 bool FbDsql::prepared() const {
     return d_->prepared;

@@ -31,8 +31,6 @@ public:
 
     void setSQL(std::string text);
     const std::string& sql() const;
-    // The text as sent to the server (":name" rewritten to "?").
-    const std::string& preparedSql() const;
     // Parameter names in order of first appearance (as written, without ':').
     std::vector<std::string> paramNames() const;
     bool hasParam(std::string_view name) const;
