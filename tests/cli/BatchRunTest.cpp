@@ -101,8 +101,10 @@ public:
     Esito batch(BatchOptions o, TDateTime oggi = D(2024, 3, 10)) {
         if (!o.config)
             o.config = configIni;
-        // The deposit of type 99 goes out with a blank account only when told so.
+        // The deposit of type 99 goes out with a blank account only when told so, and so is
+        // the invoice whose conflict stays unresolved booked to customer 00000000.
         o.continuaPagamentiSenzaConto = continuaSenzaConto;
+        o.continuaSenzaCliente = continuaSenzaCliente;
         std::ostringstream sout, serr;
         const int codice = eseguiBatch(o, sout, serr, oggi);
         return {codice, sout.str(), serr.str()};
@@ -129,6 +131,7 @@ public:
     fs::path out, configIni;
     // --pagamenti-senza-conto continua, which this practice needs for its deposit of type 99.
     bool continuaSenzaConto = true;
+    bool continuaSenzaCliente = true;
 };
 
 struct Risposte {
@@ -182,7 +185,11 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
                      std::to_string(righe(leggiFile(s.out / "RARiepilogo.txt")).size()) + " righe");
     if (r.continua) {
         attese.push_back((s.out / "ControlloCodiceFiscale.txt").string() + ": 2 righe");
-        attese.push_back((s.out / "AnagraficheIncomplete.txt").string() + ": 2 righe");
+        // Resolved, Bianchi Anna is a customer of her own without address. Left unresolved,
+        // her invoice goes to customer 00000000, which carries nobody's data: nothing to
+        // complete.
+        if (r.risolvi)
+            attese.push_back((s.out / "AnagraficheIncomplete.txt").string() + ": 2 righe");
         EXPECT_NE(e.err.find("Attenzione: Tipo pagamento senza associazione: 99"),
                   std::string::npos);
         EXPECT_GT(leggiFile(s.out / "RAODO_Fatture.txt").size(), 0u);
@@ -196,12 +203,16 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
         EXPECT_NE(e.err.find("Attenzione: elenco dei movimenti con codice fiscale incompleto in " +
                              (s.out / "ControlloCodiceFiscale.txt").string()),
                   std::string::npos);
-        EXPECT_NE(e.err.find("Attenzione: 1 anagrafica incompleta\n"), std::string::npos);
-        EXPECT_NE(e.err.find("Attenzione: elenco delle anagrafiche incomplete in " +
-                             (s.out / "AnagraficheIncomplete.txt").string()),
-                  std::string::npos);
-        EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
-                  std::string::npos);
+        if (r.risolvi) {
+            EXPECT_NE(e.err.find("Attenzione: 1 anagrafica incompleta\n"), std::string::npos);
+            EXPECT_NE(e.err.find("Attenzione: elenco delle anagrafiche incomplete in " +
+                                 (s.out / "AnagraficheIncomplete.txt").string()),
+                      std::string::npos);
+            EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(e.err.find("anagrafic"), std::string::npos) << e.err;
+        }
     }
     EXPECT_EQ(righeFile(e.out), attese) << e.out;
 }
@@ -585,8 +596,8 @@ TEST(BatchRun, ListsOfAnEarlierRunAreReplaced) {
     esportazionePrecedente(s.out);
     ASSERT_EQ(s.batch({}).codice, 0);
     EXPECT_NE(leggiFile(s.out / "ControlloCodiceFiscale.txt"), "precedente");
-    EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
-              std::string::npos);
+    // This run has no incomplete customer: the earlier list would tell of one.
+    EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
 }
 
 // Notepad's byte-order mark and old Mac line ends: the settings are read, not lost.
