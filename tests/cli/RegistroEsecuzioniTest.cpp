@@ -2,11 +2,11 @@
 // within half of it.
 #include "cli/TracciaEsecuzione.h"
 #include "platform/RegistroLimitato.h"
-#include "support/FixtureDb.h"
 #include "support/LeggiFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,6 +17,27 @@ using namespace ledrix::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A folder of the test's own, without a database: these tests run in the Windows build too.
+class Cartella {
+public:
+    Cartella() {
+        // "Test/Caso" of a parameterised test names one folder.
+        std::string nome = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(nome.begin(), nome.end(), '/', '-');
+        path_ = fs::temp_directory_path() / ("ledrix-registro-" + nome);
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~Cartella() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 // Lines `da` to `a` of 20 bytes with the system's line end: "riga 00001 ........".
 std::string righeVecchie(int da, int a) {
@@ -47,7 +68,7 @@ class RegistroLimitato : public ::testing::TestWithParam<CasoLimite> {};
 
 TEST_P(RegistroLimitato, KeepsTheNewestWholeLinesWithinHalfTheLimit) {
     const CasoLimite& c = GetParam();
-    TempDir dir;
+    Cartella dir;
     const fs::path file = dir.path() / "registro.log";
     if (c.righePrima > 0)
         std::ofstream(file, std::ios::binary) << righeVecchie(1, c.righePrima);
@@ -81,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 // bytes passes it with the run's first line and keeps its newest half (524,288 bytes) from a
 // whole line; the last line is appended to that.
 TEST(RegistroEsecuzioni, BesideConfigIniAndBoundedToOneMegabyte) {
-    TempDir dir;
+    Cartella dir;
     const fs::path config = dir.path() / "config.ini";
     const fs::path registro = TracciaEsecuzione::percorsoRegistro(config);
     EXPECT_EQ(registro, dir.path() / "RegistroEsecuzioni.log");
