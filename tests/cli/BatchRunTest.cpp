@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 #include "cli/BatchOperator.h"
 #include "cli/Options.h"
+#include "cli/RigheTraccia.h"
 #include "journal/Giornale.h"
 #include "platform/AtomicFile.h"
 #include "support/AltroProcesso.h"
@@ -312,7 +313,7 @@ TEST(BatchRun, NoPracticeDatabaseIsAnError) {
     s.scriviConfig(6, "\n");
     const Esito e = s.batch({});
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "Nessun database pazienti impostato\n");
+    EXPECT_EQ(traccia(e.err).messaggi, "Nessun database pazienti impostato\n");
     EXPECT_EQ(e.out, "");
     EXPECT_FALSE(fs::exists(s.out));
 }
@@ -334,8 +335,8 @@ TEST(BatchRun, AMissingConfigurationFileIsAnError) {
     o.config = s.dir.path() / "altro.ini";
     const Esito e = s.batch(o);
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "File di configurazione non trovato: " +
-                         (s.dir.path() / "altro.ini").string() + "\n");
+    EXPECT_EQ(traccia(e.err).messaggi, "File di configurazione non trovato: " +
+                                           (s.dir.path() / "altro.ini").string() + "\n");
 }
 
 TEST(BatchRun, AConfigurationFolderIsNamedAsSuch) {
@@ -344,9 +345,10 @@ TEST(BatchRun, AConfigurationFolderIsNamedAsSuch) {
     o.config = s.dir.path();
     const Esito e = s.batch(o);
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "--config indica una cartella, non un file: " + s.dir.path().string() +
-                         ". Indicare il file di configurazione, per esempio " +
-                         (s.dir.path() / "config.ini").string() + "\n");
+    EXPECT_EQ(traccia(e.err).messaggi,
+              "--config indica una cartella, non un file: " + s.dir.path().string() +
+                  ". Indicare il file di configurazione, per esempio " +
+                  (s.dir.path() / "config.ini").string() + "\n");
 }
 
 // What stands where the export folder should be is named: the system reports a file or a
@@ -557,8 +559,9 @@ TEST(BatchRun, AnotherRunIntoTheFolderStopsThisOne) {
     ASSERT_TRUE(altro.preso);
     const Esito e = s.batch({});
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "Un'altra esportazione è in corso in " + s.out.string() +
-                         "/: attendere che finisca, poi ripetere l'esportazione.\n");
+    EXPECT_EQ(traccia(e.err).messaggi,
+              "Un'altra esportazione è in corso in " + s.out.string() +
+                  "/: attendere che finisca, poi ripetere l'esportazione.\n");
     EXPECT_EQ(e.out, "");
     altro.termina();
     restaPrecedente(s.out);
@@ -701,12 +704,16 @@ TEST_P(BatchSettings, RefusedBeforeAnythingIsWritten) {
         return;
     }
     EXPECT_EQ(e.codice, 2);
-    EXPECT_EQ(e.err.rfind("Impostazione non valida in " + s.configIni.string() + ": ", 0), 0u)
+    EXPECT_EQ(traccia(e.err).messaggi.rfind(
+                  "Impostazione non valida in " + s.configIni.string() + ": ", 0),
+              0u)
         << e.err;
     EXPECT_NE(e.err.find(r.errore), std::string::npos) << e.err;
     EXPECT_EQ(e.out, "");
-    EXPECT_EQ(nomiNellaCartella(s.dir.path()),
-              (std::vector<std::string>{"config.fdb", "config.ini", "p.fdb"}));
+    // Only the log of the runs tells of it.
+    EXPECT_EQ(
+        nomiNellaCartella(s.dir.path()),
+        (std::vector<std::string>{"RegistroEsecuzioni.log", "config.fdb", "config.ini", "p.fdb"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
