@@ -91,12 +91,15 @@ std::string aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
 
 std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
     std::vector<std::string> avvisi = dm.avvisiEstrazione;
-    const auto dire = [&avvisi](int n, const std::string& cosa) {
+    // `uno` is said of one, `molti` of more.
+    const auto dire = [&avvisi](int n, const char* uno, const char* molti,
+                                const std::string& resto) {
         if (n > 0)
-            avvisi.push_back(std::to_string(n) + " " + cosa);
+            avvisi.push_back(std::to_string(n) + " " + (n == 1 ? uno : molti) + resto);
     };
     dire(dm.dxMemDataAnagrMancanti.Active() ? dm.dxMemDataAnagrMancanti.RecordCount() : 0,
-         "anagrafiche incomplete (manca il cognome, il nome, il codice fiscale o l'indirizzo)");
+         "anagrafica incompleta", "anagrafiche incomplete",
+         " (manca il cognome, il nome, il codice fiscale o l'indirizzo)");
 
     const TMemTable& pag = dm.dxMemDataPagamenti;
     const int pagNumero = pag.fieldIndex("numero"), pagTipo = pag.fieldIndex("tipopag"),
@@ -106,7 +109,8 @@ std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
                    const std::string n = testo(pag, r, pagNumero);
                    return n.empty() || n == "0";
                }),
-         "incassi senza numero di fattura, non collegati a una fattura");
+         "incasso senza numero di fattura, non collegato",
+         "incassi senza numero di fattura, non collegati", " a una fattura");
 
     const TMemTable& dep = dm.dxMemDataDepositi;
     const int depTipo = dep.fieldIndex("tipopag"), depConto = dep.fieldIndex("tipopagledrix"),
@@ -119,8 +123,9 @@ std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
         conta(dep, [&](int r) {
             return !vuoto(testo(dep, r, depTipo)) && vuoto(testo(dep, r, depConto));
         });
-    dire(senzaConto, "incassi e depositi con un tipo di pagamento senza associazione in "
-                     "[Associazione Pagamenti]: il conto del pagamento è vuoto");
+    dire(senzaConto, "incasso o deposito", "incassi e depositi",
+         " con un tipo di pagamento senza associazione in [Associazione Pagamenti]: il conto del "
+         "pagamento è vuoto");
 
     const TMemTable& ft = dm.dxMemDataFatture;
     const int ftCliente = ft.fieldIndex("codcli");
@@ -129,7 +134,8 @@ std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
     };
     dire(senzaCliente(ft, ftCliente) + senzaCliente(dep, depCliente) +
              senzaCliente(pag, pagCliente),
-         "movimenti senza codice cliente, attribuiti al cliente 00000000");
+         "movimento senza codice cliente, attribuito", "movimenti senza codice cliente, attribuiti",
+         " al cliente 00000000");
     return avvisi;
 }
 

@@ -1,5 +1,6 @@
 #include "journal/Riepilogo.h"
 
+#include "journal/Sha256.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -10,6 +11,19 @@ namespace {
 
 constexpr std::string_view kTitolo = "RIEPILOGO ESPORTAZIONE LEDRIX";
 constexpr std::string_view kControllo = "Controllo dei file:";
+constexpr std::string_view kControlloProprio = "Controllo del riepilogo: SHA-256 ";
+
+// The file's bytes of a summary text: Windows-1252, CR LF.
+std::string inBytes(const std::string& testo) {
+    std::string crlf;
+    crlf.reserve(testo.size() + 128);
+    for (const char c : testo) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return Utf8ToWin1252(crlf);
+}
 
 std::string aDestra(const std::string& s, std::size_t larghezza) {
     return s.size() >= larghezza ? s : std::string(larghezza - s.size(), ' ') + s;
@@ -206,19 +220,29 @@ std::string testoRiepilogo(const Riepilogo& r) {
     out += "\n" + std::string(kControllo) + "\n";
     for (const FileRiepilogo& f : r.file)
         out += controllo(f.nome, f.totali, f.sha256);
+    // The fingerprint of everything above, as the file holds it: an edited figure is found
+    // from the folder alone, without the journal.
+    out += "\n";
+    out += std::string(kControlloProprio) + sha256Hex(inBytes(out)) + "\n";
     return out;
 }
 
 std::string bytesRiepilogo(const Riepilogo& r) {
-    const std::string testo = testoRiepilogo(r);
-    std::string crlf;
-    crlf.reserve(testo.size() + 64);
-    for (const char c : testo) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    return Utf8ToWin1252(crlf);
+    return inBytes(testoRiepilogo(r));
+}
+
+ControlloProprio controlloProprio(std::string_view bytes) {
+    const std::string riga = "\r\n" + std::string(kControlloProprio);
+    const std::size_t inizio = bytes.rfind(riga);
+    if (inizio == std::string_view::npos)
+        return ControlloProprio::Assente;
+    const std::size_t hex = inizio + riga.size();
+    const std::string_view atteso = bytes.substr(hex);
+    if (atteso.size() != 64 + 2 || atteso.substr(64) != "\r\n")
+        return ControlloProprio::Alterato;
+    return sha256Hex(bytes.substr(0, inizio + 2)) == atteso.substr(0, 64)
+               ? ControlloProprio::Valido
+               : ControlloProprio::Alterato;
 }
 
 std::optional<RiepilogoLetto> leggiRiepilogo(std::string_view bytes) {

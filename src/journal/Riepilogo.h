@@ -37,7 +37,8 @@ struct Riepilogo {
 };
 
 // The summary as the operator reads it: UTF-8, lines ended by a line feed. It ends with one
-// control line per file (lines, bytes, documents, totals, SHA-256) that leggiRiepilogo reads.
+// control line per file (lines, bytes, documents, totals, SHA-256) that leggiRiepilogo reads,
+// then the SHA-256 of the summary's own bytes before that last line.
 std::string testoRiepilogo(const Riepilogo& r);
 // The summary file: the same text in Windows-1252 with CR LF, like the export files.
 std::string bytesRiepilogo(const Riepilogo& r);
@@ -47,6 +48,11 @@ struct RiepilogoLetto {
     std::string data, ora, computer;
     std::vector<FileRegistrato> file;
 };
+// Whether a summary file still holds the figures it was written with: its last line is the
+// SHA-256 of the bytes before it. Summaries of earlier versions have no such line.
+enum class ControlloProprio { Valido, Alterato, Assente };
+ControlloProprio controlloProprio(std::string_view bytes);
+
 // nullopt when `bytes` is not a summary of the program (or its control lines are damaged).
 std::optional<RiepilogoLetto> leggiRiepilogo(std::string_view bytes);
 

@@ -279,6 +279,11 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
                 v.difetto(nomeRiepilogo, 0, 0,
                           "non è un riepilogo di Ledrix Export, o le sue righe di controllo sono "
                           "state cambiate");
+            else if (controlloProprio(*bytesRiepilogo) == ControlloProprio::Alterato)
+                v.difetto(nomeRiepilogo, 0, 0,
+                          "modificato dopo l'esportazione: le sue cifre non corrispondono più "
+                          "all'impronta SHA-256 della sua ultima riga; il riepilogo non vale "
+                          "come controllo dei file finché non viene riesportato");
         } else {
             v.difetto(nomeRiepilogo, 0, 0,
                       "manca il riepilogo dell'esportazione: righe, totali e impronte dei file "

@@ -102,7 +102,7 @@ TEST(BatchDatiDaCorreggere, OgniCasoSiFermaSalvoLaSuaOpzione) {
          },
          &BatchOptions::continuaPagamentiSenzaConto,
          "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti]",
-         "1 incassi e depositi con un tipo di pagamento senza associazione"},
+         "1 incasso o deposito con un tipo di pagamento senza associazione"},
         {"--movimenti-senza-cliente",
          [](Pratica& p) {
              p.movimento(1, 1, std::string("11"), D(2024, 3, 6), E(40),

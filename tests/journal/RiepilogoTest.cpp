@@ -1,5 +1,6 @@
 // The summary's text: what it tells the accountant, and the control lines read back.
 #include "journal/Riepilogo.h"
+#include "journal/Sha256.h"
 
 #include "platform/CodePage.h"
 
@@ -88,6 +89,14 @@ TEST(Riepilogo, TheFileReadsBack) {
     cambiato.replace(cambiato.find("8 righe"), 7, "x righe");
     EXPECT_FALSE(leggiRiepilogo(cambiato));
     EXPECT_FALSE(leggiRiepilogo("un altro file\r\n"));
+
+    // Its last line is the fingerprint of every byte before it.
+    const std::size_t ultima = bytes.rfind("\r\nControllo del riepilogo: SHA-256 ");
+    ASSERT_NE(ultima, std::string::npos);
+    EXPECT_EQ(bytes.substr(ultima + 35), sha256Hex(bytes.substr(0, ultima + 2)) + "\r\n");
+    EXPECT_EQ(controlloProprio(bytes), ControlloProprio::Valido);
+    EXPECT_EQ(controlloProprio(cambiato), ControlloProprio::Alterato);
+    EXPECT_EQ(controlloProprio(bytes.substr(0, ultima + 2)), ControlloProprio::Assente);
 }
 
 } // namespace

@@ -229,6 +229,8 @@ TEST_F(VerificaTest, EachFaultIsFoundWithItsFileLineAndColumn) {
              scrivi(cartella_ / "RARiepilogo.txt", b);
          },
          {{"RARiepilogo.txt", 0, 0,
+           "modificato dopo l'esportazione: le sue cifre non corrispondono più all'impronta"},
+          {"RARiepilogo.txt", 0, 0,
            "modificato dopo l'esportazione: l'impronta SHA-256 non è quella registrata nel "
            "giornale"}}},
         {"a file missing",
@@ -302,6 +304,37 @@ TEST_F(VerificaTest, WithoutTheJournalTheSummaryIsTheReference) {
     EXPECT_EQ(e.difetti[1].testo,
               "documento n. 0000045 del 20/03/2024 non in pareggio: dare 0,00, avere 122,00");
     EXPECT_NE(elenco(e).find("Giornale delle esportazioni non trovato"), std::string::npos);
+}
+
+// Away from the journal, a figure edited anywhere in the summary is found by the summary's
+// own last line: in the period, the table, the control lines, or that line itself.
+TEST_F(VerificaTest, AnEditedSummaryIsFoundWithoutTheJournal) {
+    const fs::path altrove = dir_ / "ricevuta";
+    fs::copy(cartella_, altrove);
+    const fs::path nessunGiornale = dir_ / "manca" / "GiornaleEsportazioni.tsv";
+    const std::string originale = leggiFile(altrove / "RARiepilogo.txt");
+    ASSERT_TRUE(VerificaCartella(altrove, nessunGiornale).difetti.empty());
+    // The last digit or letter of the line that starts with `inizio`, made another one.
+    const auto cambia = [&](const std::string& inizio) {
+        std::string b = originale;
+        const std::size_t riga = b.find("\r\n" + inizio);
+        EXPECT_NE(riga, std::string::npos) << inizio;
+        if (riga == std::string::npos)
+            return b;
+        char& c = b[b.find("\r\n", riga + 2) - 1];
+        c = c == '1' ? '2' : '1';
+        return b;
+    };
+    for (const char* inizio : {"Periodo: ", "  RAODO_Fatture.txt ",
+                               "  RAODO_Fatture.txt: ", "Controllo del riepilogo: "}) {
+        SCOPED_TRACE(inizio);
+        scrivi(altrove / "RARiepilogo.txt", cambia(inizio));
+        const EsitoVerifica e = VerificaCartella(altrove, nessunGiornale);
+        EXPECT_NE(elenco(e).find("RARiepilogo.txt: modificato dopo l'esportazione: le sue cifre "
+                                 "non corrispondono più"),
+                  std::string::npos)
+            << elenco(e);
+    }
 }
 
 TEST_F(VerificaTest, AFolderWithoutExportFilesOrNoFolderAtAll) {
