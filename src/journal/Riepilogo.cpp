@@ -68,6 +68,52 @@ void tabella(std::string& out, const std::vector<std::pair<std::string, const To
            aDestra(testoCentesimi(totale.avere, true), 19) + "\n";
 }
 
+// How many missing numbers the summary names before it only counts the rest.
+constexpr std::size_t kMancantiCitati = 10;
+
+// The numbers missing inside a year's range and those written twice, as the accountant
+// looks for them in the VAT register; empty when the numbering is whole.
+std::string anomalieNumerazione(std::vector<std::int64_t> numeri) {
+    std::sort(numeri.begin(), numeri.end());
+    std::string mancanti, doppi;
+    std::int64_t quantiMancanti = 0;
+    for (std::size_t i = 1; i < numeri.size(); ++i) {
+        if (numeri[i] == numeri[i - 1]) {
+            if (i < 2 || numeri[i - 2] != numeri[i])
+                doppi += (doppi.empty() ? "" : ", ") + std::to_string(numeri[i]);
+            continue;
+        }
+        for (std::int64_t n = numeri[i - 1] + 1; n < numeri[i]; ++n) {
+            if (static_cast<std::size_t>(quantiMancanti) < kMancantiCitati)
+                mancanti += (mancanti.empty() ? "" : ", ") + std::to_string(n);
+            ++quantiMancanti;
+            if (static_cast<std::size_t>(quantiMancanti) >= kMancantiCitati) {
+                // The rest of the gap is counted, not walked.
+                quantiMancanti += numeri[i] - n - 1;
+                break;
+            }
+        }
+    }
+    std::string out;
+    if (quantiMancanti > 0) {
+        out += (quantiMancanti == 1 ? "manca il numero " : "mancano i numeri ") + mancanti;
+        if (static_cast<std::size_t>(quantiMancanti) > kMancantiCitati)
+            out += " e altri " +
+                   std::to_string(quantiMancanti - static_cast<std::int64_t>(kMancantiCitati));
+    }
+    if (!doppi.empty())
+        out += (out.empty() ? "" : "; ") + std::string("numeri doppi: ") + doppi;
+    return out.empty() ? out : " (" + out + ")";
+}
+
+// "dal numero 201 al numero 221" of one year's numbers, with what is missing or twice in the
+// invoice file.
+std::string intervallo(const std::vector<std::int64_t>& numeri, TipoFile tipo) {
+    const auto [lo, hi] = std::minmax_element(numeri.begin(), numeri.end());
+    return "dal numero " + std::to_string(*lo) + " al numero " + std::to_string(*hi) +
+           (tipo == TipoFile::Fatture ? anomalieNumerazione(numeri) : std::string());
+}
+
 std::string controllo(const std::string& nome, const TotaliFile& t, const std::string& sha) {
     return "  " + nome + ": " + std::to_string(t.righe) + " righe, " + std::to_string(t.byte) +
            " byte, " + std::to_string(t.documenti) + " documenti, dare " +
@@ -201,10 +247,17 @@ std::string testoRiepilogo(const Riepilogo& r) {
             continue;
         }
         if (f.tipo != TipoFile::Ricavi && t.primoNumero) {
-            riga += (f.tipo == TipoFile::Incassi ? "fatture pagate dal numero "
-                                                 : std::string("dal numero ")) +
-                    std::to_string(*t.primoNumero) + " al numero " +
-                    std::to_string(*t.ultimoNumero) + ", ";
+            riga += f.tipo == TipoFile::Incassi ? "fatture pagate " : "";
+            // Numbers start again every year: a range across the year end means nothing.
+            if (t.numeriPerAnno.size() == 1) {
+                riga += intervallo(t.numeriPerAnno.begin()->second, f.tipo) + ", ";
+            } else if (t.numeriPerAnno.empty()) {
+                riga += "dal numero " + std::to_string(*t.primoNumero) + " al numero " +
+                        std::to_string(*t.ultimoNumero) + ", ";
+            } else {
+                for (const auto& [anno, numeri] : t.numeriPerAnno)
+                    riga += "del " + std::to_string(anno) + " " + intervallo(numeri, f.tipo) + ", ";
+            }
         }
         riga +=
             "dal " + testoDataNumerica(*t.primaData) + " al " + testoDataNumerica(*t.ultimaData);

@@ -117,9 +117,16 @@ void ContaFile::riga(std::string_view riga) {
     if (inizio) {
         ++t_.documenti;
         // Number 0 is no number (a receipt of no invoice).
-        if (const auto n = valoreCifre(campoRiga(riga, 52, 7)); n && *n != 0)
+        const auto d = valoreCifre(campoRiga(riga, 34, 8));
+        if (const auto n = valoreCifre(campoRiga(riga, 52, 7)); n && *n != 0) {
             minimoMassimo(t_.primoNumero, t_.ultimoNumero, *n);
-        if (const auto d = valoreCifre(campoRiga(riga, 34, 8))) {
+            // A receipt's open item carries the year of its invoice (positions 158 to 161).
+            const auto esercizio =
+                tipo_ == TipoFile::Incassi ? valoreCifre(campoRiga(riga, 158, 4)) : std::nullopt;
+            if (esercizio || d)
+                t_.numeriPerAnno[esercizio ? *esercizio : *d / 10000].push_back(*n);
+        }
+        if (d) {
             std::optional<std::int64_t> lo = t_.primaData, hi = t_.ultimaData;
             minimoMassimo(lo, hi, *d);
             t_.primaData = static_cast<std::int32_t>(*lo);

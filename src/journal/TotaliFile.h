@@ -30,6 +30,9 @@ struct TotaliFile {
     // Lowest and highest document number (0, no number, left out) and date (yyyymmdd) of
     // the file's documents.
     std::optional<std::int64_t> primoNumero, ultimoNumero;
+    // The same numbers by year, in file order: the year of the document's date, for the
+    // receipts the year of the invoice they pay. A numbering starts again every year.
+    std::map<std::int64_t, std::vector<std::int64_t>> numeriPerAnno;
     std::optional<std::int32_t> primaData, ultimaData;
     // Documents by movement type (positions 11 to 13): an invoice or a day of revenue by its
     // first line, a deposit or receipt under each type its lines carry (a deposit's receipt

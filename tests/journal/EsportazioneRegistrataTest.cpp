@@ -226,7 +226,9 @@ TEST_F(Registrata, TheSummaryTotalsAreTheSumsOfTheFilesPerDatabaseAndInAll) {
                          "  RIC             2  RAODO_Ricavi.txt\n\n"),
               std::string::npos)
         << testo;
-    EXPECT_NE(testo.find("  RAODO_Fatture.txt: dal numero 7 al numero 45, dal 05/03/2024 al "
+    // Numbers 7 and 45 of one year: the 37 between them are missing.
+    EXPECT_NE(testo.find("  RAODO_Fatture.txt: dal numero 7 al numero 45 (mancano i numeri 8, "
+                         "9, 10, 11, 12, 13, 14, 15, 16, 17 e altri 27), dal 05/03/2024 al "
                          "08/03/2024\n"),
               std::string::npos)
         << testo;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace ledrix {
@@ -64,6 +65,46 @@ TEST(Riepilogo, WhatTheAccountantReads) {
           "  RAODO_Fatture.txt: 8 righe, 1000 byte, 2 documenti, dare 172,00, avere 172,00, IVA "
           "172,00, SHA-256 cccc"})
         EXPECT_NE(t.find(parte), std::string::npos) << parte << "\n---\n" << t;
+}
+
+// Numbers start again every year: each year has its range, and in the invoice file the
+// numbers missing inside it and those written twice are named.
+TEST(Riepilogo, NumbersYearByYear) {
+    const struct {
+        TipoFile tipo;
+        std::map<std::int64_t, std::vector<std::int64_t>> numeri;
+        const char* riga;
+    } casi[] = {
+        {TipoFile::Fatture,
+         {{2026, {201, 202, 204, 204, 207, 204}}},
+         "dal numero 201 al numero 207 (mancano i numeri 203, 205, 206; numeri doppi: 204), "},
+        {TipoFile::Fatture, {{2026, {5, 7}}}, "dal numero 5 al numero 7 (manca il numero 6), "},
+        {TipoFile::Fatture,
+         {{2026, {30, 1}}},
+         "dal numero 1 al numero 30 (mancano i numeri 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 e altri "
+         "18), "},
+        {TipoFile::Fatture,
+         {{2025, {178, 180}}, {2026, {1, 2}}},
+         "del 2025 dal numero 178 al numero 180 (manca il numero 179), del 2026 dal numero 1 al "
+         "numero 2, "},
+        {TipoFile::Incassi,
+         {{2025, {178, 190}}, {2026, {201, 221}}},
+         "fatture pagate del 2025 dal numero 178 al numero 190, del 2026 dal numero 201 al "
+         "numero 221, "},
+        {TipoFile::Deposito, {{2026, {40, 43}}}, "dal numero 40 al numero 43, "},
+    };
+    for (const auto& c : casi) {
+        Riepilogo r = esempio();
+        FileRiepilogo& f = r.file[0];
+        f.tipo = c.tipo;
+        f.totali.numeriPerAnno = c.numeri;
+        f.totali.primoNumero = c.numeri.begin()->second.front();
+        f.totali.ultimoNumero = c.numeri.rbegin()->second.back();
+        const std::string atteso =
+            "  RAODO_Fatture.txt: " + std::string(c.riga) + "dal 05/03/2024 al 20/03/2024\n";
+        const std::string t = testoRiepilogo(r);
+        EXPECT_NE(t.find(atteso), std::string::npos) << atteso << "\n---\n" << t;
+    }
 }
 
 // The file is the same text in Windows-1252 with CR LF, and its control lines read back.
