@@ -1,6 +1,7 @@
 #include "extract/RiepilogoEsportazione.h"
 
 #include "data/TDataModule1.h"
+#include "export/Tracciato.h"
 #include "extract/GiaEsportato.h"
 #include "journal/Sha256.h"
 #include "platform/CodePage.h"
@@ -54,6 +55,8 @@ Riepilogo iniziaRiepilogo(const TDataModule1& dm) {
     }
     r.cartella = dm.configurazione->CartellaEsportazione();
     r.prefisso = dm.configurazione->SuffissoSalvataggio();
+    // As the VAT lines write it.
+    r.siglaIvaBollo = RigaTracciato().zeri(3, dm.configurazione->FSiglaIvaBollo).take();
     r.database = databaseConfigurati(dm);
     r.avvisi = AvvisiEsportazione(dm);
     return r;

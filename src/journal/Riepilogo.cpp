@@ -46,7 +46,6 @@ void tabella(std::string& out, const std::vector<std::pair<std::string, const To
     nome += 2;
     out += rientro + aSinistra("File", nome) + aDestra("Righe", 9) + aDestra("Documenti", 11) +
            aDestra("Dare", 19) + aDestra("Avere", 19) + aDestra("Imponibile IVA", 19) + "\n";
-    TotaliFile totale;
     for (std::size_t i = 0; i < righe.size(); ++i) {
         const TotaliFile& t = *righe[i].second;
         std::string riga = rientro + aSinistra(righe[i].first, nome) +
@@ -59,13 +58,59 @@ void tabella(std::string& out, const std::vector<std::pair<std::string, const To
                 riga += aDestra(testoCentesimi(t.iva, true), 19);
         }
         out += riga + "\n";
-        totale.righe += t.righe;
-        totale.dare += t.dare;
-        totale.avere += t.avere;
     }
-    out += rientro + aSinistra("Totale", nome) + aDestra(std::to_string(totale.righe), 9) +
-           aDestra("", 11) + aDestra(testoCentesimi(totale.dare, true), 19) +
-           aDestra(testoCentesimi(totale.avere, true), 19) + "\n";
+}
+
+// One of `n` things: "1 fattura", "3 fatture".
+std::string quanti(std::int64_t n, const char* uno, const char* molti) {
+    return std::to_string(n) + " " + (n == 1 ? uno : molti);
+}
+
+// The figures an accountant ticks off against the VAT register and the bank, file by file.
+std::string cifreContabili(const Riepilogo& r) {
+    std::string out = "\nCifre per il controllo contabile:\n";
+    for (const FileRiepilogo& f : r.file) {
+        const TotaliFile& t = f.totali;
+        const std::string testa = "  " + f.nome + ": ";
+        switch (f.tipo) {
+        case TipoFile::Clienti:
+            out += testa + quanti(t.documenti, "cliente", "clienti") + "\n";
+            break;
+        case TipoFile::Fatture:
+            out += testa + quanti(t.fatture, "fattura", "fatture") + ", totale " +
+                   testoCentesimi(t.totaleFatture, true) + "; " +
+                   quanti(t.noteDiCredito, "nota di credito", "note di credito") + ", totale " +
+                   testoCentesimi(t.totaleNoteDiCredito, true) + "\n";
+            for (const auto& [codice, iva] : t.ivaPerCodice)
+                out += "    codice IVA " + (codice.empty() ? std::string("(vuoto)") : codice) +
+                       (codice == r.siglaIvaBollo
+                            ? " (bollo, " + quanti(iva.righe, "documento", "documenti") + ")"
+                            : std::string()) +
+                       ": imponibile " + testoCentesimi(iva.imponibile, true) + ", imposta " +
+                       testoCentesimi(iva.imposta, true) + "\n";
+            break;
+        case TipoFile::Deposito:
+        case TipoFile::Incassi:
+            if (t.perConto.empty())
+                out += testa + "nessun conto\n";
+            for (const auto& [conto, c] : t.perConto)
+                out += testa + "conto " + conto + " dare " + testoCentesimi(c.dare, true) +
+                       ", avere " + testoCentesimi(c.avere, true) + "\n";
+            break;
+        case TipoFile::Ricavi:
+            out += testa + quanti(t.documenti, "giorno", "giorni") + ", totale " +
+                   testoCentesimi(t.dare, true) + "\n";
+            break;
+        }
+    }
+    // In place of a sum of different files' debits: whether each file balances.
+    std::string fuori;
+    for (const FileRiepilogo& f : r.file)
+        if (f.tipo != TipoFile::Clienti && f.totali.dare != f.totali.avere)
+            fuori += (fuori.empty() ? "" : ", ") + f.nome;
+    out += fuori.empty() ? "  Ogni file è in pareggio: dare uguale ad avere.\n"
+                         : "  Non in pareggio: " + fuori + ".\n";
+    return out;
 }
 
 // How many missing numbers the summary names before it only counts the rest.
@@ -235,6 +280,8 @@ std::string testoRiepilogo(const Riepilogo& r) {
     }
     if (!tipiPresenti)
         out += "  nessun documento\n";
+
+    out += cifreContabili(r);
 
     out += "\nNumeri e date dei documenti:\n";
     for (const FileRiepilogo& f : r.file) {

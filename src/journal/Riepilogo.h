@@ -34,6 +34,8 @@ struct Riepilogo {
     std::vector<DatabaseEsportato> database;
     std::vector<FileRiepilogo> file;
     std::vector<std::string> avvisi; // warnings of the run
+    // The VAT code of the stamp duty ([Ledrix] SiglaIvaBollo), named as such in the figures.
+    std::string siglaIvaBollo;
 };
 
 // The summary as the operator reads it: UTF-8, lines ended by a line feed. It ends with one

@@ -84,8 +84,16 @@ void ContaFile::riga(std::string_view riga) {
     if (tipo_ == TipoFile::Fatture && riga.size() == kRigaIva) {
         const auto importo = valoreCifre(campoRiga(riga, 16, 15));
         const std::string_view segno = campoRiga(riga, 31, 1);
-        if (importo && (segno == "+" || segno == "-"))
+        const auto imposta = valoreCifre(campoRiga(riga, 32, 15));
+        const std::string_view segnoImposta = campoRiga(riga, 47, 1);
+        TotaliFile::Iva& codice = t_.ivaPerCodice[senzaSpaziFinali(campoRiga(riga, 13, 3))];
+        ++codice.righe;
+        if (importo && (segno == "+" || segno == "-")) {
             t_.iva += segno == "+" ? *importo : -*importo;
+            codice.imponibile += segno == "+" ? *importo : -*importo;
+        }
+        if (imposta && (segnoImposta == "+" || segnoImposta == "-"))
+            codice.imposta += segnoImposta == "+" ? *imposta : -*imposta;
         return;
     }
 
@@ -139,6 +147,18 @@ void ContaFile::riga(std::string_view riga) {
         t_.dare += *importo;
     else if (importo && lettera == "A")
         t_.avere += *importo;
+    if (!importo || (lettera != "D" && lettera != "A"))
+        return;
+    if (tipo_ == TipoFile::Fatture && inizio) {
+        // The customer line: debited by an invoice, credited by a credit note.
+        (lettera == "D" ? t_.fatture : t_.noteDiCredito) += 1;
+        (lettera == "D" ? t_.totaleFatture : t_.totaleNoteDiCredito) += *importo;
+    }
+    if (tipo_ == TipoFile::Deposito || tipo_ == TipoFile::Incassi) {
+        const std::string conto = senzaSpaziFinali(campoRiga(riga, 14, 10));
+        if (!conto.empty())
+            (lettera == "D" ? t_.perConto[conto].dare : t_.perConto[conto].avere) += *importo;
+    }
 }
 
 std::string testoCentesimi(std::int64_t centesimi, bool migliaia) {

@@ -38,6 +38,21 @@ struct TotaliFile {
     // first line, a deposit or receipt under each type its lines carry (a deposit's receipt
     // and its collection are two entries, each with its own type).
     std::map<std::string, std::int64_t> documentiPerTipo;
+
+    // Invoice file: invoices (customer debited) and credit notes (customer credited) apart.
+    std::int64_t fatture = 0, totaleFatture = 0;
+    std::int64_t noteDiCredito = 0, totaleNoteDiCredito = 0;
+    // Invoice file: the VAT lines by VAT code, as the VAT register adds them up.
+    struct Iva {
+        std::int64_t righe = 0, imponibile = 0, imposta = 0; // "+" less "-"
+    };
+    std::map<std::string, Iva> ivaPerCodice;
+    // Deposit and receipts files: debits and credits of each ledger account (positions 14
+    // to 23), the cash and bank accounts among them.
+    struct Conto {
+        std::int64_t dare = 0, avere = 0;
+    };
+    std::map<std::string, Conto> perConto;
 };
 
 // Adds up a file line by line, each line as its bytes stand in the file (one byte per

@@ -226,6 +226,23 @@ TEST_F(Registrata, TheSummaryTotalsAreTheSumsOfTheFilesPerDatabaseAndInAll) {
                          "  RIC             2  RAODO_Ricavi.txt\n\n"),
               std::string::npos)
         << testo;
+    // The figures by hand: invoice 45 of 102,00 (100,00 and stamp duty 2,00) and credit note 7
+    // of 51,00 (50,00 and 1,00); VAT code IES10 is written IES, the stamp duty's IFC; the
+    // receipt of 102,00 and the deposit's collection of 30,00 debit the cash account D00010,
+    // the deposit's receipt credits the deposit account.
+    EXPECT_NE(testo.find("\nCifre per il controllo contabile:\n"
+                         "  RAODO_Clienti.txt: 2 clienti\n"
+                         "  RAODO_Fatture.txt: 1 fattura, totale 102,00; 1 nota di credito, "
+                         "totale 51,00\n"
+                         "    codice IVA IES: imponibile 50,00, imposta 0,00\n"
+                         "    codice IVA IFC (bollo, 2 documenti): imponibile 1,00, imposta "
+                         "0,00\n"
+                         "  RAODO_Deposito.txt: conto 0400601004 dare 0,00, avere 30,00\n"
+                         "  RAODO_Deposito.txt: conto D00010 dare 30,00, avere 0,00\n"
+                         "  RAODO_Incassi.txt: conto D00010 dare 102,00, avere 0,00\n"),
+              std::string::npos)
+        << testo;
+    EXPECT_NE(testo.find("  Ogni file è in pareggio: dare uguale ad avere.\n"), std::string::npos);
     // Numbers 7 and 45 of one year: the 37 between them are missing.
     EXPECT_NE(testo.find("  RAODO_Fatture.txt: dal numero 7 al numero 45 (mancano i numeri 8, "
                          "9, 10, 11, 12, 13, 14, 15, 16, 17 e altri 27), dal 05/03/2024 al "

@@ -67,6 +67,16 @@ TEST(Riepilogo, WhatTheAccountantReads) {
         EXPECT_NE(t.find(parte), std::string::npos) << parte << "\n---\n" << t;
 }
 
+// No sum of different files' debits: the summary says whether each file balances.
+TEST(Riepilogo, EachFileBalancesOrIsNamed) {
+    Riepilogo r = esempio();
+    EXPECT_NE(testoRiepilogo(r).find("  Ogni file è in pareggio: dare uguale ad avere.\n"),
+              std::string::npos);
+    EXPECT_EQ(testoRiepilogo(r).find("Totale"), std::string::npos);
+    r.file[0].totali.avere -= 1;
+    EXPECT_NE(testoRiepilogo(r).find("  Non in pareggio: RAODO_Fatture.txt.\n"), std::string::npos);
+}
+
 // Numbers start again every year: each year has its range, and in the invoice file the
 // numbers missing inside it and those written twice are named.
 TEST(Riepilogo, NumbersYearByYear) {
