@@ -9,6 +9,7 @@
 #include "data/TDataModule1.h"
 #include "dialogs/TConfigDlg.h"
 #include "dialogs/VerificaEsportazione.h"
+#include "extract/ControlloFinale.h"
 #include "platform/Errors.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -28,6 +29,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace ledrix {
 
@@ -393,16 +397,25 @@ void TFormMain::Button3Click() {
     if (!readRange(dal, al))
         return;
     bool written = false;
+    std::optional<std::pair<std::string, int>> daCorreggere;
     QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
-            written = dm_.EstraiDati(2, dal, al);
+            try {
+                written = dm_.EstraiDati(2, dal, al);
+            } catch (const ERigaDaCorreggere& e) {
+                daCorreggere.emplace(e.tabella(), e.riga());
+                throw;
+            }
         },
         QStringLiteral("Esporta"), true);
     if (closeWanted_) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    // The refused row is on screen, selected, behind the message that says what is wrong.
+    if (daCorreggere)
+        showRow(daCorreggere->first, daCorreggere->second);
     // Declined (nothing to export): no file changed, so nothing "terminated" either.
     if (error.isEmpty() && written)
         error = runCommand([this] {
@@ -411,6 +424,18 @@ void TFormMain::Button3Click() {
         });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
+}
+
+void TFormMain::showRow(const std::string& tabella, int riga) {
+    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
+        GridView* v = cxGrid1->view(i);
+        if (v->table().name() != tabella)
+            continue;
+        cxGrid1->setActiveView(i);
+        v->setCurrentTableRow(riga);
+        v->tableView()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void TFormMain::Button4Click() {
