@@ -10,6 +10,7 @@
 #include "dialogs/TConfigDlg.h"
 #include "dialogs/VerificaEsportazione.h"
 #include "extract/ControlloFinale.h"
+#include "extract/GiaEsportato.h"
 #include "platform/Errors.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -353,9 +354,11 @@ void TFormMain::Button1Click() {
             return;
     }
     cxGrid1->clearEdits();
+    // Until this reading is complete, nothing of the grid is exportable.
+    setFollowUpEnabled(false);
     // Settings that would export somewhere wrong are refused before anything is read.
     bool letto = true;
-    const QString error = runCommand(
+    QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
             for (const std::string& avviso : AvvisiImpostazioni(*dm_.configurazione))
@@ -363,10 +366,21 @@ void TFormMain::Button1Click() {
             letto = dm_.EstraiDati(1, dal, al);
         },
         QStringLiteral("Genera"));
-    // Declined (days already exported): nothing was read, the window stays as it was.
-    if (error.isEmpty() && !letto)
+    // Declined (days already exported): nothing was read, and the rows of an earlier reading
+    // go, so that no "Esporta" writes them instead.
+    if (error.isEmpty() && !letto) {
+        svuotaGriglia();
         return;
-    setFollowUpEnabled(error.isEmpty());
+    }
+    // Stopped before a movement was read: the tabs are empty, not partly filled.
+    if (!error.isEmpty() && stopWanted_ && grigliaVuota())
+        error = QStringLiteral("Lettura interrotta dall'operatore prima che un movimento fosse "
+                               "letto: le schede sono vuote. Premere «Genera» per leggere i "
+                               "movimenti.");
+    const bool saltati =
+        !dm_.listDB.empty() && dm_.databaseSaltati == static_cast<int>(dm_.listDB.size());
+    // Only a complete reading of every database can be exported.
+    setFollowUpEnabled(error.isEmpty() && !dm_.listDB.empty() && dm_.periodoEstratto && !saltati);
     // Totals and codes shown whole: a clipped one reads as another value.
     cxGrid1->fitColumns();
     if (closeWanted_) {
@@ -377,6 +391,34 @@ void TFormMain::Button1Click() {
     // Unlike a silent failure, the operator learns why nothing came.
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
+    else if (saltati)
+        uiPrompts().showWarning(
+            this, QStringLiteral("Nessun movimento letto: %1 lasciato fuori (pagamenti non "
+                                 "associati a fatture), quindi non c'è niente da esportare e i "
+                                 "file della cartella restano quelli dell'esportazione "
+                                 "precedente. Per leggerli ugualmente premere di nuovo "
+                                 "«Genera» e rispondere «Sì» alla domanda sui pagamenti.")
+                      .arg(dm_.listDB.size() == 1 ? QStringLiteral("il database è stato")
+                                                  : QStringLiteral("ogni database è stato")));
+}
+
+bool TFormMain::grigliaVuota() const {
+    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
+        const TMemTable& t = cxGrid1->view(i)->table();
+        if (t.Active() && t.RecordCount() > 0)
+            return false;
+    }
+    return true;
+}
+
+void TFormMain::svuotaGriglia() {
+    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
+        TMemTable& t = cxGrid1->view(i)->table();
+        t.Close();
+        t.Open();
+    }
+    dm_.periodoEstratto.reset();
+    setFollowUpEnabled(false);
 }
 
 void TFormMain::Button2Click() {
@@ -401,6 +443,11 @@ void TFormMain::Button3Click() {
     QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
+            // Every export of days already exported asks, a second one from this window
+            // too: "No" writes nothing.
+            if (dm_.periodoEstratto && !ConfermaPeriodoNonEsportato(dm_, dm_.periodoEstratto->dal,
+                                                                    dm_.periodoEstratto->al))
+                return;
             try {
                 written = dm_.EstraiDati(2, dal, al);
             } catch (const ERigaDaCorreggere& e) {

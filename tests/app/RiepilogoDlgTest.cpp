@@ -202,7 +202,8 @@ TEST_F(FinestraRiepilogo, EsportaEndsWithTheSummaryOfTheFolder) {
     EXPECT_TRUE(fs::exists(out / "RARiepilogo.txt"));
 }
 
-// "No" to the question leaves the window as it was: nothing read, the grid unchanged.
+// "No" to the question reads nothing, and the earlier reading goes with "Esporta": it
+// cannot be exported in place of the one declined.
 TEST_F(FinestraRiepilogo, GeneraOfDaysAlreadyExportedAsksAndNoReadsNothing) {
     window->Button1->click();
     window->Button3->click();
@@ -220,12 +221,13 @@ TEST_F(FinestraRiepilogo, GeneraOfDaysAlreadyExportedAsksAndNoReadsNothing) {
               0u)
         << domande[0]->text;
     EXPECT_EQ(run->op.progressCalls.size(), letture) << "a database was read";
-    EXPECT_EQ(fatture(), 1);
-    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_EQ(fatture(), 0);
+    EXPECT_FALSE(window->Button3->isEnabled());
     EXPECT_TRUE(prompts.errors.isEmpty());
 
     window->Button1->click(); // "Sì" this time
     EXPECT_EQ(fatture(), 2);
+    EXPECT_TRUE(window->Button3->isEnabled());
 }
 
 TEST_F(FinestraRiepilogo, VerificaEsportazioneChecksTheFolderPicked) {
