@@ -203,6 +203,9 @@ void TFormMain::showEvent(QShowEvent* e) {
     if (width() > room.width() || height() > room.height()) {
         resize(size().boundedTo(room).expandedTo(minimumSize()));
         centreOnMainWindow(*this);
+    } else {
+        // Wherever the desktop put it, its title bar and buttons are on the screen.
+        keepOnScreen(*this);
     }
 }
 

@@ -117,6 +117,25 @@ TEST_F(EsportaAbilitato, DatabaseLasciatoFuoriNonSiEsporta) {
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
 }
 
+// The due date of a receipt's open item shows in "Incassi" as a date.
+TEST_F(EsportaAbilitato, DataPartitaMostrataComeData) {
+    Pratica p(dir, "p.fdb");
+    p.paziente(10, "Rossi", "Mario", std::string("RSSMRA80A01H501U"));
+    p.movimento(10, 1, std::string("1"), D(2024, 3, 4), E(100));
+    p.movimento(10, 0, std::string("1"), D(2024, 3, 5), E(100), {{"DATASCAD", D(2024, 4, 30)}});
+    p.movimento(10, 0, std::string("1"), D(2024, 3, 6), E(0));
+    p.commit();
+    apriFinestra({p.nome()});
+    window->Button1->click();
+    GridView* incassi = window->cxGrid1->view("Incassi");
+    QAbstractItemModel* m = incassi->tableView()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    const int colonna = incassi->columnOf("datapartita");
+    ASSERT_GE(colonna, 0);
+    EXPECT_EQ(m->index(0, colonna).data().toString(), "30/04/2024");
+    EXPECT_EQ(m->index(1, colonna).data().toString(), "");
+}
+
 // The operator behind the window's commands, running `probe` at every progress report.
 class Sonda : public ScriptedOperator {
 public:

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -235,6 +236,18 @@ TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndLeavesEsportaOff) {
     EXPECT_FALSE(w.busy());
     w.Button3->click();
     EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1) << "no \"Esportazione Terminata\"";
+}
+
+// Placed partly off the screen (its title bar above it, as a desktop may place it at a large
+// scaling), the window comes back whole on the screen when it shows.
+TEST(TFormMain, OpensWholeOnTheScreen) {
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.move(-40, -60);
+    w.show();
+    QApplication::processEvents();
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().y();
 }
 
 // A long export folder too: its label ends before "Verifica esportazione…" on its row, and
