@@ -9,6 +9,8 @@
 #include "data/TDataModule1.h"
 #include "dialogs/TConfigDlg.h"
 #include "dialogs/VerificaEsportazione.h"
+#include "extract/ControlloFinale.h"
+#include "extract/GiaEsportato.h"
 #include "platform/Errors.h"
 #include "widgets/DateField.h"
 #include "widgets/GridView.h"
@@ -28,6 +30,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace ledrix {
 
@@ -198,6 +203,9 @@ void TFormMain::showEvent(QShowEvent* e) {
     if (width() > room.width() || height() > room.height()) {
         resize(size().boundedTo(room).expandedTo(minimumSize()));
         centreOnMainWindow(*this);
+    } else {
+        // Wherever the desktop put it, its title bar and buttons are on the screen.
+        keepOnScreen(*this);
     }
 }
 
@@ -349,9 +357,11 @@ void TFormMain::Button1Click() {
             return;
     }
     cxGrid1->clearEdits();
+    // Until this reading is complete, nothing of the grid is exportable.
+    setFollowUpEnabled(false);
     // Settings that would export somewhere wrong are refused before anything is read.
     bool letto = true;
-    const QString error = runCommand(
+    QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
             for (const std::string& avviso : AvvisiImpostazioni(*dm_.configurazione))
@@ -359,10 +369,21 @@ void TFormMain::Button1Click() {
             letto = dm_.EstraiDati(1, dal, al);
         },
         QStringLiteral("Genera"));
-    // Declined (days already exported): nothing was read, the window stays as it was.
-    if (error.isEmpty() && !letto)
+    // Declined (days already exported): nothing was read, and the rows of an earlier reading
+    // go, so that no "Esporta" writes them instead.
+    if (error.isEmpty() && !letto) {
+        svuotaGriglia();
         return;
-    setFollowUpEnabled(error.isEmpty());
+    }
+    // Stopped before a movement was read: the tabs are empty, not partly filled.
+    if (!error.isEmpty() && stopWanted_ && grigliaVuota())
+        error = QStringLiteral("Lettura interrotta dall'operatore prima che un movimento fosse "
+                               "letto: le schede sono vuote. Premere «Genera» per leggere i "
+                               "movimenti.");
+    const bool saltati =
+        !dm_.listDB.empty() && dm_.databaseSaltati == static_cast<int>(dm_.listDB.size());
+    // Only a complete reading of every database can be exported.
+    setFollowUpEnabled(error.isEmpty() && !dm_.listDB.empty() && dm_.periodoEstratto && !saltati);
     // Totals and codes shown whole: a clipped one reads as another value.
     cxGrid1->fitColumns();
     if (closeWanted_) {
@@ -373,6 +394,34 @@ void TFormMain::Button1Click() {
     // Unlike a silent failure, the operator learns why nothing came.
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
+    else if (saltati)
+        uiPrompts().showWarning(
+            this, QStringLiteral("Nessun movimento letto: %1 lasciato fuori (pagamenti non "
+                                 "associati a fatture), quindi non c'è niente da esportare e i "
+                                 "file della cartella restano quelli dell'esportazione "
+                                 "precedente. Per leggerli ugualmente premere di nuovo "
+                                 "«Genera» e rispondere «Sì» alla domanda sui pagamenti.")
+                      .arg(dm_.listDB.size() == 1 ? QStringLiteral("il database è stato")
+                                                  : QStringLiteral("ogni database è stato")));
+}
+
+bool TFormMain::grigliaVuota() const {
+    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
+        const TMemTable& t = cxGrid1->view(i)->table();
+        if (t.Active() && t.RecordCount() > 0)
+            return false;
+    }
+    return true;
+}
+
+void TFormMain::svuotaGriglia() {
+    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
+        TMemTable& t = cxGrid1->view(i)->table();
+        t.Close();
+        t.Open();
+    }
+    dm_.periodoEstratto.reset();
+    setFollowUpEnabled(false);
 }
 
 void TFormMain::Button2Click() {
@@ -393,16 +442,30 @@ void TFormMain::Button3Click() {
     if (!readRange(dal, al))
         return;
     bool written = false;
+    std::optional<std::pair<std::string, int>> daCorreggere;
     QString error = runCommand(
         [&] {
             ControllaImpostazioni(*dm_.configurazione, false);
-            written = dm_.EstraiDati(2, dal, al);
+            // Every export of days already exported asks, a second one from this window
+            // too: "No" writes nothing.
+            if (dm_.periodoEstratto && !ConfermaPeriodoNonEsportato(dm_, dm_.periodoEstratto->dal,
+                                                                    dm_.periodoEstratto->al))
+                return;
+            try {
+                written = dm_.EstraiDati(2, dal, al);
+            } catch (const ERigaDaCorreggere& e) {
+                daCorreggere.emplace(e.tabella(), e.riga());
+                throw;
+            }
         },
         QStringLiteral("Esporta"), true);
     if (closeWanted_) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    // The refused row is on screen, selected, behind the message that says what is wrong.
+    if (daCorreggere)
+        showRow(daCorreggere->first, daCorreggere->second);
     // Declined (nothing to export): no file changed, so nothing "terminated" either.
     if (error.isEmpty() && written)
         error = runCommand([this] {
@@ -411,6 +474,18 @@ void TFormMain::Button3Click() {
         });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
+}
+
+void TFormMain::showRow(const std::string& tabella, int riga) {
+    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
+        GridView* v = cxGrid1->view(i);
+        if (v->table().name() != tabella)
+            continue;
+        cxGrid1->setActiveView(i);
+        v->setCurrentTableRow(riga);
+        v->tableView()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void TFormMain::Button4Click() {

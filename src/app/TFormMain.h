@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -67,6 +68,13 @@ private:
     // Asks whether to stop the command that runs (and close the window after it when
     // `closing`); the command stops at its next progress report.
     void askToStop(bool closing);
+    // Shows row `riga` (0-based, table order) of the working table `tabella` selected in its
+    // tab.
+    void showRow(const std::string& tabella, int riga);
+    // Whether every tab is empty.
+    bool grigliaVuota() const;
+    // Empties every tab (an earlier reading's rows) and disables "Esporta".
+    void svuotaGriglia();
     // Runs a command: one at a time, its errors shown as the general handler does. Returns
     // the error's text, empty when it ended normally.
     QString runCommand(const std::function<void()>& command, const QString& progressTitle = {},

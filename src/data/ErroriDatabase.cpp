@@ -121,6 +121,11 @@ std::string causaErroreDatabase(const EDatabaseError& e) {
                " secondi, operazione interrotta: controllare il server e la rete, poi riprovare "
                "(il limite si cambia con attesa nella sezione [Database] di config.ini o con "
                "--attesa)";
+    if (dynamic_cast<const EDatabaseAltroLedrix*>(&e))
+        return "il database è aperto da un altro Ledrix Export su questo computer (un'altra "
+               "finestra del programma, o un'esportazione da riga di comando in corso). Chiudere "
+               "l'altra finestra, o attendere che l'esportazione finisca (controllare le "
+               "esportazioni pianificate), e riprovare";
     // The file is open in the practice's own server (or another program's engine): opened by
     // its path alone it cannot be shared, whatever the login.
     if (e.ha(isc_already_opened) || e.ha(isc_instance_conflict))
@@ -179,14 +184,24 @@ std::string causaErroreDatabase(const EDatabaseError& e) {
 EDatabaseError erroreConLuogo(std::string_view luogo, const EDatabaseError& e) {
     if (e.conLuogo)
         return e;
-    const std::string causa = causaErroreDatabase(e);
+    std::string causa = causaErroreDatabase(e);
+    // The example of a server's name with the configuration database's own file.
+    if (luogo.rfind("Database di configurazione", 0) == 0)
+        if (const std::size_t at = causa.find("PAZIENTI.GDB"); at != std::string::npos)
+            causa.replace(at, 12, "CONFIG.GDB");
     std::string testo(luogo);
     testo += ": ";
-    if (!causa.empty()) {
+    if (dynamic_cast<const EDatabaseAltroLedrix*>(&e)) {
+        // All the operator needs: the engine's words would only blame a server.
         testo += causa;
-        testo += ". Dettagli: ";
+        testo += ".";
+    } else {
+        if (!causa.empty()) {
+            testo += causa;
+            testo += ". Dettagli: ";
+        }
+        testo += e.what();
     }
-    testo += e.what();
     EDatabaseError placed(testo, e.codici, e.erroreSistema);
     placed.conLuogo = true;
     return placed;

@@ -8,6 +8,13 @@
 
 namespace ledrix {
 
+// The engine refused a database file that another Ledrix Export of this machine (a second
+// window, a batch run in progress) has open.
+class EDatabaseAltroLedrix : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // The error of a failed client call: `testo` as the engine worded it, with the status
 // vector's codes and operating-system error (`status` is an ISC_STATUS array).
 EDatabaseError erroreDaStato(const std::intptr_t* status, std::string testo);

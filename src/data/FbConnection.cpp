@@ -1,3 +1,4 @@
+#include "data/ErroriDatabase.h"
 #include "data/FbCharset.h"
 #include "data/FbInternal.h"
 #include "data/Sorveglianza.h"
@@ -181,8 +182,18 @@ void FbConnection::connect() {
     ChiamataSorvegliata chiamata{ChiamataSorvegliata::Accesso{}};
     isc_attach_database(st, 0, d_->name.c_str(), h.out(), static_cast<short>(dpb.size()),
                         dpb.data());
-    accessoRiuscito(st, chiamata, h);
+    const std::string chiave = SegnoApertura::chiave(d_->name);
+    try {
+        accessoRiuscito(st, chiamata, h);
+    } catch (const EDatabaseError& e) {
+        // The file held by another engine: by another Ledrix Export, when its mark says so.
+        if ((e.ha(isc_already_opened) || e.ha(isc_instance_conflict)) &&
+            SegnoApertura::segnatoAltrove(chiave))
+            throw EDatabaseAltroLedrix(e.what(), e.codici, e.erroreSistema);
+        throw;
+    }
     d_->db = std::move(h);
+    d_->segno = SegnoApertura::segna(chiave);
 }
 
 void FbConnection::createDatabase(int dialect) {
@@ -208,6 +219,7 @@ void FbConnection::disconnect() {
     if (failed(st) && !error)
         error = statusText(st);
     *d_->db.out() = 0; // the handle is of no further use either way
+    d_->segno.reset();
     if (error)
         throw EDatabaseError(*error);
 }

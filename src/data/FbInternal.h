@@ -7,6 +7,7 @@
 #include "data/FbHandles.h"
 #include "data/Firebird.h"
 #include "data/Sorveglianza.h"
+#include "platform/SegnoApertura.h"
 
 #include <ibase.h>
 
@@ -80,6 +81,8 @@ struct FbConnection::Impl {
     bool loginPrompt = false;
     FbTransaction* defaultTr = nullptr;
     fb::Attachment db;
+    // While attached to a local file: the mark that this program has it open.
+    std::optional<SegnoApertura> segno;
     std::vector<FbTransaction::Impl*> transactions;
     std::vector<FbDsql::Impl*> statements;
 

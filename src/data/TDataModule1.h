@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -71,6 +72,13 @@ public:
     OrigineRighe origineRighe;
     // Warnings of the last extraction that the summary of the export repeats.
     std::vector<std::string> avvisiEstrazione;
+    // The invoice number of each receipt (by RecId) as the last extraction read it: checked
+    // then against the practice's invoices, or let through by the operator. A number changed
+    // since, or a receipt added, is checked again before the export.
+    std::map<std::int64_t, std::int64_t> fatturaIncassoLetta;
+    // How many practice databases the last extraction left out (the operator chose not to
+    // export a database with receipts not linked to invoices).
+    int databaseSaltati = 0;
     // The summary of the last export as the operator reads it (UTF-8); empty before one.
     std::string testoRiepilogo;
 

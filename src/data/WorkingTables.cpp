@@ -69,7 +69,7 @@ TableDef tableDxMemDataDepositi() {
 TableDef tableDxMemDataPagamenti() {
     return {"dxMemDataPagamenti",
             {text("Esercizio", 4), date("data"), integer("numero"), text("descrizione", 50),
-             text("partita", 20), text("datapartita", 20), text("Cognome", 30), text("nome", 30),
+             text("partita", 20), date("datapartita"), text("Cognome", 30), text("nome", 30),
              text("codcli", 8), text("descrizione2", 30), text("codice_cliente", 20),
              text("tipopag", 20), text("descrpag", 30), text("TIPOPAGLEDRIX", 20),
              integer("autoid"), integer("numero_cartella"), amount("ImportoRA"),

@@ -2,10 +2,12 @@
 
 #include "widgets/UiPrompts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -95,11 +97,33 @@ void TRiepilogoDlg::StampaClick() {
         stampaSu(printer);
 }
 
+std::unique_ptr<QTextDocument> TRiepilogoDlg::documentoDiStampa(QPrinter& printer) const {
+    auto document = std::make_unique<QTextDocument>();
+    const QString testo = windowTitle() + QStringLiteral("\n\n") + Testo->toPlainText();
+    // Laid out on the printer's own page, so that what fits here fits on paper.
+    document->documentLayout()->setPaintDevice(&printer);
+    const QRectF pagina = printer.pageRect(QPrinter::DevicePixel);
+    document->setPageSize(pagina.size());
+    // A table's columns hold only on whole lines: from 8 points down to 5 until the widest
+    // line fits the page.
+    const qreal spazio = pagina.width() - 2 * document->documentMargin();
+    QFont carattere = caratterePasso(8);
+    for (qreal punti = 8; punti >= 5; punti -= 0.5) {
+        carattere.setPointSizeF(punti);
+        const QFontMetricsF fm(carattere, &printer);
+        qreal larghezza = 0;
+        for (const QString& riga : testo.split(QLatin1Char('\n')))
+            larghezza = std::max(larghezza, fm.horizontalAdvance(riga));
+        if (larghezza < spazio)
+            break;
+    }
+    document->setDefaultFont(carattere);
+    document->setPlainText(testo);
+    return document;
+}
+
 void TRiepilogoDlg::stampaSu(QPrinter& printer) const {
-    QTextDocument document;
-    document.setDefaultFont(caratterePasso(8));
-    document.setPlainText(windowTitle() + QStringLiteral("\n\n") + Testo->toPlainText());
-    document.print(&printer);
+    documentoDiStampa(printer)->print(&printer);
 }
 
 } // namespace ledrix

@@ -4,9 +4,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPlainTextEdit;
 class QPrinter;
+class QTextDocument;
+class QTextDocument;
 class QPushButton;
 
 namespace ledrix {
@@ -31,6 +34,8 @@ public:
     void StampaClick();
     // The text on `printer`, in a fixed-width font so that its columns stay aligned.
     void stampaSu(QPrinter& printer) const;
+    // The document that stampaSu prints on `printer`, laid out on its page.
+    std::unique_ptr<QTextDocument> documentoDiStampa(QPrinter& printer) const;
 
     // Opens a folder in the file manager; false when it could not. Tests replace it.
     static std::function<bool(const QString& folder)>& apriCartella();

@@ -179,6 +179,64 @@ void controllaEntiEPazienti(const TDataModule1& dm, TMemTable& anagrafica) {
     }
 }
 
+// A receipt closes the open item of its invoice: the number read with it was checked then
+// against the practice's invoices (or let through by the operator); a number changed since,
+// or a receipt added, must be an invoice of the same customer in this export, or the
+// operator chooses to go on.
+void controllaIncassiSenzaFattura(TDataModule1& dm, std::vector<std::string>& avvisi) {
+    TMemTable& pag = dm.dxMemDataPagamenti;
+    TMemTable& ft = dm.dxMemDataFatture;
+    const int iNumero = pag.fieldIndex("numero"), iCodcli = pag.fieldIndex("codcli");
+    std::set<std::pair<std::string, std::int64_t>> fatture;
+    perOgniRiga(ft, [&](int) {
+        fatture.emplace(TField(ft, ft.fieldIndex("codcli")).asString(),
+                        TField(ft, ft.fieldIndex("numero")).asInteger());
+    });
+    std::vector<int> righe;
+    perOgniRiga(pag, [&](int r) {
+        const std::int64_t numero = TField(pag, iNumero).asInteger();
+        const auto letta = dm.fatturaIncassoLetta.find(TField(pag, 0).asInteger());
+        if (letta != dm.fatturaIncassoLetta.end() && letta->second == numero)
+            return;
+        if (fatture.count({TField(pag, iCodcli).asString(), numero}) == 0)
+            righe.push_back(r);
+    });
+    if (righe.empty())
+        return;
+    std::string elenco;
+    for (std::size_t i = 0; i < righe.size() && i < kCitati; ++i)
+        elenco += std::string(i > 0 ? "; " : "") + doveRiga(dm, pag, righe[i]);
+    if (righe.size() > kCitati)
+        elenco += "; e altri " + std::to_string(righe.size() - kCitati);
+    const bool uno = righe.size() == 1;
+    const std::string quanti = std::to_string(righe.size());
+    const std::string domanda =
+        quanti +
+        (uno ? " incasso ha un numero di fattura cambiato dopo la lettura (o è stato aggiunto) "
+               "che nessuna fattura dello stesso cliente nella scheda «Fatture» ha: "
+             : " incassi hanno un numero di fattura cambiato dopo la lettura (o sono stati "
+               "aggiunti) che nessuna fattura dello stesso cliente nella scheda «Fatture» ha: ") +
+        elenco +
+        (uno ? ". Esportato così, chiuderebbe una partita"
+             : ". Esportati così, chiuderebbero partite") +
+        " che la contabilità potrebbe non avere. Continuare comunque?";
+    if (!dm.operatore().goOnDespite(Lacuna::IncassiSenzaFattura, domanda)) {
+        pag.moveTo(righe.front());
+        rifiuta(dm, pag, righe.front(),
+                "l'incasso si riferisce alla fattura n. " + TField(pag, iNumero).asString() +
+                    ", che non è tra le fatture dello stesso cliente nella scheda «Fatture» né "
+                    "è il numero letto dall'archivio",
+                "Correggere nella griglia il numero di fattura dell'incasso, oppure ripetere "
+                "\"Genera\" per riprendere i valori dell'archivio.");
+    }
+    avvisi.push_back(quanti +
+                     (uno ? " incasso esportato con il numero di una fattura che non è "
+                            "nell'esportazione: "
+                          : " incassi esportati con il numero di fatture che non sono "
+                            "nell'esportazione: ") +
+                     elenco);
+}
+
 struct Documento {
     int riga;
     std::int64_t numero;
@@ -319,6 +377,7 @@ void controlloFinale(TDataModule1& dm, std::vector<std::string>& avvisi) {
     for (TMemTable* t : {&dm.dxMemDataFatture, &dm.dxMemDataDepositi, &dm.dxMemDataPagamenti})
         controllaClienti(dm, *t, codici, prefisso);
     controllaEntiEPazienti(dm, dm.dxMemDataAnagr);
+    controllaIncassiSenzaFattura(dm, avvisi);
     controllaNumeri(dm, avvisi);
     avvisaCambioAnno(dm, avvisi);
 }

@@ -31,6 +31,9 @@ private:
 // - every invoice and deposit balances: its total is the sum of its parts;
 // - every customer that a movement names is in the customer table;
 // - no customer code stands both for a paying body and for a patient;
+// - every receipt whose invoice number changed since the extraction read it (or that was
+//   added) names an invoice of its customer in the export (asked:
+//   Lacuna::IncassiSenzaFattura);
 // - no two invoices or credit notes carry the same number in the same financial year
 //   (asked: Lacuna::NumeriDoppi).
 // A refusal throws ERigaDaCorreggere or EDatiDaCorreggere; numbers missing inside a year's

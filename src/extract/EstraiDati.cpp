@@ -58,6 +58,11 @@ private:
     bool aperta_ = true;
 };
 
+std::int64_t interoDi(const Value& v) {
+    const auto* n = std::get_if<std::int64_t>(&v);
+    return n ? *n : 0;
+}
+
 TabellaComuni leggiComuni(TDataModule1& dm) {
     return conLuogo(dm.luogoConfigurazione(), [&dm] {
         FbQuery& q = dm.IBDataSetComuni;
@@ -99,6 +104,8 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
     // configuration's included, leaves them standing as if this run had read them.
     periodoEstratto.reset();
     avvisiEstrazione.clear();
+    fatturaIncassoLetta.clear();
+    databaseSaltati = 0;
     origineRighe.azzera();
     for (TMemTable* t :
          {&dxMemDataAnagr, &dxMemDataAnagrMancanti, &dxMemDataFatture, &dxMemDataFtPartAperte,
@@ -122,9 +129,11 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
             conLuogo(luogoPratica(i), [&database] { database.esegui(); });
             origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,
                                        &dxMemDataPagamenti, &dxMemDataRicavi});
-            if (database.saltato())
+            if (database.saltato()) {
+                ++databaseSaltati;
                 avvisiEstrazione.push_back(luogoPratica(i) +
                                            " lasciato fuori: pagamenti non associati a fatture");
+            }
         }
     } catch (...) {
         // The next extraction starts from an empty staging table; a half-read database
@@ -133,6 +142,10 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
         throw;
     }
     configurazioneAperta.chiudi();
+    const int iNumero = dxMemDataPagamenti.fieldIndex("numero");
+    for (int r = 0; r < dxMemDataPagamenti.RecordCount(); ++r)
+        fatturaIncassoLetta[interoDi(dxMemDataPagamenti.valueAt(r, 0))] =
+            interoDi(dxMemDataPagamenti.valueAt(r, iNumero));
     periodoEstratto = Periodo{dataDa.datePart(), DataAl.datePart()};
 }
 

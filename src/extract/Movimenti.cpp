@@ -425,8 +425,9 @@ void SmistamentoMovimenti::incasso() {
     pag.FieldByName("partita").setString(partita);
     pag.FieldByName("Cognome").setString(cognome);
     pag.FieldByName("nome").setString(nome);
-    pag.FieldByName("datapartita")
-        .setString(DATASCAD.isNull() ? std::string(" ") : DataAAAAMMGG(DATASCAD.asDateTime()));
+    // The due date of the open item: only shown in the grid, as a date.
+    if (!DATASCAD.isNull())
+        pag.FieldByName("datapartita").setDateTime(DATASCAD.asDateTime().datePart());
     pag.FieldByName("Importo").setCurrency(importo);
     pag.FieldByName("Bollo").setCurrency(bollo);
     pag.FieldByName("ImportoRA").setCurrency(ra);

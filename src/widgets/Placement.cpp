@@ -71,6 +71,22 @@ void centreOnMainWindow(QWidget& window) {
     window.move(topLeft);
 }
 
+void keepOnScreen(QWidget& window) {
+    const QScreen* screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry() != window.geometry()
+                            ? window.frameGeometry()
+                            : window.geometry().marginsAdded(frameOf(window));
+    QPoint topLeft = frame.topLeft();
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
+    // move() places the frame's corner of a top-level window.
+    if (topLeft != frame.topLeft())
+        window.move(topLeft);
+}
+
 void centreWhenShown(QWidget& window) {
     window.installEventFilter(new CentreOnShow(&window));
 }

@@ -13,6 +13,10 @@ QWidget* mainWindowOf(QWidget* w);
 // when it belongs to none, and keeps it whole inside the screen.
 void centreOnMainWindow(QWidget& window);
 
+// Moves a top-level window, its frame included, inside the free area of its screen when any
+// part of it lies outside (the title bar above the screen first of all); its size stays.
+void keepOnScreen(QWidget& window);
+
 // Centres `window` over its main window each time it is shown (for dialog classes that are not
 // ours, whose size is known before they show).
 void centreWhenShown(QWidget& window);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -217,22 +218,9 @@ TEST(TFormMain, EveryColumnOfEveryViewTakesTheHeaderClick) {
     EXPECT_GE(hidden, 7 + 9 + 1 + 5); // RecId everywhere, and the hidden columns of the tables
 }
 
-TEST(TFormMain, EsportaWithoutPracticeDatabasesTellsThenEnds) {
-    PromptScript prompts;
-    Module m;
-    TFormMain w(*m.dm, D(2024, 3, 6));
-    w.Button1->click();
-    w.Button3->click();
-    std::vector<std::string> messages;
-    for (const auto* c : m.op.callsOf(ScriptedOperator::Kind::Message))
-        messages.push_back(c->text);
-    EXPECT_EQ(messages, (std::vector<std::string>{"Nessun database pazienti impostato",
-                                                  "Nessun database pazienti impostato",
-                                                  "Esportazione Terminata"}));
-    EXPECT_TRUE(prompts.errors.isEmpty());
-}
-
-TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndEnables) {
+// An empty [File] section: "Genera" says so, and "Esporta" stays off (nothing was read, so
+// nothing can be exported).
+TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndLeavesEsportaOff) {
     PromptScript prompts;
     Module m;
     TFormMain w(*m.dm, D(2024, 3, 6));
@@ -241,10 +229,25 @@ TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndEnables) {
     EXPECT_EQ(m.op.callsOf(ScriptedOperator::Kind::Message)[0]->text,
               "Nessun database pazienti impostato");
     EXPECT_TRUE(prompts.errors.isEmpty());
-    EXPECT_TRUE(w.Button3->isEnabled());
-    EXPECT_TRUE(w.Button4->isEnabled());
-    EXPECT_TRUE(w.Button5->isEnabled());
+    EXPECT_FALSE(w.Button3->isEnabled());
+    EXPECT_FALSE(w.Button4->isEnabled());
+    EXPECT_FALSE(w.Button5->isEnabled());
+    EXPECT_TRUE(w.Button1->isEnabled());
     EXPECT_FALSE(w.busy());
+    w.Button3->click();
+    EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1) << "no \"Esportazione Terminata\"";
+}
+
+// Placed partly off the screen (its title bar above it, as a desktop may place it at a large
+// scaling), the window comes back whole on the screen when it shows.
+TEST(TFormMain, OpensWholeOnTheScreen) {
+    Module m;
+    TFormMain w(*m.dm, D(2024, 3, 6));
+    w.move(-40, -60);
+    w.show();
+    QApplication::processEvents();
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().y();
 }
 
 // A long export folder too: its label ends before "Verifica esportazione…" on its row, and
@@ -321,10 +324,10 @@ TEST(TFormMain, TheMainButtonsAnswerToAltAndTheirLetter) {
     activate(w);
     ASSERT_TRUE(pressWithAlt(w, w.Button1, Qt::Key_G)); // Genera
     EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1);
-    ASSERT_TRUE(w.Button3->isEnabled());
+    // Without practice databases nothing was read: "Esporta" is on as after a reading.
+    ASSERT_FALSE(w.Button3->isEnabled());
+    w.Button3->setEnabled(true);
     ASSERT_TRUE(pressWithAlt(w, w.Button3, Qt::Key_E)); // Esporta
-    ASSERT_FALSE(m.op.calls.empty());
-    EXPECT_EQ(m.op.calls.back().text, "Esportazione Terminata");
 
     bool configura = false;
     QTimer closer;
@@ -360,7 +363,7 @@ TEST(TFormMain, TabGoesThroughTheWindowAndOutOfTheGrid) {
     Module m;
     TFormMain w(*m.dm, D(2024, 3, 6));
     activate(w);
-    w.Button1->click(); // "Esporta" enabled, a stop on the way
+    w.Button3->setEnabled(true); // as after a reading: a stop on the way
     w.Button1->setFocus();
     QList<QWidget*> order;
     for (int i = 0; i < 12; ++i) {

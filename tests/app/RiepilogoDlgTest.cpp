@@ -14,15 +14,20 @@
 #include "widgets/ReviewGrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -125,6 +130,43 @@ TEST(RiepilogoDlg, ShowsTheTextAndOpensTheFolder) {
     EXPECT_LE(dlg.height(), schermo.height());
 }
 
+// The widest line of a summary (the header of its table) prints whole on an A4 page: no
+// line of the text wraps, "Imponibile IVA" included.
+TEST(RiepilogoDlg, PrintedLinesNeverWrap) {
+    const QString intestazione = "  File                   Righe  Documenti               Dare"
+                                 "              Avere     Imponibile IVA";
+    const QString riga = "  RAODO_Deposito.txt        12          6       1.234.567,89"
+                         "       1.234.567,89       1.234.567,89";
+    TRiepilogoDlg dlg("Esportazione Terminata",
+                      "RIEPILOGO ESPORTAZIONE LEDRIX\n" + intestazione + "\n" + riga, "");
+    TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir.path() / "r.pdf").string()));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const std::unique_ptr<QTextDocument> doc = dlg.documentoDiStampa(printer);
+    // Laid out on the printer's page, as it prints.
+    EXPECT_EQ(doc->pageSize(), printer.pageRect(QPrinter::DevicePixel).size());
+    doc->documentLayout()->pageCount();
+    int righe = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++righe)
+        EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+    EXPECT_EQ(righe, 5);
+
+    // Printed at 8 points inside margins of 2 cm (what a document without a page of its own
+    // gets), the header would wrap.
+    QTextDocument otto;
+    otto.documentLayout()->setPaintDevice(&printer);
+    otto.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    otto.setDocumentMargin(2 / 2.54 * printer.resolution());
+    QFont carattere = doc->defaultFont();
+    carattere.setPointSizeF(8);
+    otto.setDefaultFont(carattere);
+    otto.setPlainText(intestazione);
+    otto.documentLayout()->pageCount();
+    EXPECT_GT(otto.begin().layout()->lineCount(), 1);
+}
+
 // "Stampa" asks where to print; the text goes to the printer chosen, here a PDF file.
 TEST(RiepilogoDlg, PrintsToAPrinterOrAPdf) {
     TempDir dir;
@@ -202,7 +244,8 @@ TEST_F(FinestraRiepilogo, EsportaEndsWithTheSummaryOfTheFolder) {
     EXPECT_TRUE(fs::exists(out / "RARiepilogo.txt"));
 }
 
-// "No" to the question leaves the window as it was: nothing read, the grid unchanged.
+// "No" to the question reads nothing, and the earlier reading goes with "Esporta": it
+// cannot be exported in place of the one declined.
 TEST_F(FinestraRiepilogo, GeneraOfDaysAlreadyExportedAsksAndNoReadsNothing) {
     window->Button1->click();
     window->Button3->click();
@@ -220,12 +263,13 @@ TEST_F(FinestraRiepilogo, GeneraOfDaysAlreadyExportedAsksAndNoReadsNothing) {
               0u)
         << domande[0]->text;
     EXPECT_EQ(run->op.progressCalls.size(), letture) << "a database was read";
-    EXPECT_EQ(fatture(), 1);
-    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_EQ(fatture(), 0);
+    EXPECT_FALSE(window->Button3->isEnabled());
     EXPECT_TRUE(prompts.errors.isEmpty());
 
     window->Button1->click(); // "Sì" this time
     EXPECT_EQ(fatture(), 2);
+    EXPECT_TRUE(window->Button3->isEnabled());
 }
 
 TEST_F(FinestraRiepilogo, VerificaEsportazioneChecksTheFolderPicked) {

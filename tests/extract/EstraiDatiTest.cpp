@@ -136,7 +136,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_EQ(pag.text(0, "partita"), "20240000200"); // lookup failed: the receipt's year
     EXPECT_EQ(pag.text(0, "Cognome"), "Verdi");
     EXPECT_EQ(pag.text(0, "descrizione"), "Rata Verdi Luca");
-    EXPECT_EQ(pag.text(0, "datapartita"), " ");
+    EXPECT_EQ(pag.text(0, "datapartita"), "");
 
     EXPECT_EQ(pag.text(1, "numero"), "0");
     EXPECT_EQ(pag.text(1, "partita"), "20240000000");
@@ -151,7 +151,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_EQ(pag.text(3, "Cognome"), "Rossi"); // the invoice's names
     EXPECT_EQ(pag.text(3, "TIPOPAGLEDRIX"), "D00010");
     EXPECT_EQ(pag.text(3, "COIN"), "");
-    EXPECT_EQ(pag.text(3, "datapartita"), "20250228");
+    EXPECT_EQ(pag.text(3, "datapartita"), "28/02/2025");
     EXPECT_EQ(pag.text(3, "Totale"), "102,00");
     EXPECT_EQ(pag.text(3, "ente"), "0");
 

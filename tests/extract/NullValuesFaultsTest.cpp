@@ -51,7 +51,7 @@ TEST(ValoriNulli, ImportiEDateNulliNonFermanoLEsportazione) {
     EXPECT_EQ(fatture.text(0, "descrizione"), "Fattura n.5 del 05/03/2024");
     const TableSnapshot pagamenti = snapshot(e.dm->dxMemDataPagamenti);
     ASSERT_EQ(pagamenti.size(), 2);
-    EXPECT_EQ(pagamenti.text(0, "datapartita"), " ");
+    EXPECT_EQ(pagamenti.text(0, "datapartita"), "");
     EXPECT_EQ(pagamenti.text(0, "Totale"), "0,00");
     EXPECT_EQ(snapshot(e.dm->dxMemDataDepositi).text(0, "Totale"), "0,00");
     EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).text(0, "DATA_DI_NASCITA"), "");
