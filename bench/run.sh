@@ -84,10 +84,14 @@ misura() {
     echo "$(printf '%s' "$times" | median) $peak"
 }
 
+# The generated practice plants the faults of the demo: movements whose fiscal code matches no
+# master record, numbers twice in a year across the years. The runs go on past them.
+dati="--movimenti-senza-cliente continua --numeri-doppi continua --codici-fiscali-doppi continua"
+
 batch() { # ini dal al [option...]: the command line of a batch run
     local ini=$1 dal=$2 al=$3
     shift 3
-    echo "$exe" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" "$@"
+    echo "$exe" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" $dati "$@"
 }
 
 # The files of the last batch run, kept under $data/$1.
@@ -100,7 +104,7 @@ tieni() {
 una_volta() { # ini dal al [option...]
     local ini=$1 dal=$2 al=$3
     shift 3
-    "$exe" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" "$@" \
+    "$exe" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" $dati "$@" \
         >/dev/null 2>"$data/stderr.txt" ||
         { echo "comando fallito: --dal $dal --al $al $*" >&2; tail -5 "$data/stderr.txt" >&2; exit 1; }
 }

@@ -135,11 +135,14 @@ EOF
 }
 config_for "$work/linux" "$work/linux/file"
 config_for "$work/windows" "$(winpath "$work/windows/file")"
-build/ledrix-export-batch --batch --config "$work/linux/config.ini" >"$work/linux.log" 2>&1 ||
+# The demo's movements without a customer code go to customer 00000000, as in demo.sh.
+build/ledrix-export-batch --batch --config "$work/linux/config.ini" \
+    --movimenti-senza-cliente continua >"$work/linux.log" 2>&1 ||
     { cat "$work/linux.log" >&2; fail "esportazione Linux della pratica dimostrativa non riuscita"; }
 # The programs as the installer lays them out: the client is the one in firebird\.
 (cd "$dist" && timeout 300 "$WINE" ./ledrix-export-batch.exe --batch \
-    --config "$(winpath "$work/windows/config.ini")") >"$work/windows.log" 2>&1 ||
+    --config "$(winpath "$work/windows/config.ini")" --movimenti-senza-cliente continua) \
+    >"$work/windows.log" 2>&1 ||
     { cat "$work/windows.log" >&2; fail "esportazione Windows della pratica dimostrativa non riuscita"; }
 compare_exports() { # FOLDER-A FOLDER-B WHAT
     local a=$1 b=$2 n=0
@@ -264,7 +267,8 @@ echo "Finestra installata: immagini in $shots"
 rm -rf "$work/installato"
 config_for "$work/installato" "$(winpath "$work/installato/file")"
 (cd "$folder" && timeout 300 "$WINE" ./ledrix-export-batch.exe --batch \
-    --config "$(winpath "$work/installato/config.ini")") >"$work/installato.log" 2>&1 ||
+    --config "$(winpath "$work/installato/config.ini")" --movimenti-senza-cliente continua) \
+    >"$work/installato.log" 2>&1 ||
     { cat "$work/installato.log" >&2; fail "esportazione con il programma installato non riuscita"; }
 compare_exports "$work/linux/file" "$work/installato/file" "Esportazione del programma installato"
 timeout 300 "$WINE" "$folder/uninstall.exe" /S

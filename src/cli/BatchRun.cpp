@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 
 #include "cli/BatchOperator.h"
+#include "cli/TracciaEsecuzione.h"
 #include "config/ControlloImpostazioni.h"
 #include "config/PeriodPreset.h"
 #include "data/Sorveglianza.h"
@@ -41,18 +42,27 @@ std::vector<fs::path> percorsiEsportazione(const TConfigurazione& cfg) {
     return files;
 }
 
-int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi) {
-    const fs::path config = options.config ? *options.config : TConfigurazione::defaultIniPath();
+// The period of the first line while config.ini is not read: the dates given, if both are.
+std::string periodoDalleOpzioni(const BatchOptions& options) {
+    if (options.dal && options.al)
+        return "dal " + DateToStr(*options.dal) + " al " + DateToStr(*options.al);
+    return "non stabilito (config.ini non letto)";
+}
+
+int esegui(const BatchOptions& options, const fs::path& config, std::ostream& out,
+           std::ostream& err, TDateTime oggi, TracciaEsecuzione& traccia) {
     std::error_code ec;
     if (options.config && fs::is_directory(config, ec)) {
+        traccia.inizio(periodoDalleOpzioni(options));
         err << "--config indica una cartella, non un file: " << testoPercorso(config)
             << ". Indicare il file di configurazione, per esempio "
             << testoPercorso(config / "config.ini") << '\n';
-        return 1;
+        return kUscitaErrore;
     }
     if (options.config && !fs::is_regular_file(config, ec)) {
+        traccia.inizio(periodoDalleOpzioni(options));
         err << "File di configurazione non trovato: " << testoPercorso(config) << '\n';
-        return 1;
+        return kUscitaErrore;
     }
 
     BatchOperator op(options, err);
@@ -62,31 +72,34 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
     try {
         ControllaImpostazioni(*dm.configurazione, !options.dal || !options.al);
     } catch (const EImpostazioneNonValida& e) {
+        traccia.inizio(periodoDalleOpzioni(options));
         err << e.what() << '\n';
-        return 2;
+        return kUscitaOpzioni;
     }
+    const DateRange preset = PeriodoPredefinito(dm.configurazione->FPeriodoSalvataggio, oggi);
+    const TDateTime dal = options.dal.value_or(preset.dal);
+    const TDateTime al = options.al.value_or(preset.al);
+    traccia.inizio("dal " + DateToStr(dal) + " al " + DateToStr(al));
+
     for (const std::string& avviso : AvvisiImpostazioni(*dm.configurazione))
         err << "Attenzione: " << avviso << '\n';
     if (options.attesa)
         impostaAttesaMassima(*options.attesa);
     if (options.documentiSingoli) {
         dm.letturaDocumenti = LetturaDocumenti::PerDocumento;
-        err << "Fatture e pagamenti collegati letti uno per uno (--documenti singoli): "
-               "l'esportazione richiede più tempo\n";
+        if (!options.silenzioso)
+            err << "Fatture e pagamenti collegati letti uno per uno (--documenti singoli): "
+                   "l'esportazione richiede più tempo\n";
     }
     // A scheduled job that exported nothing must not look successful.
     if (dm.listDB.empty()) {
         err << "Nessun database pazienti impostato\n";
-        return 1;
+        return kUscitaErrore;
     }
-
-    const DateRange preset = PeriodoPredefinito(dm.configurazione->FPeriodoSalvataggio, oggi);
-    const TDateTime dal = options.dal.value_or(preset.dal);
-    const TDateTime al = options.al.value_or(preset.al);
     if (dal > al) {
         err << "Periodo non valido: dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n'
             << usageText();
-        return 2;
+        return kUscitaOpzioni;
     }
 
     // The folder is this run's from the start: a second run into it stops at once. The day's
@@ -99,7 +112,6 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
         !avviso.empty())
         err << "Attenzione: " << avviso << '\n';
 
-    err << "Periodo dal " << DateToStr(dal) << " al " << DateToStr(al) << '\n';
     if (!dm.EstraiDati(1, dal, al) && op.fermatoGiaEsportato())
         return kUscitaGiaEsportato;
     // Empty files over the previous export would pass for a night without movements.
@@ -108,7 +120,7 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
                "(--pagamenti-non-associati salta). I file della cartella restano quelli "
                "dell'esportazione precedente; per esportare ugualmente usare "
                "--pagamenti-non-associati continua.\n";
-        return 1;
+        return kUscitaErrore;
     }
     dm.EstraiDati(2, dal, al);
 
@@ -123,6 +135,8 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
     if (std::all_of(scritti.begin(), scritti.end() - 1,
                     [](const TDataModule1::FileScritto& f) { return f.byte == 0; }))
         err << "Nessun movimento nel periodo: i file di esportazione sono vuoti\n";
+    if (options.silenzioso)
+        return 0;
     for (std::size_t i = 0; i < files.size(); ++i)
         stampaFile(out, files[i], scritti[i].righe);
     stampaFile(out, percorsoDa(dm.configurazione->CartellaEsportazione() + scritti.back().nome),
@@ -133,30 +147,42 @@ int esegui(const BatchOptions& options, std::ostream& out, std::ostream& err, TD
     return 0;
 }
 
+// The run with every failure turned into its exit code and its message, after the first line.
+int eseguiConEsito(const BatchOptions& options, const fs::path& config, std::ostream& out,
+                   std::ostream& err, TDateTime oggi, TracciaEsecuzione& traccia) {
+    const auto errore = [&](const std::string& testo, int codice) {
+        traccia.inizio(periodoDalleOpzioni(options));
+        err << testo << '\n';
+        return codice;
+    };
+    try {
+        return esegui(options, config, out, err, oggi, traccia);
+    } catch (const EInterruzione& e) {
+        return errore(std::string(e.what()) + " (" + motivoInterruzione() +
+                          "): nessun file di esportazione è stato sostituito, la cartella tiene "
+                          "quelli dell'esportazione precedente. Ripetere l'esportazione.",
+                      kUscitaInterrotta);
+    } catch (const EDatiDaCorreggere& e) {
+        return errore(e.what(), kUscitaDatiDaCorreggere);
+    } catch (const EImpostazioneNonValida& e) {
+        // Found once the databases answered (one database under two names in [File]).
+        return errore(e.what(), kUscitaOpzioni);
+    } catch (const std::exception& e) {
+        return errore(e.what(), kUscitaErrore);
+    }
+}
+
 } // namespace
 
 int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi) {
     // From here on a signal (a closed console on Windows) stops the run at its next step,
     // and the unwinding removes what it had made.
     const GestioneInterruzione interruzione;
-    try {
-        return esegui(options, out, err, oggi);
-    } catch (const EInterruzione& e) {
-        err << e.what() << " (" << motivoInterruzione()
-            << "): nessun file di esportazione è stato sostituito, la cartella tiene quelli "
-               "dell'esportazione precedente. Ripetere l'esportazione.\n";
-        return kCodiceInterruzione;
-    } catch (const EDatiDaCorreggere& e) {
-        err << e.what() << '\n';
-        return kUscitaDatiDaCorreggere;
-    } catch (const EImpostazioneNonValida& e) {
-        // Found once the databases answered (one database under two names in [File]).
-        err << e.what() << '\n';
-        return 2;
-    } catch (const std::exception& e) {
-        err << e.what() << '\n';
-        return 1;
-    }
+    const fs::path config = options.config ? *options.config : TConfigurazione::defaultIniPath();
+    TracciaEsecuzione traccia(config, err, options.silenzioso);
+    const int codice = eseguiConEsito(options, config, out, err, oggi, traccia);
+    traccia.fine(codice);
+    return codice;
 }
 
 } // namespace ledrix::cli

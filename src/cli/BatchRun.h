@@ -18,12 +18,10 @@ namespace ledrix::cli {
 // are replaced stops the run with "Esportazione interrotta" and 3 (kCodiceInterruzione): the
 // previous files stay whole and no temporary file is left. Returns kUscitaDatiDaCorreggere (4)
 // when the practice's data would give a wrong or incomplete export (nothing is then written).
-// `oggi` is the day the default
-// period is computed from.
+// Whatever the outcome, a first line (time, version, config.ini, period) and a last line (exit
+// code and its meaning) go to `err` and to the log beside config.ini (TracciaEsecuzione);
+// `options.silenzioso` leaves `out` empty and `err` to warnings and errors, the log still
+// gets both lines. `oggi` is the day the default period is computed from.
 int eseguiBatch(const BatchOptions& options, std::ostream& out, std::ostream& err, TDateTime oggi);
-
-// The exit code of a run stopped by --gia-esportato ferma: the journal of exports holds days
-// of the period for one of the databases; nothing was read or written.
-inline constexpr int kUscitaGiaEsportato = 5;
 
 } // namespace ledrix::cli

@@ -1,7 +1,9 @@
 #include "cli/Options.h"
 
+#include "cli/TracciaEsecuzione.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -46,9 +48,22 @@ bool eOpzione(const std::string& a, std::string_view name) {
     return a.rfind(name, 0) == 0 && (a.size() == name.size() || a[name.size()] == '=');
 }
 
-// Walks "--name value" and "--name=value" pairs; every option of these commands takes a value.
-// An option given twice is refused: which of the two values counts would be a guess.
-void forEachOption(const std::vector<std::string>& args,
+// The names a command takes: those followed by a value, and those that stand alone.
+struct NomiOpzioni {
+    std::vector<std::string_view> conValore;
+    std::vector<std::string_view> senzaValore;
+    // The text before the name of an option that the command does not take.
+    std::string sconosciuta = "opzione sconosciuta: ";
+};
+
+bool tra(const std::vector<std::string_view>& nomi, std::string_view nome) {
+    return std::find(nomi.begin(), nomi.end(), nome) != nomi.end();
+}
+
+// Walks "--name value", "--name=value" and the flags ("--name", value empty). A name the
+// command does not take is refused as such before anything is taken as its value. An option
+// given twice is refused: which of the two values counts would be a guess.
+void forEachOption(const std::vector<std::string>& args, const NomiOpzioni& nomi,
                    const std::function<void(const std::string&, const std::string&)>& handle) {
     std::set<std::string> viste;
     const auto una = [&](const std::string& name, const std::string& value) {
@@ -61,13 +76,23 @@ void forEachOption(const std::vector<std::string>& args,
         if (a.rfind("--", 0) != 0)
             throw UsageError("argomento inatteso: \"" + a + "\"");
         const auto eq = a.find('=');
-        if (eq != std::string::npos) {
-            una(a.substr(0, eq), a.substr(eq + 1));
+        const std::string name = a.substr(0, eq);
+        if (tra(nomi.senzaValore, name)) {
+            if (eq != std::string::npos)
+                throw UsageError(name + " non vuole un valore");
+            una(name, "");
             continue;
         }
-        if (i + 1 >= args.size())
-            throw UsageError("manca il valore di " + a);
-        una(a, args[i + 1]);
+        if (!tra(nomi.conValore, name))
+            throw UsageError(nomi.sconosciuta + name);
+        if (eq != std::string::npos) {
+            una(name, a.substr(eq + 1));
+            continue;
+        }
+        // "--dal --al X": the next option is not --dal's value.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+            throw UsageError("manca il valore di " + name);
+        una(name, args[i + 1]);
         ++i;
     }
 }
@@ -81,19 +106,29 @@ TDateTime dateOption(const std::string& name, const std::string& value) {
 }
 
 // The options that answer a question about data to correct: "ferma" or "continua".
+constexpr std::pair<std::string_view, bool BatchOptions::*> kRisposte[] = {
+    {"--movimenti-senza-anagrafica", &BatchOptions::continuaSenzaAnagrafica},
+    {"--incassi-senza-fattura", &BatchOptions::continuaIncassiSenzaFattura},
+    {"--pagamenti-senza-conto", &BatchOptions::continuaPagamentiSenzaConto},
+    {"--movimenti-senza-cliente", &BatchOptions::continuaSenzaCliente},
+    {"--numeri-doppi", &BatchOptions::continuaNumeriDoppi},
+    {"--codici-fiscali-doppi", &BatchOptions::continuaCodiciFiscaliDoppi},
+};
+
 bool BatchOptions::*rispostaFermaContinua(std::string_view name) {
-    static constexpr std::pair<std::string_view, bool BatchOptions::*> kRisposte[] = {
-        {"--movimenti-senza-anagrafica", &BatchOptions::continuaSenzaAnagrafica},
-        {"--incassi-senza-fattura", &BatchOptions::continuaIncassiSenzaFattura},
-        {"--pagamenti-senza-conto", &BatchOptions::continuaPagamentiSenzaConto},
-        {"--movimenti-senza-cliente", &BatchOptions::continuaSenzaCliente},
-        {"--numeri-doppi", &BatchOptions::continuaNumeriDoppi},
-        {"--codici-fiscali-doppi", &BatchOptions::continuaCodiciFiscaliDoppi},
-    };
     for (const auto& [nome, risposta] : kRisposte)
         if (nome == name)
             return risposta;
     return nullptr;
+}
+
+NomiOpzioni nomiBatch() {
+    NomiOpzioni n{{"--config", "--dal", "--al", "--cartella", "--pagamenti-non-associati",
+                   "--conflitti", "--attesa", "--documenti", "--gia-esportato"},
+                  {"--silenzioso"}};
+    for (const auto& [nome, risposta] : kRisposte)
+        n.conValore.push_back(nome);
+    return n;
 }
 
 } // namespace
@@ -120,8 +155,10 @@ std::optional<TDateTime> parseDate(std::string_view t) {
 
 BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
     BatchOptions o;
-    forEachOption(args, [&](const std::string& name, const std::string& value) {
-        if (name == "--config") {
+    forEachOption(args, nomiBatch(), [&](const std::string& name, const std::string& value) {
+        if (name == "--silenzioso") {
+            o.silenzioso = true;
+        } else if (name == "--config") {
             if (value.empty())
                 throw UsageError("percorso vuoto per --config");
             o.config = pathFromUtf8(value);
@@ -170,8 +207,10 @@ DemoOptions parseDemoOptions(const std::vector<std::string>& args) {
     DemoOptions o;
     o.cartella = pathFromUtf8(args[0]);
     bool durata = false; // --mesi or --anni given
+    const NomiOpzioni nomi{{"--movimenti", "--seme", "--mesi", "--anni", "--pazienti"}, {}};
     forEachOption(
-        {args.begin() + 1, args.end()}, [&](const std::string& name, const std::string& value) {
+        {args.begin() + 1, args.end()}, nomi,
+        [&](const std::string& name, const std::string& value) {
             if (name == "--movimenti")
                 o.movimenti = parseNumber<std::int64_t>(name, value, 0, kMaxMovimentiDemo);
             else if (name == "--seme")
@@ -196,10 +235,9 @@ VerificaOptions parseVerificaOptions(const std::vector<std::string>& args) {
         throw UsageError("--verifica vuole la cartella di esportazione da verificare");
     VerificaOptions o;
     o.cartella = pathFromUtf8(args[0]);
-    forEachOption({args.begin() + 1, args.end()},
-                  [&](const std::string& name, const std::string& value) {
-                      if (name != "--config")
-                          throw UsageError("opzione sconosciuta per --verifica: " + name);
+    const NomiOpzioni nomi{{"--config"}, {}, "opzione sconosciuta per --verifica: "};
+    forEachOption({args.begin() + 1, args.end()}, nomi,
+                  [&](const std::string&, const std::string& value) {
                       if (value.empty())
                           throw UsageError("percorso vuoto per --config");
                       o.config = pathFromUtf8(value);
@@ -231,11 +269,13 @@ RigaDiComando leggiComando(const std::vector<std::string>& args) {
             throw UsageError(manca);
         demo.push_back(cartella);
     };
-    bool aiuto = false;
+    bool aiuto = false, versione = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             aiuto = true;
+        } else if (a == "--version") {
+            versione = true;
         } else if (a == "--batch") {
             comando(Comando::Batch);
         } else if (eOpzione(a, "--crea-demo")) {
@@ -250,8 +290,8 @@ RigaDiComando leggiComando(const std::vector<std::string>& args) {
             r.opzioni.push_back(a);
         }
     }
-    if (aiuto) {
-        r.comando = Comando::Aiuto;
+    if (aiuto || versione) {
+        r.comando = aiuto ? Comando::Aiuto : Comando::Versione;
         return r;
     }
     if (r.comando == Comando::Demo || r.comando == Comando::Verifica)
@@ -259,9 +299,7 @@ RigaDiComando leggiComando(const std::vector<std::string>& args) {
     if (r.comando != Comando::Finestra)
         return r;
     // The window takes --config alone; anything else is a mistake, never a window.
-    forEachOption(r.opzioni, [&](const std::string& name, const std::string& value) {
-        if (name != "--config")
-            throw UsageError("opzione sconosciuta: " + name);
+    forEachOption(r.opzioni, {{"--config"}, {}}, [&](const std::string&, const std::string& value) {
         if (value.empty())
             throw UsageError("percorso vuoto per --config");
         r.config = value;
@@ -292,7 +330,7 @@ std::string usageText(bool conFinestra) {
     t += r + "[--pagamenti-senza-conto ferma|continua]\n";
     t += r + "[--movimenti-senza-cliente ferma|continua]\n";
     t += r + "[--numeri-doppi ferma|continua]\n";
-    t += r + "[--codici-fiscali-doppi ferma|continua]\n";
+    t += r + "[--codici-fiscali-doppi ferma|continua] [--silenzioso]\n";
     t += "      estrae ed esporta senza finestra; senza --dal/--al vale il periodo\n"
          "      predefinito (PeriodoSalvataggio); DATA: AAAA-MM-GG oppure gg/mm/aaaa;\n"
          "      --attesa: secondi senza risposta da un database prima di fermarsi\n"
@@ -306,7 +344,11 @@ std::string usageText(bool conFinestra) {
          "      senza codice cliente, numeri di documento doppi nello stesso anno, codici\n"
          "      fiscali su due anagrafiche: l'esportazione si ferma (uscita 4) salvo\n"
          "      \"continua\" (senza quei movimenti, o con quegli incassi, o con il conto\n"
-         "      vuoto, o sul cliente 00000000, o con i numeri doppi, o sul primo paziente)\n";
+         "      vuoto, o sul cliente 00000000, o con i numeri doppi, o sul primo paziente);\n"
+         "      --silenzioso: solo avvisi ed errori sullo schermo; la prima e l'ultima riga\n"
+         "      (ora, versione, config.ini, periodo, esito) vanno sempre anche nel registro\n"
+         "      " +
+         std::string(kFileRegistroEsecuzioni) + " accanto a config.ini\n";
     t += "  " + p + " --verifica CARTELLA [--config FILE]\n";
     t += "      controlla i file di una cartella di esportazione (tracciato, clienti,\n"
          "      riepilogo e giornale accanto a config.ini); non scrive nulla;\n"
@@ -314,14 +356,19 @@ std::string usageText(bool conFinestra) {
     t += "  " + p + " --crea-demo CARTELLA [--movimenti N] [--seme S]\n";
     t += r + "[--mesi M | --anni A] [--pazienti P]\n";
     t += "      N da 0 a 10000000, M da 1 a 1200, A da 1 a 100, P da 1 a 1000000\n"
-         "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n"
+         "      crea un archivio dimostrativo e il suo config.ini nella CARTELLA\n";
+    t += "  " + p + " --version\n";
+    t += "      scrive il nome e la versione del programma\n"
          "Le opzioni possono stare in qualsiasi ordine.\n"
          "Le opzioni vanno indicate una volta sola.\n"
-         "Uscita: 0 riuscito, 1 errore, 2 opzioni o impostazioni non valide,\n"
-         "        3 interrotto (SIGINT, SIGTERM, SIGHUP; Ctrl+C o chiusura della console\n"
-         "        su Windows) prima di sostituire i file,\n"
-         "        4 dati della pratica da correggere (nessun file scritto),\n"
-         "        5 periodo già esportato (--gia-esportato ferma).\n";
+         "Uscita:\n";
+    for (const CodiceUscita& c : codiciUscita()) {
+        t += "  " + std::to_string(c.codice) + " " + c.significato;
+        if (c.codice == kUscitaInterrotta)
+            t += " (SIGINT, SIGTERM, SIGHUP;\n"
+                 "    Ctrl+C o chiusura della console su Windows)";
+        t += '\n';
+    }
     return t;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CodiciUscita.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -17,11 +18,6 @@ class UsageError : public Error {
 public:
     using Error::Error;
 };
-
-// Exit code of a batch run stopped by the practice's data: a value that does not fit its
-// field, movements that the export would lose or post without an account, one customer code
-// for two people. Nothing is written; the message says what to correct.
-inline constexpr int kUscitaDatiDaCorreggere = 4;
 
 // `ledrix-export --batch ...`
 struct BatchOptions {
@@ -54,6 +50,9 @@ struct BatchOptions {
     // Days of a database already exported, as the journal says: "ferma" ends the run before
     // anything is read or written (kUscitaGiaEsportato); "avvisa" warns and goes on.
     bool fermaSeGiaEsportato = false;
+    // --silenzioso: only warnings and errors on the standard streams (a scheduler mails any
+    // output); the files, the journal and the log are written as ever.
+    bool silenzioso = false;
 };
 
 // `ledrix-export --verifica CARTELLA [--config FILE]`
@@ -78,7 +77,7 @@ inline constexpr std::int64_t kMaxPazientiDemo = 1'000'000;
 inline constexpr int kMaxAnniDemo = 100;
 
 // What the command line asks for. The command may stand anywhere among the options.
-enum class Comando { Finestra, Batch, Demo, Verifica, Aiuto };
+enum class Comando { Finestra, Batch, Demo, Verifica, Aiuto, Versione };
 struct RigaDiComando {
     Comando comando = Comando::Finestra;
     // The options of the command in the order given; for --crea-demo and --verifica the
@@ -87,7 +86,8 @@ struct RigaDiComando {
     // The window's only option, --config FILE.
     std::optional<std::filesystem::path> config;
 };
-// Throws UsageError: an option that no command has, two commands, a value missing.
+// Throws UsageError: an option that no command has, two commands, a value missing. "--help"
+// (or "-h") and "--version" stand for themselves whatever else is given.
 RigaDiComando leggiComando(const std::vector<std::string>& args);
 
 // The arguments after "--batch" / "--crea-demo". Throw UsageError with the reason.

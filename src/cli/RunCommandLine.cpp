@@ -3,6 +3,7 @@
 #include "cli/BatchRun.h"
 #include "cli/Options.h"
 #include "cli/VerificaRun.h"
+#include "cli/Versione.h"
 #include "demo/CreaDemo.h"
 
 #include <ostream>
@@ -56,6 +57,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         switch (riga.comando) {
         case Comando::Aiuto:
             out << usageText(conFinestra);
+            return 0;
+        case Comando::Versione:
+            out << programName(conFinestra) << ' ' << versioneProgramma() << '\n';
             return 0;
         case Comando::Batch:
             return eseguiBatch(parseBatchOptions(riga.opzioni), out, err, TDateTime::today());

@@ -7,7 +7,8 @@
 namespace ledrix::cli {
 
 // The front end without a window: `args` are the arguments after the program name, with
-// "--batch" or "--crea-demo" anywhere among them (or "--help"). Returns the exit code:
+// "--batch" or "--crea-demo" anywhere among them (or "--help", or "--version", which prints
+// the program's name and version). Returns the exit code:
 // 0 success, 1 error, 2 bad options or settings (options: after printing the usage text on
 // `err`). `conFinestra`: the program also has the window (ledrix-export), which the usage
 // text shows.

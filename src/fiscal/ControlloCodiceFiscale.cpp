@@ -123,9 +123,11 @@ std::string domandaSenzaCodiceCliente(TMemTable& lista) {
         citati += (i > 0 ? ", " : "") + nomi[i];
     if (nomi.size() > kNomiCitati)
         citati += "…";
+    // The patients are named beside their movements: the customer itself carries nobody's name.
     return std::to_string(senza) + (senza == 1 ? " movimento" : " movimenti") +
-           " senza codice cliente " + (senza == 1 ? "sarà attribuito" : "saranno attribuiti") +
-           " al cliente 00000000 (" + citati + "). Continuare?";
+           " senza codice cliente (" + citati + ") " +
+           (senza == 1 ? "sarà attribuito" : "saranno attribuiti") +
+           " al cliente 00000000 (cliente non identificato). Continuare?";
 }
 
 // How many movements the stop of an unattended run names; the rest are counted.

@@ -182,6 +182,44 @@ std::string rigaGiornale(const Esportazione& e) {
     return out + "\n";
 }
 
+namespace {
+
+// A journal that does not start with its header (saved again as UTF-16 by an editor, or
+// another file in its place) would read as one without exports: the check of days already
+// exported would then pass them all. Only a header cut off by a power failure, with nothing
+// after it, is let through.
+void richiediIntestazione(const std::string& testo, const fs::path& giornale) {
+    if (testo.empty())
+        return;
+    std::string intestazione = intestazioneGiornale();
+    const std::size_t fine = testo.find('\n');
+    std::string prima = testo.substr(0, fine == std::string::npos ? testo.size() : fine + 1);
+    if (fine != std::string::npos && prima.size() >= 2 && prima[prima.size() - 2] == '\r')
+        prima.erase(prima.size() - 2, 1);
+    if (prima == intestazione || (fine == std::string::npos && intestazione.starts_with(prima)))
+        return;
+    throw EFileError(
+        "Il giornale delle esportazioni " + utf8FromPath(giornale) +
+        " non è leggibile: la sua prima riga non è l'intestazione del giornale (il file è stato "
+        "salvato in un'altra codifica, per esempio UTF-16, o al suo posto c'è un altro file). "
+        "Senza il giornale non si può sapere quali giorni sono già stati esportati. Ripristinare "
+        "il giornale da una copia, o risalvarlo come UTF-8 con lo stesso contenuto, e ripetere "
+        "l'operazione.");
+}
+
+// The beginning of the journal, as much as its header takes (and a byte-order mark).
+std::string inizioGiornale(const fs::path& giornale) {
+    std::ifstream in(giornale, std::ios::binary);
+    std::string testo(intestazioneGiornale().size() + 4, '\0');
+    in.read(testo.data(), static_cast<std::streamsize>(testo.size()));
+    testo.resize(static_cast<std::size_t>(in.gcount()));
+    if (testo.rfind("\xEF\xBB\xBF", 0) == 0)
+        testo.erase(0, 3);
+    return testo;
+}
+
+} // namespace
+
 LetturaGiornale leggiGiornale(const fs::path& giornale) {
     LetturaGiornale r;
     std::error_code ec;
@@ -191,7 +229,10 @@ LetturaGiornale leggiGiornale(const fs::path& giornale) {
     if (!in)
         throw EFileError("Impossibile leggere il giornale delle esportazioni " +
                          utf8FromPath(giornale));
-    const std::string testo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string testo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (testo.rfind("\xEF\xBB\xBF", 0) == 0)
+        testo.erase(0, 3);
+    richiediIntestazione(testo, giornale);
     std::size_t inizio = 0;
     std::int64_t numero = 0;
     while (inizio < testo.size()) {
@@ -205,8 +246,6 @@ LetturaGiornale leggiGiornale(const fs::path& giornale) {
         inizio = fine + 1;
         if (!riga.empty() && riga.back() == '\r')
             riga.pop_back();
-        if (numero == 1 && riga.rfind("\xEF\xBB\xBF", 0) == 0)
-            riga.erase(0, 3);
         if (auto e = esportazioneDaRiga(riga))
             r.esportazioni.push_back(std::move(*e));
     }
@@ -219,6 +258,9 @@ GiornaleAperto::GiornaleAperto(const fs::path& giornale) : percorso_(giornale) {
     } catch (const EFileError& e) {
         giornaleNonScrivibile(e.what());
     }
+    // A record appended to a journal that cannot be read would be lost with it.
+    if (file_->size() > 0)
+        richiediIntestazione(inizioGiornale(giornale), giornale);
 }
 
 GiornaleAperto::~GiornaleAperto() = default;

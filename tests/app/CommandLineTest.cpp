@@ -149,7 +149,12 @@ TEST_F(CommandLine, TheDemoExportsFilesOfEveryKind) {
     ASSERT_EQ(crea.codice, 0) << crea.err;
     EXPECT_NE(crea.out.find("600 movimenti"), std::string::npos) << crea.out;
 
-    const Esito batch = esegui(dir, {"--batch", "--config", (demo / "config.ini").string()});
+    // The demo's movements whose fiscal code matches nobody stop a run by default (exit 4):
+    // the demo books them to the unidentified customer, as demo.sh does.
+    const Esito fermo = esegui(dir, {"--batch", "--config", (demo / "config.ini").string()});
+    EXPECT_EQ(fermo.codice, 4) << fermo.err;
+    const Esito batch = esegui(dir, {"--batch", "--config", (demo / "config.ini").string(),
+                                     "--movimenti-senza-cliente", "continua"});
     ASSERT_EQ(batch.codice, 0) << batch.err;
     const auto r = righe(batch.out);
     ASSERT_GT(r.size(), 10u) << batch.out;

@@ -356,8 +356,9 @@ TEST_F(ConflictWriteBack, EveryWayOfClosingWithoutACustomerCodeAsksAndNoGoesBack
         {"close button", [](TCodFiscDlg& d) { d.close(); }},
         {"OK", [](TCodFiscDlg& d) { d.OKBtn->click(); }},
     };
-    const QString question = QString::fromUtf8("1 movimento senza codice cliente sarà attribuito "
-                                               "al cliente 00000000 (Rossi Mario). Continuare?");
+    const QString question = QString::fromUtf8(
+        "1 movimento senza codice cliente (Rossi Mario) sarà attribuito al cliente 00000000 "
+        "(cliente non identificato). Continuare?");
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
         prompts.confirmations.clear();

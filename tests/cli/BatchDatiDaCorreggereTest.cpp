@@ -302,7 +302,7 @@ TEST(BatchDatiDaCorreggere, OpzioniFermaOContinua) {
         EXPECT_STREQ(e.what(), "--pagamenti-senza-conto vuole ferma oppure continua");
     }
     EXPECT_TRUE(contiene(usageText(), "[--pagamenti-senza-conto ferma|continua]"));
-    EXPECT_TRUE(contiene(usageText(), "4 dati della pratica da correggere"));
+    EXPECT_TRUE(contiene(usageText(), "4 dati da correggere, nessun file scritto"));
 }
 
 } // namespace

@@ -115,6 +115,10 @@ TEST_P(BatchInterrottoDa, StopsCleanlyAndKeepsThePreviousFiles) {
     // The client library's own handling of the signal (closing every connection) is not what
     // ended the run.
     EXPECT_EQ(r.err.find("connection shutdown"), std::string::npos) << r.err;
+    // The trail's last line tells the outcome.
+    EXPECT_NE(r.err.find(": fine esportazione, esito 3: interrotto prima di sostituire i file.\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
     previousFilesWhole();
 }

@@ -1,5 +1,6 @@
 // ledrix-export-batch run as the scheduler runs it: a separate process, its arguments through
 // the system's command line, its messages on standard output and error.
+#include "cli/RigheTraccia.h"
 #include "cli/RunCommandLine.h"
 #include "data/TDataModule1.h"
 #include "platform/CodePage.h"
@@ -80,8 +81,9 @@ TEST_F(BatchProgram, ConfigInAnAccentedFolderThatIsMissing) {
     const std::string config = cartella() + nativeSeparator() + "perciò config.ini";
     const auto r = esegui({"--batch", "--config", config});
     EXPECT_EQ(r.codice, 1);
-    EXPECT_EQ(r.err, "File di configurazione non trovato: " + utf8FromPath(pathFromUtf8(config)) +
-                         kFineRiga)
+    EXPECT_EQ(test::traccia(r.err, kFineRiga).messaggi,
+              "File di configurazione non trovato: " + utf8FromPath(pathFromUtf8(config)) +
+                  kFineRiga)
         << r.err;
 }
 
@@ -93,7 +95,8 @@ TEST_F(BatchProgram, ConfigInAnAccentedFolderIsRead) {
     const auto r = esegui({"--batch", "--config", utf8FromPath(config), "--cartella",
                            cartella() + nativeSeparator() + "Attività"});
     EXPECT_EQ(r.codice, 1);
-    EXPECT_EQ(r.err, std::string("Nessun database pazienti impostato") + kFineRiga);
+    EXPECT_EQ(test::traccia(r.err, kFineRiga).messaggi,
+              std::string("Nessun database pazienti impostato") + kFineRiga);
     EXPECT_EQ(r.out, "");
 }
 
@@ -133,6 +136,14 @@ TEST_F(BatchProgram, VerificaExitCodes) {
 
     EXPECT_EQ(esegui({"--verifica"}).codice, 2);
     EXPECT_EQ(esegui({"--verifica", utf8FromPath(dir_ / "manca")}).codice, 1);
+}
+
+// --version through the system's command line: the name and the project's version.
+TEST_F(BatchProgram, VersionOnStandardOutput) {
+    const auto r = esegui({"--version"});
+    EXPECT_EQ(r.codice, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("ledrix-export-batch ") + LEDRIX_VERSIONE_ATTESA + kFineRiga);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(BatchProgramInProcess, OptionErrorsNameTheBatchProgram) {

@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 #include "cli/BatchOperator.h"
 #include "cli/Options.h"
+#include "cli/RigheTraccia.h"
 #include "journal/Giornale.h"
 #include "platform/AtomicFile.h"
 #include "support/AltroProcesso.h"
@@ -101,8 +102,10 @@ public:
     Esito batch(BatchOptions o, TDateTime oggi = D(2024, 3, 10)) {
         if (!o.config)
             o.config = configIni;
-        // The deposit of type 99 goes out with a blank account only when told so.
+        // The deposit of type 99 goes out with a blank account only when told so, and so is
+        // the invoice whose conflict stays unresolved booked to customer 00000000.
         o.continuaPagamentiSenzaConto = continuaSenzaConto;
+        o.continuaSenzaCliente = continuaSenzaCliente;
         std::ostringstream sout, serr;
         const int codice = eseguiBatch(o, sout, serr, oggi);
         return {codice, sout.str(), serr.str()};
@@ -129,6 +132,7 @@ public:
     fs::path out, configIni;
     // --pagamenti-senza-conto continua, which this practice needs for its deposit of type 99.
     bool continuaSenzaConto = true;
+    bool continuaSenzaCliente = true;
 };
 
 struct Risposte {
@@ -182,7 +186,11 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
                      std::to_string(righe(leggiFile(s.out / "RARiepilogo.txt")).size()) + " righe");
     if (r.continua) {
         attese.push_back((s.out / "ControlloCodiceFiscale.txt").string() + ": 2 righe");
-        attese.push_back((s.out / "AnagraficheIncomplete.txt").string() + ": 2 righe");
+        // Resolved, Bianchi Anna is a customer of her own without address. Left unresolved,
+        // her invoice goes to customer 00000000, which carries nobody's data: nothing to
+        // complete.
+        if (r.risolvi)
+            attese.push_back((s.out / "AnagraficheIncomplete.txt").string() + ": 2 righe");
         EXPECT_NE(e.err.find("Attenzione: Tipo pagamento senza associazione: 99"),
                   std::string::npos);
         EXPECT_GT(leggiFile(s.out / "RAODO_Fatture.txt").size(), 0u);
@@ -196,12 +204,16 @@ TEST_P(BatchAnswers, WritesWhatTheWindowWritesWithTheSameAnswers) {
         EXPECT_NE(e.err.find("Attenzione: elenco dei movimenti con codice fiscale incompleto in " +
                              (s.out / "ControlloCodiceFiscale.txt").string()),
                   std::string::npos);
-        EXPECT_NE(e.err.find("Attenzione: 1 anagrafica incompleta\n"), std::string::npos);
-        EXPECT_NE(e.err.find("Attenzione: elenco delle anagrafiche incomplete in " +
-                             (s.out / "AnagraficheIncomplete.txt").string()),
-                  std::string::npos);
-        EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
-                  std::string::npos);
+        if (r.risolvi) {
+            EXPECT_NE(e.err.find("Attenzione: 1 anagrafica incompleta\n"), std::string::npos);
+            EXPECT_NE(e.err.find("Attenzione: elenco delle anagrafiche incomplete in " +
+                                 (s.out / "AnagraficheIncomplete.txt").string()),
+                      std::string::npos);
+            EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(e.err.find("anagrafic"), std::string::npos) << e.err;
+        }
     }
     EXPECT_EQ(righeFile(e.out), attese) << e.out;
 }
@@ -301,7 +313,7 @@ TEST(BatchRun, NoPracticeDatabaseIsAnError) {
     s.scriviConfig(6, "\n");
     const Esito e = s.batch({});
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "Nessun database pazienti impostato\n");
+    EXPECT_EQ(traccia(e.err).messaggi, "Nessun database pazienti impostato\n");
     EXPECT_EQ(e.out, "");
     EXPECT_FALSE(fs::exists(s.out));
 }
@@ -323,8 +335,8 @@ TEST(BatchRun, AMissingConfigurationFileIsAnError) {
     o.config = s.dir.path() / "altro.ini";
     const Esito e = s.batch(o);
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "File di configurazione non trovato: " +
-                         (s.dir.path() / "altro.ini").string() + "\n");
+    EXPECT_EQ(traccia(e.err).messaggi, "File di configurazione non trovato: " +
+                                           (s.dir.path() / "altro.ini").string() + "\n");
 }
 
 TEST(BatchRun, AConfigurationFolderIsNamedAsSuch) {
@@ -333,9 +345,10 @@ TEST(BatchRun, AConfigurationFolderIsNamedAsSuch) {
     o.config = s.dir.path();
     const Esito e = s.batch(o);
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "--config indica una cartella, non un file: " + s.dir.path().string() +
-                         ". Indicare il file di configurazione, per esempio " +
-                         (s.dir.path() / "config.ini").string() + "\n");
+    EXPECT_EQ(traccia(e.err).messaggi,
+              "--config indica una cartella, non un file: " + s.dir.path().string() +
+                  ". Indicare il file di configurazione, per esempio " +
+                  (s.dir.path() / "config.ini").string() + "\n");
 }
 
 // What stands where the export folder should be is named: the system reports a file or a
@@ -546,8 +559,9 @@ TEST(BatchRun, AnotherRunIntoTheFolderStopsThisOne) {
     ASSERT_TRUE(altro.preso);
     const Esito e = s.batch({});
     EXPECT_EQ(e.codice, 1);
-    EXPECT_EQ(e.err, "Un'altra esportazione è in corso in " + s.out.string() +
-                         "/: attendere che finisca, poi ripetere l'esportazione.\n");
+    EXPECT_EQ(traccia(e.err).messaggi,
+              "Un'altra esportazione è in corso in " + s.out.string() +
+                  "/: attendere che finisca, poi ripetere l'esportazione.\n");
     EXPECT_EQ(e.out, "");
     altro.termina();
     restaPrecedente(s.out);
@@ -585,8 +599,8 @@ TEST(BatchRun, ListsOfAnEarlierRunAreReplaced) {
     esportazionePrecedente(s.out);
     ASSERT_EQ(s.batch({}).codice, 0);
     EXPECT_NE(leggiFile(s.out / "ControlloCodiceFiscale.txt"), "precedente");
-    EXPECT_NE(leggiFile(s.out / "AnagraficheIncomplete.txt").find("Bianchi\tAnna\t"),
-              std::string::npos);
+    // This run has no incomplete customer: the earlier list would tell of one.
+    EXPECT_FALSE(fs::exists(s.out / "AnagraficheIncomplete.txt"));
 }
 
 // Notepad's byte-order mark and old Mac line ends: the settings are read, not lost.
@@ -690,12 +704,16 @@ TEST_P(BatchSettings, RefusedBeforeAnythingIsWritten) {
         return;
     }
     EXPECT_EQ(e.codice, 2);
-    EXPECT_EQ(e.err.rfind("Impostazione non valida in " + s.configIni.string() + ": ", 0), 0u)
+    EXPECT_EQ(traccia(e.err).messaggi.rfind(
+                  "Impostazione non valida in " + s.configIni.string() + ": ", 0),
+              0u)
         << e.err;
     EXPECT_NE(e.err.find(r.errore), std::string::npos) << e.err;
     EXPECT_EQ(e.out, "");
-    EXPECT_EQ(nomiNellaCartella(s.dir.path()),
-              (std::vector<std::string>{"config.fdb", "config.ini", "p.fdb"}));
+    // Only the log of the runs tells of it.
+    EXPECT_EQ(
+        nomiNellaCartella(s.dir.path()),
+        (std::vector<std::string>{"RegistroEsecuzioni.log", "config.fdb", "config.ini", "p.fdb"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,7 +44,8 @@ TEST(CanaliStandardChiusi, NothingIsWrittenIntoTheFilesTheProgramOpens) {
         ProgrammaInCorso programma(
             programmaAccanto("ledrix-export-batch"),
             {"--batch", "--config", dir.file("config.ini"), "--cartella", dir.file(cartella),
-             "--dal", "2024-03-01", "--al", "2024-03-31", "--pagamenti-senza-conto", "continua"},
+             "--dal", "2024-03-01", "--al", "2024-03-31", "--pagamenti-senza-conto", "continua",
+             "--movimenti-senza-cliente", "continua"},
             dir.path(), chiusi, {"FIREBIRD_LOCK=" + dir.file("lock-" + cartella)});
         return programma.attendi();
     };

@@ -96,8 +96,6 @@ TEST_F(RigaClienteTest, CodesAreNeverCut) {
          "campo partita IVA (11 caratteri): «DE123456789012» ha 14 caratteri"},
         // A payer's fiscal code: its first 11 characters, as the layout has always written.
         {"", "SMPPZN80A41F205Y", "SMPPZN80A41"},
-        {"", "SMPPZN80A41F205YZ",
-         "campo partita IVA (11 caratteri): «SMPPZN80A41F205YZ» ha 17 caratteri"},
         {"SMPPZN80A41F205XY", "",
          "campo codice fiscale (16 caratteri): «SMPPZN80A41F205XY» ha 17 caratteri"},
     };

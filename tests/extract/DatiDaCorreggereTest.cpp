@@ -632,7 +632,7 @@ TEST_F(DatiDaCorreggere, CodiceFiscaleSuDueAnagraficheChiesto) {
     pratica.paziente(40, "Verdi", "Carlo", "VRDCRL10A01H501X");
     pratica.movimento(30, 1, "2", D(2024, 3, 5), E(60));
     pratica.movimento(40, 1, "3", D(2024, 3, 6), E(40), {{"CF", "VRDLCU70C10L219K"}});
-    Estrazione& e = estrai();
+    estrai();
     noFermaLEstrazione(
         1, Lacuna::CodiciFiscaliDoppi,
         "il codice fiscale RSSMRA80A01H501U è sia di Rossi Mario (paziente 10) sia di Rossi "

@@ -223,6 +223,7 @@ TEST_F(ExportRunTest, RevenueFromInvoicesLeavesAnOldRevenueFileAlone) {
 
 TEST_F(ExportRunTest, HeaderClickOrderIsTheFileOrderAndTheCursorStays) {
     const double totali[] = {300, 100, 200};
+    aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
     for (int i = 0; i < 3; ++i)
         aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i + 1}},
                                                                    {"Bollo", Currency()},

@@ -3,6 +3,7 @@
 #include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 
+#include "extract/Movimenti.h"
 #include "fiscal/ListaTesto.h"
 #include "platform/Errors.h"
 
@@ -118,7 +119,9 @@ TEST_F(Controllo, AnnullaNonRiscriveNulla) {
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000000");
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "2"), "codcli"), "00000010");
     const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
-    EXPECT_EQ(an.text(rigaCon(an, "codice_cliente", "0"), "cap"), "20121");
+    // Customer 00000000 carries nobody's data, the edited list's neither.
+    EXPECT_EQ(an.text(rigaCon(an, "codice_cliente", "0"), "cognome"), kClienteNonIdentificato);
+    EXPECT_EQ(an.text(rigaCon(an, "codice_cliente", "0"), "cap"), "");
     EXPECT_EQ(leggiFile(e.configIni), iniPrima); // nothing saved
 }
 
@@ -194,10 +197,11 @@ TEST_F(Controllo, OkConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaLista) {
 
     const auto domande = e.op.callsOf(Kind::GoOn);
     ASSERT_EQ(domande.size(), 2u);
-    EXPECT_EQ(domande[0]->text, "2 movimenti senza codice cliente saranno attribuiti al cliente "
-                                "00000000 (Verdi Luca, Rossi Mario). Continuare?");
-    EXPECT_EQ(domande[1]->text, "1 movimento senza codice cliente sarà attribuito al cliente "
-                                "00000000 (Rossi Mario). Continuare?");
+    EXPECT_EQ(domande[0]->text, "2 movimenti senza codice cliente (Verdi Luca, Rossi Mario) "
+                                "saranno attribuiti al cliente 00000000 (cliente non "
+                                "identificato). Continuare?");
+    EXPECT_EQ(domande[1]->text, "1 movimento senza codice cliente (Rossi Mario) sarà attribuito "
+                                "al cliente 00000000 (cliente non identificato). Continuare?");
     // No went back to the same list, nothing written back in between.
     ASSERT_EQ(e.op.count(Kind::Conflict), 2);
     EXPECT_EQ(e.op.callsOf(Kind::Conflict)[1]->table.size(), 3);
@@ -225,8 +229,9 @@ TEST_F(Controllo, AnnullaConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaList
     ASSERT_EQ(domande.size(), 2u);
     // Cancel writes nothing back: the question counts the movements as they were listed.
     for (const auto* d : domande)
-        EXPECT_EQ(d->text, "2 movimenti senza codice cliente saranno attribuiti al cliente "
-                           "00000000 (Verdi Luca, Rossi Mario). Continuare?");
+        EXPECT_EQ(d->text, "2 movimenti senza codice cliente (Verdi Luca, Rossi Mario) saranno "
+                           "attribuiti al cliente 00000000 (cliente non identificato). "
+                           "Continuare?");
     ASSERT_EQ(e.op.count(Kind::Conflict), 2);
     // Back to the same list, with what the operator had typed in it.
     const TableSnapshot seconda = e.op.callsOf(Kind::Conflict)[1]->table;

@@ -154,6 +154,58 @@ TEST_F(GiornaleTest, ALastLineCutOffIsRecognisedOnceAndIgnored) {
     EXPECT_FALSE(l.rigaInterrotta);
 }
 
+// A journal that does not start with its header would read as one without exports, and the
+// days it records would pass as never exported: it is refused, by the reading and by the next
+// export, naming it. A header cut off by a power failure is a journal without exports.
+TEST_F(GiornaleTest, AJournalThatIsNoLongerOneIsRefusedNotReadAsEmpty) {
+    GiornaleAperto(giornale_).aggiungi(esempio("10:00:00"));
+    const std::string utf8 = leggiFile(giornale_);
+    std::string utf16 = "\xFF\xFE"; // as an editor saves it again: UTF-16 LE
+    for (const char c : utf8.substr(3)) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    std::string crlf;
+    for (const char c : utf8)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string intestazione = intestazioneGiornale();
+    const struct {
+        const char* caso;
+        std::string testo;
+        int esportazioni; // -1: refused
+    } casi[] = {
+        {"UTF-16", utf16, -1},
+        {"another file", "Nome;Cognome\nRossi;Mario\n", -1},
+        {"records without header", utf8.substr(3 + intestazione.size()), -1},
+        {"CR LF line ends", crlf, 1},
+        {"header cut off", intestazione.substr(0, 20), 0},
+        {"empty", "", 0},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        std::ofstream(giornale_, std::ios::binary | std::ios::trunc) << c.testo;
+        if (c.esportazioni >= 0) {
+            EXPECT_EQ(leggiGiornale(giornale_).esportazioni.size(),
+                      static_cast<std::size_t>(c.esportazioni));
+            continue;
+        }
+        for (const bool esporta : {false, true}) {
+            try {
+                if (esporta)
+                    GiornaleAperto{giornale_};
+                else
+                    leggiGiornale(giornale_);
+                ADD_FAILURE() << "accepted, export " << esporta;
+            } catch (const EFileError& e) {
+                EXPECT_NE(std::string(e.what()).find(giornale_.string() + " non è leggibile"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+        EXPECT_EQ(leggiFile(giornale_), c.testo); // nothing appended
+    }
+}
+
 // An export that finds the cut line still open ends it itself and says so.
 TEST_F(GiornaleTest, AnExportAfterACutLineStartsOnALineOfItsOwn) {
     GiornaleAperto(giornale_).aggiungi(esempio("10:00:00"));
