@@ -6,7 +6,6 @@
 #include "platform/Identity.h"
 #include "platform/Sha256.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -79,7 +78,11 @@ FileCostruito aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
         const int db = i < righe.database.size() ? righe.database[i] : -1;
         if (db >= 0 && static_cast<std::size_t>(db) < perDatabase.size())
             perDatabase[static_cast<std::size_t>(db)].riga(riga);
-        out.aCapo += std::count(riga.begin(), riga.end(), '\n') + 1;
+        // A line feed that a field holds counts as an editor counts it (memchr, not a loop).
+        for (std::size_t p = riga.find('\n'); p != std::string_view::npos;
+             p = riga.find('\n', p + 1))
+            ++out.aCapo;
+        ++out.aCapo;
         bytes += "\r\n";
         // The line with its CR LF, while it is still in the cache.
         impronta.update(std::string_view(bytes).substr(inizio));
