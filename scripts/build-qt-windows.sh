@@ -36,6 +36,11 @@ gcc_major=$("$cxx" -dumpversion | sed 's/[^0-9].*//')
 name=qt-$qt_version-$triplet-posix-gcc$gcc_major
 prefix=$ledrix_cache/$name
 marker=$prefix/.ledrix-complete
+# One build at a time into the cache folder: a second caller (test.sh starts this script early,
+# beside the native steps) waits here for the first, then finds its build complete.
+mkdir -p "$ledrix_cache"
+exec 9>"$ledrix_cache/$name.lock"
+flock 9
 
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON

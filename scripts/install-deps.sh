@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev clang-format
           firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
-          firebird3.0-server qt6-base-dev qt6-translations-l10n libgsf-1-dev python3-xlrd
+          firebird3.0-server qt6-base-dev qt6-translations-l10n libgsf-1-dev libssl-dev python3-xlrd
           clang libfuzzer-14-dev libclang-rt-14-dev xauth)
 missing=()
 for p in "${packages[@]}"; do

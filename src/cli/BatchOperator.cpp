@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <ostream>
 #include <system_error>
 #include <utility>
@@ -41,7 +42,7 @@ void BatchOperator::scriviListe() {
             continue;
         }
         writeFileAtomic(file, *lista.testo);
-        fileListe_.push_back(file);
+        fileListe_.emplace_back(file, std::count(lista.testo->begin(), lista.testo->end(), '\n'));
         // Named only once written: a run that stops leaves the earlier lists in place.
         avviso(std::string("elenco ") + lista.cosa + " in " + testoPercorso(lista.nome));
     }

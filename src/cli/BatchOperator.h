@@ -4,10 +4,12 @@
 #include "extract/CartellaInUso.h"
 #include "platform/Operator.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ledrix::cli {
@@ -31,7 +33,10 @@ public:
     // Called after the export files: a run that fails keeps the earlier lists as they are.
     void scriviListe();
     // List files written, conflicts first.
-    const std::vector<std::filesystem::path>& fileListe() const { return fileListe_; }
+    // The lists written, each with its lines (line feeds).
+    const std::vector<std::pair<std::filesystem::path, std::int64_t>>& fileListe() const {
+        return fileListe_;
+    }
 
     bool askYesNo(const std::string& text) override;
     bool confirmGoOn(const std::string& text) override;
@@ -63,7 +68,7 @@ private:
     BatchOptions options_;
     std::ostream& err_;
     std::filesystem::path cartella_;
-    std::vector<std::filesystem::path> fileListe_;
+    std::vector<std::pair<std::filesystem::path, std::int64_t>> fileListe_;
     std::set<std::string> beepDetti_;
     int righeConflitti_ = 0;
     int saltati_ = 0;

@@ -9,12 +9,9 @@
 #include "export/FileEsportazione.h"
 #include "extract/CartellaDelPeriodo.h"
 #include "extract/CartellaInUso.h"
-#include "journal/Riepilogo.h"
 #include "platform/Interruzione.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <system_error>
 
@@ -33,14 +30,8 @@ std::string testoPercorso(const fs::path& p) {
     return {s.begin(), s.end()};
 }
 
-std::int64_t contaRighe(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
-}
-
-void stampaFile(std::ostream& out, const fs::path& p) {
-    const std::int64_t n = contaRighe(p);
-    out << testoPercorso(p) << ": " << n << (n == 1 ? " riga" : " righe") << '\n';
+void stampaFile(std::ostream& out, const fs::path& p, std::int64_t righe) {
+    out << testoPercorso(p) << ": " << righe << (righe == 1 ? " riga" : " righe") << '\n';
 }
 
 // The export files in the order the export run writes them.
@@ -49,14 +40,6 @@ std::vector<fs::path> percorsiEsportazione(const TConfigurazione& cfg) {
     for (const char* nome : fileEsportazione(cfg))
         files.push_back(percorsoDa(percorsoFileEsportazione(cfg, nome)));
     return files;
-}
-
-bool tuttiVuoti(const std::vector<fs::path>& files) {
-    std::error_code ec;
-    for (const fs::path& f : files)
-        if (fs::file_size(f, ec) != 0 || ec)
-            return false;
-    return true;
 }
 
 // The period of the first line while config.ini is not read: the dates given, if both are.
@@ -141,21 +124,25 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
     }
     dm.EstraiDati(2, dal, al);
 
+    // Lines and bytes as the export run counted them while it made the files, the summary
+    // last: nothing is read back.
     const std::vector<fs::path> files = percorsiEsportazione(*dm.configurazione);
+    const std::vector<TDataModule1::FileScritto>& scritti = dm.fileScritti;
     for (const fs::path& f : files)
-        if (!fs::is_regular_file(f, ec))
+        if (!fs::is_regular_file(f, ec) || scritti.size() != files.size() + 1)
             throw EFileError("File non scritto: " + testoPercorso(f));
     op.scriviListe();
-    if (tuttiVuoti(files))
+    if (std::all_of(scritti.begin(), scritti.end() - 1,
+                    [](const TDataModule1::FileScritto& f) { return f.byte == 0; }))
         err << "Nessun movimento nel periodo: i file di esportazione sono vuoti\n";
     if (options.silenzioso)
         return 0;
-    for (const fs::path& f : files)
-        stampaFile(out, f);
-    stampaFile(out, percorsoDa(dm.configurazione->CartellaEsportazione() +
-                               dm.configurazione->SuffissoSalvataggio() + kFileRiepilogo));
-    for (const fs::path& f : op.fileListe())
-        stampaFile(out, f);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        stampaFile(out, files[i], scritti[i].righe);
+    stampaFile(out, percorsoDa(dm.configurazione->CartellaEsportazione() + scritti.back().nome),
+               scritti.back().righe);
+    for (const auto& [f, righe] : op.fileListe())
+        stampaFile(out, f, righe);
     out << '\n' << dm.testoRiepilogo;
     return 0;
 }

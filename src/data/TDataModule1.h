@@ -81,6 +81,14 @@ public:
     int databaseSaltati = 0;
     // The summary of the last export as the operator reads it (UTF-8); empty before one.
     std::string testoRiepilogo;
+    // The files of the last export as they were written, the summary last: lines (line feeds)
+    // and bytes, counted while they were made; empty before one.
+    struct FileScritto {
+        std::string nome; // with the prefix
+        std::int64_t righe = 0;
+        std::int64_t byte = 0;
+    };
+    std::vector<FileScritto> fileScritti;
 
     // --- settings and connections ---
     std::unique_ptr<TConfigurazione> configurazione;

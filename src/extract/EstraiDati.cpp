@@ -82,8 +82,10 @@ TabellaComuni leggiComuni(TDataModule1& dm) {
 } // namespace
 
 bool TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
-    if (Azione == 0 || Azione == 2)
+    if (Azione == 0 || Azione == 2) {
         testoRiepilogo.clear();
+        fileScritti.clear();
+    }
     if (listDB.empty()) {
         operatore().showMessage("Nessun database pazienti impostato");
         return true;

@@ -22,8 +22,11 @@
 #include "platform/Errors.h"
 #include "platform/Interruzione.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ledrix {
@@ -146,6 +149,7 @@ bool TDataModule1::runExport() {
     const std::vector<const char*> nomi = fileEsportazione(*configurazione);
     const int files = static_cast<int>(nomi.size());
     int file = 0;
+    std::vector<FileScritto> scritti;
     // The operator learns which file is being written and, once it is, how many rows it took.
     const auto scrivi = [&](const char* nome, TipoFile tipo, TMemTable& tabella,
                             RigheFile (*esporta)(TDataModule1&)) {
@@ -154,7 +158,9 @@ bool TDataModule1::runExport() {
         const long long righe = tabella.Active() ? tabella.RecordCount() : 0;
         operatore().progress(file, files, nomeFile, 0);
         operatore().step(passo::Scrittura + nomeFile, 0, righe);
-        insieme.add(nomeFile, aggiungiFile(riepilogo, nomeFile, tipo, esporta(*this)));
+        const FileCostruito f = aggiungiFile(riepilogo, nomeFile, tipo, esporta(*this));
+        insieme.add(nomeFile, f.bytes);
+        scritti.push_back({nomeFile, f.aCapo, static_cast<std::int64_t>(f.bytes.size())});
         operatore().step(passo::Scrittura + nomeFile, righe, righe);
         operatore().progress(file, files, nomeFile, static_cast<int>(righe));
     };
@@ -175,6 +181,8 @@ bool TDataModule1::runExport() {
     const std::string nomeRiepilogo = configurazione->SuffissoSalvataggio() + kFileRiepilogo;
     const std::string bytes = bytesRiepilogo(riepilogo);
     insieme.add(nomeRiepilogo, bytes);
+    scritti.push_back({nomeRiepilogo, std::count(bytes.begin(), bytes.end(), '\n'),
+                       static_cast<std::int64_t>(bytes.size())});
 
     // An export that the journal could not keep replaces nothing.
     const std::filesystem::path giornale = percorsoGiornale(configPath());
@@ -193,6 +201,7 @@ bool TDataModule1::runExport() {
                          ", ma il giornale delle esportazioni non è stato aggiornato: " + e.what());
     }
     testoRiepilogo = ledrix::testoRiepilogo(riepilogo);
+    fileScritti = std::move(scritti);
     return true;
 }
 

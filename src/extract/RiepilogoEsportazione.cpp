@@ -3,9 +3,9 @@
 #include "data/TDataModule1.h"
 #include "export/Tracciato.h"
 #include "extract/GiaEsportato.h"
-#include "journal/Sha256.h"
 #include "platform/CodePage.h"
 #include "platform/Identity.h"
+#include "platform/Sha256.h"
 
 #include <cstdio>
 #include <functional>
@@ -62,15 +62,17 @@ Riepilogo iniziaRiepilogo(const TDataModule1& dm) {
     return r;
 }
 
-std::string aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
-                         const RigheFile& righe) {
+FileCostruito aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
+                           const RigheFile& righe) {
     std::size_t dimensione = 0;
     for (const std::string& riga : righe.righe)
         dimensione += riga.size() + 2;
-    std::string bytes;
+    FileCostruito out;
+    std::string& bytes = out.bytes;
     bytes.reserve(dimensione);
     ContaFile totale(tipo);
     std::vector<ContaFile> perDatabase(r.database.size(), ContaFile(tipo));
+    Sha256 impronta;
     for (std::size_t i = 0; i < righe.righe.size(); ++i) {
         const std::size_t inizio = bytes.size();
         AccodaWin1252(bytes, righe.righe[i]);
@@ -79,17 +81,24 @@ std::string aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
         const int db = i < righe.database.size() ? righe.database[i] : -1;
         if (db >= 0 && static_cast<std::size_t>(db) < perDatabase.size())
             perDatabase[static_cast<std::size_t>(db)].riga(riga);
+        // A line feed that a field holds counts as an editor counts it (memchr, not a loop).
+        for (std::size_t p = riga.find('\n'); p != std::string_view::npos;
+             p = riga.find('\n', p + 1))
+            ++out.aCapo;
+        ++out.aCapo;
         bytes += "\r\n";
+        // The line with its CR LF, while it is still in the cache.
+        impronta.update(std::string_view(bytes).substr(inizio));
     }
     FileRiepilogo f;
     f.nome = nome;
     f.tipo = tipo;
     f.totali = totale.totali();
-    f.sha256 = sha256Hex(bytes);
+    f.sha256 = impronta.hex();
     for (const ContaFile& c : perDatabase)
         f.perDatabase.push_back(c.totali());
     r.file.push_back(std::move(f));
-    return bytes;
+    return out;
 }
 
 std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {

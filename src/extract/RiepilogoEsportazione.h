@@ -4,6 +4,7 @@
 #include "journal/Giornale.h"
 #include "journal/Riepilogo.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,18 @@ struct RigheFile {
 // the last extraction, the folder, the prefix, the practice databases and the warnings.
 Riepilogo iniziaRiepilogo(const TDataModule1& dm);
 
+// One export file as the run builds it: its bytes, and how many line feeds they hold (the
+// lines that an editor counts in it).
+struct FileCostruito {
+    std::string bytes;
+    std::int64_t aCapo = 0;
+};
+
 // Encodes `righe` into the bytes of the file (Windows-1252, CR LF after every line), and
-// adds the file to the summary: its totals, those of each database, its SHA-256.
-std::string aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
-                         const RigheFile& righe);
+// adds the file to the summary: its totals, those of each database, its SHA-256, all taken
+// line by line as the bytes are made.
+FileCostruito aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
+                           const RigheFile& righe);
 
 // The warnings that the summary repeats: those of the extraction, then what the working
 // tables show (incomplete customers, receipts without an invoice, payment types without an

@@ -4,11 +4,11 @@
 #include "journal/ControlloTracciato.h"
 #include "journal/Giornale.h"
 #include "journal/Riepilogo.h"
-#include "journal/Sha256.h"
 #include "journal/TotaliFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/Sha256.h"
 
 #include <algorithm>
 #include <fstream>

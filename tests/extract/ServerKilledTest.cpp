@@ -1,13 +1,15 @@
-// The Firebird server dies in the middle of an extraction. This test stops the shared test
-// server: its suite name makes ctest run it alone (ServerStopped*).
+// The Firebird server dies in the middle of an extraction. The server is the test's own, so
+// that no other test, and no other run on the machine, loses its server.
 #include "support/ServerDiTest.h"
 #include "support/ServerScenario.h"
 
+#include "data/FbConnection.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace ledrix::test {
@@ -15,15 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Restarts the server however the test ends.
-struct ServerRiavviato {
-    ~ServerRiavviato() { avviaServerDiTest(); }
-};
-
 // The conflict dialog of the first database is where the server goes away: the movements are
 // read, and the invoice lookups and the open items still need the server.
 TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
     LEDRIX_REQUIRE_SERVER();
+    ServerProprio server;
+    ASSERT_FALSE(HasFatalFailure());
     TempDir dir;
     Pratica p(dir, "a.fdb");
     p.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
@@ -37,8 +36,7 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
     loginDelServer(e);
 
     {
-        const ServerRiavviato riavvio;
-        e.op.queueConflict({true, [](TMemTable&) { uccidiServerDiTest(); }, std::nullopt});
+        e.op.queueConflict({true, [&server](TMemTable&) { server.uccidi(); }, std::nullopt});
         try {
             e.dm->EstraiDati(0, D(2024, 1, 1), D(2024, 12, 31));
             FAIL() << "no error";
@@ -53,6 +51,8 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
         EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
     }
 
+    server.avvia();
+    ASSERT_FALSE(HasFatalFailure());
     // With the server back, the next "Genera" reads everything and "Esporta" writes it.
     e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
     EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"),
@@ -60,6 +60,36 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
     EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 1);
     e.dm->EstraiDati(2, D(2024, 1, 1), D(2024, 12, 31));
     EXPECT_TRUE(fs::exists(out / "RAODO_Fatture.txt"));
+}
+
+// The server a test kills is its own: the environment's, which other tests and other runs on
+// the machine use, answers all along, and the test's own starts again where it was.
+TEST(OwnServer, UccisoSoloIlProprioPoiRiparte) {
+    LEDRIX_REQUIRE_SERVER();
+    const std::string comune = serverHost();
+    TempDir dir;
+    const auto connessione = [&dir](const std::string& host, const char* file) {
+        auto db = std::make_unique<FbConnection>(host + ":" + serverPath(dir.file(file)));
+        db->params() = {"user_name=SYSDBA", "password=" + serverLogin().password};
+        return db;
+    };
+    {
+        ServerProprio server;
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(serverHost(), server.host());
+        EXPECT_NE(server.host(), comune);
+        connessione(server.host(), "proprio.fdb")->createDatabase();
+
+        server.uccidi();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_THROW(connessione(server.host(), "proprio.fdb")->connect(), EDatabaseError);
+        EXPECT_NO_THROW(connessione(comune, "comune.fdb")->createDatabase());
+
+        server.avvia();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NO_THROW(connessione(server.host(), "proprio.fdb")->connect());
+    }
+    EXPECT_EQ(serverHost(), comune);
 }
 
 } // namespace

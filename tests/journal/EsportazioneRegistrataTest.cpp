@@ -5,11 +5,11 @@
 #include "demo/CreaDemo.h"
 #include "journal/Giornale.h"
 #include "journal/Riepilogo.h"
-#include "journal/Sha256.h"
 #include "journal/Verifica.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/Sha256.h"
 
 #include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -236,7 +237,20 @@ bool serverRequired() {
     return s && *s && std::string_view(s) != "0";
 }
 
+namespace {
+std::string& serverProprio() {
+    static std::string host;
+    return host;
+}
+} // namespace
+
+void serverHostDelTest(std::string host) {
+    serverProprio() = std::move(host);
+}
+
 std::string serverHost() {
+    if (!serverProprio().empty())
+        return serverProprio();
     const char* s = std::getenv("LEDRIX_FB_SERVER");
     return s && *s ? s : "127.0.0.1";
 }

@@ -109,7 +109,11 @@ bool serverAvailable();
 // Whether env LEDRIX_FB_SERVER_REQUIRED is set (the test command sets it): then a test that
 // needs the server fails without one instead of being skipped.
 bool serverRequired();
+// The test server's host name, "127.0.0.1" or "127.0.0.1/port"; while a test has a server of
+// its own (ServerProprio), that one.
 std::string serverHost();
+// Sends serverHost() to `host`; an empty text goes back to the test server of the environment.
+void serverHostDelTest(std::string host);
 // A file of this program as the test server names it: the same path, except for a Windows
 // program under Wine, whose drive Z: is the root of the Linux server's file system.
 std::string serverPath(const std::string& path);

@@ -1,4 +1,4 @@
-#include "journal/Sha256.h"
+#include "platform/Sha256.h"
 
 #include <gtest/gtest.h>
 
