@@ -1,7 +1,7 @@
 #include "journal/Riepilogo.h"
 
-#include "journal/Sha256.h"
 #include "platform/CodePage.h"
+#include "platform/Sha256.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The summary's text: what it tells the accountant, and the control lines read back.
 #include "journal/Riepilogo.h"
-#include "journal/Sha256.h"
+#include "platform/Sha256.h"
 
 #include "platform/CodePage.h"
 
