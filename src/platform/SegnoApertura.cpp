@@ -105,7 +105,7 @@ std::shared_ptr<SegnoApertura::Held> blocca(const fs::path& file) {
 }
 
 bool bloccatoAltrove(const fs::path& file) {
-    Held prova;
+    SegnoApertura::Held prova;
     prova.handle = apri(file, OPEN_EXISTING);
     if (prova.handle == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_ACCESS_DENIED; // being deleted by its holder, or held
