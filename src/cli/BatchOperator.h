@@ -58,6 +58,7 @@ public:
     void progress(int dbIndex, int dbCount, const std::string& dbName, int rowsDone) override;
     // Quiet: standard error carries only what the operator must read.
     void step(const std::string& name, long long done, long long total) override;
+    void attesa(const std::string& text) override { avviso(text); }
 
 private:
     void avviso(const std::string& text);

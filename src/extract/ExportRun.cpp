@@ -21,6 +21,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Interruzione.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -186,7 +187,11 @@ bool TDataModule1::runExport() {
 
     // An export that the journal could not keep replaces nothing.
     const std::filesystem::path giornale = percorsoGiornale(configPath());
-    GiornaleAperto registro(giornale);
+    GiornaleAperto registro(giornale, [this, &giornale] {
+        operatore().attesa("il giornale delle esportazioni " + utf8FromPath(giornale) +
+                           " è bloccato da un'altra esportazione in corso: attesa fino a un "
+                           "minuto che termini");
+    });
 
     // The last moment a stop asked for from outside is honoured: once the files are being
     // replaced the set is completed.

@@ -252,9 +252,12 @@ LetturaGiornale leggiGiornale(const fs::path& giornale) {
     return r;
 }
 
-GiornaleAperto::GiornaleAperto(const fs::path& giornale) : percorso_(giornale) {
+GiornaleAperto::GiornaleAperto(const fs::path& giornale, std::function<void()> inAttesa)
+    : percorso_(giornale) {
     try {
-        file_ = std::make_unique<AppendFile>(giornale);
+        AttesaBlocco attesa;
+        attesa.inAttesa = std::move(inAttesa);
+        file_ = std::make_unique<AppendFile>(giornale, attesa);
     } catch (const EFileError& e) {
         giornaleNonScrivibile(e.what());
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +70,10 @@ LetturaGiornale leggiGiornale(const std::filesystem::path& giornale);
 // replaces nothing; written once they are.
 class GiornaleAperto {
 public:
-    // Throws EFileError naming the journal and what to do.
-    explicit GiornaleAperto(const std::filesystem::path& giornale);
+    // Throws EFileError naming the journal and what to do, also when another export holds it
+    // for longer than a minute; `inAttesa` is told once when it waits for one.
+    explicit GiornaleAperto(const std::filesystem::path& giornale,
+                            std::function<void()> inAttesa = {});
     ~GiornaleAperto();
     GiornaleAperto(const GiornaleAperto&) = delete;
     GiornaleAperto& operator=(const GiornaleAperto&) = delete;

@@ -1,11 +1,13 @@
 #include "platform/AppendFile.h"
 
 #include "platform/Errors.h"
+#include "platform/Interruzione.h"
 #include "platform/MotivoErrore.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,6 +21,33 @@
 #endif
 
 namespace ledrix {
+
+namespace {
+
+// The wait for a lock that another process holds: told once, bounded, and left at once when
+// the run is asked to stop. `prova` takes the lock without waiting: true once taken.
+template <class Prova>
+void attendiBlocco(const std::filesystem::path& path, const AttesaBlocco& attesa, Prova prova) {
+    const auto inizio = std::chrono::steady_clock::now();
+    bool detto = false;
+    while (!prova()) {
+        if (!detto && attesa.inAttesa)
+            attesa.inAttesa();
+        detto = true;
+        controllaInterruzione();
+        if (std::chrono::steady_clock::now() - inizio >= attesa.limite)
+            throw EFileError(
+                "Impossibile scrivere il file " + utf8FromPath(path) +
+                ": un altro programma (forse un'altra esportazione in corso) lo tiene bloccato "
+                "da più di " +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::seconds>(attesa.limite).count()) +
+                " secondi. Riprovare quando l'altra esportazione è terminata.");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+} // namespace
 
 #ifdef _WIN32
 
@@ -35,7 +64,8 @@ void AppendFile::fail(int error) const {
                      motivoErrore(winError(static_cast<DWORD>(error))));
 }
 
-AppendFile::AppendFile(const std::filesystem::path& path) : path_(path) {
+AppendFile::AppendFile(const std::filesystem::path& path, const AttesaBlocco& attesa)
+    : path_(path) {
     const DWORD attrs = GetFileAttributesW(path.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         (attrs & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
@@ -46,11 +76,24 @@ AppendFile::AppendFile(const std::filesystem::path& path) : path_(path) {
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
         fail(static_cast<int>(GetLastError()));
-    OVERLAPPED ov{};
-    if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov)) {
-        const DWORD err = GetLastError();
+    blocca(attesa);
+}
+
+void AppendFile::blocca(const AttesaBlocco& attesa) {
+    try {
+        attendiBlocco(path_, attesa, [this] {
+            OVERLAPPED ov{};
+            if (LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                           MAXDWORD, MAXDWORD, &ov))
+                return true;
+            const DWORD err = GetLastError();
+            if (err != ERROR_LOCK_VIOLATION && err != ERROR_IO_PENDING)
+                fail(static_cast<int>(err));
+            return false;
+        });
+    } catch (...) {
         CloseHandle(handle_);
-        fail(static_cast<int>(err));
+        throw;
     }
 }
 
@@ -103,7 +146,8 @@ void AppendFile::fail(int error) const {
                      motivoErrore(error));
 }
 
-AppendFile::AppendFile(const std::filesystem::path& path) : path_(path) {
+AppendFile::AppendFile(const std::filesystem::path& path, const AttesaBlocco& attesa)
+    : path_(path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                  0644);
     if (fd_ < 0) {
@@ -119,12 +163,24 @@ AppendFile::AppendFile(const std::filesystem::path& path) : path_(path) {
         throw EFileError("Impossibile scrivere il file " + utf8FromPath(path_) +
                          ": non è un file normale");
     }
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int err = errno;
-            ::close(fd_);
-            fail(err);
-        }
+    blocca(attesa);
+}
+
+void AppendFile::blocca(const AttesaBlocco& attesa) {
+    try {
+        attendiBlocco(path_, attesa, [this] {
+            for (;;) {
+                if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+                    return true;
+                if (errno == EWOULDBLOCK)
+                    return false;
+                if (errno != EINTR)
+                    fail(errno);
+            }
+        });
+    } catch (...) {
+        ::close(fd_);
+        throw;
     }
 }
 

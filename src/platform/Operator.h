@@ -113,6 +113,10 @@ public:
     // starts and now and then while it runs, always from the thread that runs the operation,
     // so that a window can repaint and never look frozen.
     virtual void step(const std::string& name, long long done, long long total) = 0;
+
+    // The run waits for something another process holds (`text` says what, and for how long
+    // at most). The window shows it as the step; the batch run says it on standard error.
+    virtual void attesa(const std::string& text) { step(text, 0, 0); }
 };
 
 } // namespace ledrix
