@@ -220,6 +220,18 @@ const FileRegistrato* trova(const std::vector<FileRegistrato>& file, const std::
     return nullptr;
 }
 
+// A journal line that no longer holds what the export wrote (edited, or saved again by a
+// spreadsheet): the journal is named, not the file that is still whole.
+void giornaleCambiato(Verificatore& v, const fs::path& giornale, const std::string& nome) {
+    v.difetto(utf8FromPath(giornale.filename()), 0, 0,
+              "la riga di questa esportazione è stata cambiata dopo l'esportazione: registra "
+              "per " +
+                  nome +
+                  " un'impronta SHA-256 diversa da quella del file, che corrisponde al "
+                  "riepilogo integro. Ripristinare il giornale da una copia; i file "
+                  "dell'esportazione sono integri.");
+}
+
 } // namespace
 
 EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornale) {
@@ -271,6 +283,7 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
         const std::string nomeRiepilogo = prefisso + kFileRiepilogo;
         std::optional<std::string> bytesRiepilogo;
         std::optional<RiepilogoLetto> riepilogo;
+        ControlloProprio riepilogoIntegro = ControlloProprio::Assente;
         if (nomi.count(nomeRiepilogo)) {
             bytesRiepilogo = leggiFile(cartella / pathFromUtf8(nomeRiepilogo));
             if (bytesRiepilogo)
@@ -279,7 +292,8 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
                 v.difetto(nomeRiepilogo, 0, 0,
                           "non è un riepilogo di Ledrix Export, o le sue righe di controllo sono "
                           "state cambiate");
-            else if (controlloProprio(*bytesRiepilogo) == ControlloProprio::Alterato)
+            else if ((riepilogoIntegro = controlloProprio(*bytesRiepilogo)) ==
+                     ControlloProprio::Alterato)
                 v.difetto(nomeRiepilogo, 0, 0,
                           "modificato dopo l'esportazione: le sue cifre non corrispondono più "
                           "all'impronta SHA-256 della sua ultima riga; il riepilogo non vale "
@@ -310,10 +324,14 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
                 record->data + " alle " + record->ora + " su " + record->computer + ".");
             if (bytesRiepilogo)
                 if (const FileRegistrato* r = record->trova(nomeRiepilogo);
-                    r && r->sha256 != sha256Hex(*bytesRiepilogo))
-                    v.difetto(nomeRiepilogo, 0, 0,
-                              "modificato dopo l'esportazione: l'impronta SHA-256 non è quella "
-                              "registrata nel giornale");
+                    r && r->sha256 != sha256Hex(*bytesRiepilogo)) {
+                    if (riepilogoIntegro == ControlloProprio::Valido)
+                        giornaleCambiato(v, giornale, nomeRiepilogo);
+                    else
+                        v.difetto(nomeRiepilogo, 0, 0,
+                                  "modificato dopo l'esportazione: l'impronta SHA-256 non è quella "
+                                  "registrata nel giornale");
+                }
         } else if (conGiornale) {
             esito.note.push_back(
                 "Nessuna registrazione del giornale " + utf8FromPath(giornale) + " per i file di " +
@@ -363,6 +381,13 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
                     fonti.push_back(f == nelRiepilogo ? "del riepilogo" : "del giornale");
                     atteso = atteso ? atteso : f;
                 }
+            }
+            // The file is what the summary, whole by its own check, says: the journal's line
+            // is what changed.
+            if (atteso == nelGiornale && fonti.size() == 1 && nelRiepilogo &&
+                riepilogoIntegro == ControlloProprio::Valido) {
+                giornaleCambiato(v, giornale, nome);
+                atteso = nullptr;
             }
             if (atteso) {
                 const std::string d = differenze(t, atteso->totali);

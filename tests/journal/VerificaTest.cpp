@@ -4,6 +4,7 @@
 #include "data/TDataModule1.h"
 #include "journal/Giornale.h"
 #include "platform/AtomicFile.h"
+#include "platform/Sha256.h"
 
 #include "support/ExportFixtures.h"
 #include "support/LeggiFile.h"
@@ -332,6 +333,30 @@ TEST_F(VerificaTest, AnEditedSummaryIsFoundWithoutTheJournal) {
         const EsitoVerifica e = VerificaCartella(altrove, nessunGiornale);
         EXPECT_NE(elenco(e).find("RARiepilogo.txt: modificato dopo l'esportazione: le sue cifre "
                                  "non corrispondono più"),
+                  std::string::npos)
+            << elenco(e);
+    }
+}
+
+// A journal line changed after the export (a fingerprint edited, by hand or by a spreadsheet)
+// is the journal's fault: the files, whole as the summary says, are not called changed.
+TEST_F(VerificaTest, AChangedJournalLineIsTheJournalsFault) {
+    const fs::path giornale = percorsoGiornale(dir_ / "config.ini");
+    const std::string originale = leggiFile(giornale);
+    for (const char* nome : {"RAODO_Fatture.txt", "RARiepilogo.txt"}) {
+        SCOPED_TRACE(nome);
+        const std::string sha = sha256Hex(leggiFile(cartella_ / nome));
+        std::string cambiato = originale;
+        const std::size_t dove = cambiato.find(sha);
+        ASSERT_NE(dove, std::string::npos);
+        cambiato[dove] = cambiato[dove] == '0' ? '1' : '0';
+        scrivi(giornale, cambiato);
+        const EsitoVerifica e = verifica();
+        ASSERT_EQ(e.difetti.size(), 1u) << elenco(e);
+        EXPECT_EQ(e.difetti[0].file, "GiornaleEsportazioni.tsv");
+        EXPECT_NE(e.difetti[0].testo.find("la riga di questa esportazione è stata cambiata dopo "
+                                          "l'esportazione: registra per " +
+                                          std::string(nome)),
                   std::string::npos)
             << elenco(e);
     }
