@@ -294,11 +294,12 @@ void sigillaGiornale(const fs::path& giornale) {
     if (fs::symlink_status(giornale, ec).type() != fs::file_type::regular)
         return;
     try {
-        AppendFile file(giornale);
+        // Held by an export in progress: that export ends the line itself.
+        AppendFile file(giornale, AttesaBlocco{std::chrono::milliseconds(0), {}});
         if (file.size() > 0 && file.lastByte() != '\n')
             file.append("\n");
     } catch (const EFileError&) {
-        // Read-only: the cut line stays last, and is reported again next time.
+        // Read-only, or held: the cut line stays last, and is reported again next time.
     }
 }
 

@@ -71,9 +71,11 @@ AppendFile::AppendFile(const std::filesystem::path& path, const AttesaBlocco& at
         (attrs & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
         throw EFileError("Impossibile scrivere il file " + utf8FromPath(path_) +
                          ": è un collegamento o una cartella, non un file");
-    handle_ =
-        CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // Shared for writing too: the lock below, not the sharing mode, keeps a second writer
+    // waiting, so that it can say so and give up in time.
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
         fail(static_cast<int>(GetLastError()));
     blocca(attesa);
