@@ -6,10 +6,13 @@
 #include "config/PeriodPreset.h"
 #include "data/Sorveglianza.h"
 #include "data/TDataModule1.h"
+#include "export/EsportaExcel.h"
 #include "export/FileEsportazione.h"
 #include "extract/CartellaDelPeriodo.h"
 #include "extract/CartellaInUso.h"
+#include "platform/Errors.h"
 #include "platform/Interruzione.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <ostream>
@@ -132,6 +135,20 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
         if (!fs::is_regular_file(f, ec) || scritti.size() != files.size() + 1)
             throw EFileError("File non scritto: " + testoPercorso(f));
     op.scriviListe();
+    if (options.excel) {
+        // After the export and apart from it: workbooks that cannot be written leave the
+        // exported files as they are.
+        std::string cartella = utf8FromPath(*options.excel);
+        if (!cartella.ends_with(TConfigurazione::separatore()))
+            cartella += TConfigurazione::separatore();
+        try {
+            EsportaExcel(dm, cartella);
+        } catch (const EFileError& e) {
+            throw EFileError("I file sono stati esportati in " +
+                             dm.configurazione->CartellaEsportazione() +
+                             ", ma i file Excel non sono stati scritti: " + e.what());
+        }
+    }
     if (std::all_of(scritti.begin(), scritti.end() - 1,
                     [](const TDataModule1::FileScritto& f) { return f.byte == 0; }))
         err << "Nessun movimento nel periodo: i file di esportazione sono vuoti\n";

@@ -123,8 +123,9 @@ bool BatchOptions::*rispostaFermaContinua(std::string_view name) {
 }
 
 NomiOpzioni nomiBatch() {
-    NomiOpzioni n{{"--config", "--dal", "--al", "--cartella", "--pagamenti-non-associati",
-                   "--conflitti", "--attesa", "--documenti", "--gia-esportato"},
+    NomiOpzioni n{{"--config", "--dal", "--al", "--cartella", "--excel",
+                   "--pagamenti-non-associati", "--conflitti", "--attesa", "--documenti",
+                   "--gia-esportato"},
                   {"--silenzioso"}};
     for (const auto& [nome, risposta] : kRisposte)
         n.conValore.push_back(nome);
@@ -170,6 +171,10 @@ BatchOptions parseBatchOptions(const std::vector<std::string>& args) {
             if (value.empty())
                 throw UsageError("cartella vuota per --cartella");
             o.cartella = value;
+        } else if (name == "--excel") {
+            if (value.empty())
+                throw UsageError("cartella vuota per --excel");
+            o.excel = pathFromUtf8(value);
         } else if (name == "--pagamenti-non-associati") {
             if (value != "continua" && value != "salta")
                 throw UsageError("--pagamenti-non-associati vuole continua oppure salta");
@@ -321,7 +326,7 @@ std::string usageText(bool conFinestra) {
         t += "  " + p + " [--config FILE]\n" +
              "      apre la finestra (config.ini accanto al programma se manca --config)\n";
     t += "  " + p + " --batch [--config FILE] [--dal DATA] [--al DATA]\n";
-    t += r + "[--cartella CARTELLA]\n";
+    t += r + "[--cartella CARTELLA] [--excel CARTELLA]\n";
     t += r + "[--pagamenti-non-associati continua|salta]\n";
     t += r + "[--conflitti ignora|risolvi] [--attesa SECONDI]\n";
     t += r + "[--documenti blocchi|singoli] [--gia-esportato avvisa|ferma]\n";
@@ -345,6 +350,8 @@ std::string usageText(bool conFinestra) {
          "      fiscali su due anagrafiche: l'esportazione si ferma (uscita 4) salvo\n"
          "      \"continua\" (senza quei movimenti, o con quegli incassi, o con il conto\n"
          "      vuoto, o sul cliente 00000000, o con i numeri doppi, o sul primo paziente);\n"
+         "      --excel: dopo l'esportazione, le schede come file .xls nella CARTELLA\n"
+         "      (come \"Esporta Excel\" della finestra);\n"
          "      --silenzioso: solo avvisi ed errori sullo schermo; la prima e l'ultima riga\n"
          "      (ora, versione, config.ini, periodo, esito) vanno sempre anche nel registro\n"
          "      " +

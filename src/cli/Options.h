@@ -25,6 +25,9 @@ struct BatchOptions {
     std::optional<TDateTime> dal;
     std::optional<TDateTime> al;
     std::optional<std::string> cartella;
+    // Where the review tabs go as .xls workbooks after the export, as "Esporta Excel" writes
+    // them (one file per tab, named after its caption).
+    std::optional<std::filesystem::path> excel;
     // The answer to the unnumbered-receipts question: true for "continua".
     bool continuaPagamentiNonAssociati = true;
     // The conflict dialog: true for "risolvi" (completion with the standard code, then OK).

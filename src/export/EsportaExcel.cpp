@@ -83,6 +83,10 @@ void EsportaExcel(const std::string& cartella, const std::vector<ExcelTab>& tabs
 }
 
 void EsportaExcel(TDataModule1& dm) {
+    EsportaExcel(dm, dm.configurazione->CartellaEsportazione());
+}
+
+void EsportaExcel(TDataModule1& dm, const std::string& cartella) {
     std::vector<ExcelTab> tabs;
     for (const TabView& view : TabViews(dm)) {
         ExcelTab tab{view.caption, view.table, {}};
@@ -90,7 +94,7 @@ void EsportaExcel(TDataModule1& dm) {
             tab.columns.push_back({c.field, c.shownCaption(), c.width});
         tabs.push_back(std::move(tab));
     }
-    EsportaExcel(dm.configurazione->CartellaEsportazione(), tabs, dm.operatore());
+    EsportaExcel(cartella, tabs, dm.operatore());
 }
 
 } // namespace ledrix

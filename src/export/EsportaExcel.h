@@ -36,7 +36,9 @@ xls::XlsSheet foglioExcel(const ExcelTab& tab);
 void EsportaExcel(const std::string& cartella, const std::vector<ExcelTab>& tabs, Operator& op);
 
 // The same over the data module's review tabs with their standard columns, into the export
-// folder of the settings; messages go to the data module's operator.
+// folder of the settings (or `cartella`, ending with its separator); messages go to the data
+// module's operator.
 void EsportaExcel(TDataModule1& dm);
+void EsportaExcel(TDataModule1& dm, const std::string& cartella);
 
 } // namespace ledrix

@@ -2,6 +2,7 @@
 #include "cli/BatchOperator.h"
 #include "cli/Options.h"
 #include "cli/RigheTraccia.h"
+#include "export/EsportaExcel.h"
 #include "journal/Giornale.h"
 #include "platform/AtomicFile.h"
 #include "support/AltroProcesso.h"
@@ -252,6 +253,40 @@ TEST(BatchRun, CartellaReplacesTheExportFolderForThisRunOnly) {
     EXPECT_TRUE(fs::exists(s.dir.path() / "altrove" / "sotto" / "ControlloCodiceFiscale.txt"));
     EXPECT_FALSE(fs::exists(s.out));
     EXPECT_EQ(leggiFile(s.configIni).find("altrove"), std::string::npos);
+}
+
+// --excel writes the review tabs as the window's "Esporta Excel" writes them from the same
+// reading, byte for byte, after the export.
+TEST(BatchRun, ExcelWritesTheWorkbooksOfTheWindow) {
+    Studio s;
+    BatchOptions o;
+    o.excel = s.dir.path() / "excel";
+    const Esito e = s.batch(o);
+    ASSERT_EQ(e.codice, 0) << e.err;
+    for (const char* f : kFileEsportazione)
+        EXPECT_TRUE(fs::exists(s.out / f)) << f;
+
+    ScriptedOperator op; // the answers of the batch run's defaults
+    op.defaultYesNo = true;
+    ScriptedOperator::ConflictAnswer risposta;
+    risposta.ok = false;
+    op.queueConflict(risposta);
+    TDataModule1 dm(s.configIni, op);
+    dm.EstraiDati(1, D(2024, 2, 1), D(2024, 2, 29));
+    EsportaExcel(dm, (s.dir.path() / "finestra").string() + "/");
+    const auto nomi = [](const fs::path& d) {
+        std::vector<std::string> n;
+        for (const auto& f : fs::directory_iterator(d))
+            n.push_back(f.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    const std::vector<std::string> batch = nomi(s.dir.path() / "excel");
+    ASSERT_EQ(batch, nomi(s.dir.path() / "finestra"));
+    EXPECT_NE(std::find(batch.begin(), batch.end(), "Fatture.xls"), batch.end());
+    for (const std::string& f : batch)
+        EXPECT_EQ(leggiFile(s.dir.path() / "excel" / f), leggiFile(s.dir.path() / "finestra" / f))
+            << f;
 }
 
 struct CasoPeriodo {
