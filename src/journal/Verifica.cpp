@@ -202,11 +202,27 @@ bool stessaCartella(const std::string& registrata, const fs::path& cartella) {
 // moment and computer; without a summary, the last one into this folder with this prefix.
 const Esportazione* registrazioneDi(const std::vector<Esportazione>& giornale,
                                     const std::optional<RiepilogoLetto>& riepilogo,
-                                    const fs::path& cartella, const std::string& prefisso) {
+                                    const std::string& shaRiepilogo, const fs::path& cartella,
+                                    const std::string& prefisso) {
+    // The record that holds this very summary: two exports of one second are told apart.
+    const std::string nomeRiepilogo = prefisso + kFileRiepilogo;
+    if (!shaRiepilogo.empty())
+        for (auto it = giornale.rbegin(); it != giornale.rend(); ++it)
+            if (const FileRegistrato* r = it->trova(nomeRiepilogo);
+                it->prefisso == prefisso && r && r->sha256 == shaRiepilogo)
+                return &*it;
+    // The summary was changed: its time, and this folder before another one.
+    const Esportazione* stessoMomento = nullptr;
     for (auto it = giornale.rbegin(); it != giornale.rend(); ++it)
         if (riepilogo && it->prefisso == prefisso && it->data == riepilogo->data &&
-            it->ora == riepilogo->ora && it->computer == riepilogo->computer)
-            return &*it;
+            it->ora == riepilogo->ora && it->computer == riepilogo->computer) {
+            if (stessaCartella(it->cartella, cartella))
+                return &*it;
+            if (!stessoMomento)
+                stessoMomento = &*it;
+        }
+    if (stessoMomento)
+        return stessoMomento;
     for (auto it = giornale.rbegin(); it != giornale.rend(); ++it)
         if (it->prefisso == prefisso && stessaCartella(it->cartella, cartella))
             return &*it;
@@ -304,8 +320,9 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
                       "non si possono confrontare");
         }
 
-        const Esportazione* record =
-            registrazioneDi(registro.esportazioni, riepilogo, cartella, prefisso);
+        const Esportazione* record = registrazioneDi(
+            registro.esportazioni, riepilogo,
+            bytesRiepilogo ? sha256Hex(*bytesRiepilogo) : std::string(), cartella, prefisso);
         if (record && riepilogo &&
             (record->data != riepilogo->data || record->ora != riepilogo->ora)) {
             // Another export than the one the journal knows here: its figures do not apply.

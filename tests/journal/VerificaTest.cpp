@@ -119,8 +119,9 @@ TEST_F(VerificaTest, ASoundExportHasNoFault) {
     EXPECT_NE(testo.find("confrontati con il giornale"), std::string::npos) << testo;
 }
 
-// The journal's record is the one of the summary's moment: a later export of the same day and
-// computer, with the same prefix, into another folder is not the record of this one.
+// The journal's record is the one of this summary: a later export of the same day and
+// computer, with the same prefix, into another folder is not the record of this one, even
+// when both ended in the same second.
 TEST_F(VerificaTest, ALaterExportElsewhereTheSameDayIsNotItsRecord) {
     const fs::path altra = dir_ / "altra.ini";
     scrivi(altra, "[Generale]\r\nCartellaSalvataggio=" + (dir_ / "altrove").string() +
@@ -146,16 +147,19 @@ TEST_F(VerificaTest, ALaterExportElsewhereTheSameDayIsNotItsRecord) {
         return Riga{l.substr(0, a), l.substr(a + 1, b - a - 1), l.substr(b)};
     };
     const Riga prima = dividi(linee[1]);
-    const std::string ora = prima.ora == "23:59:59" ? "00:00:00" : "23:59:59";
-    linee[2] = prima.giorno + "\t" + ora + dividi(linee[2]).resto;
-    std::string testo;
-    for (const std::string& l : linee)
-        testo += l + "\n";
-    scrivi(giornale, testo);
-
-    const EsitoVerifica e = verifica();
-    EXPECT_TRUE(e.difetti.empty()) << elenco(e);
-    EXPECT_NE(elenco(e).find("alle " + prima.ora + " su "), std::string::npos) << elenco(e);
+    const std::string altraOra = prima.ora == "23:59:59" ? "00:00:00" : "23:59:59";
+    // Later the same day, and in the very same second: the summary's own fingerprint tells.
+    for (const std::string& ora : {altraOra, prima.ora}) {
+        SCOPED_TRACE(ora);
+        std::string testo;
+        for (std::size_t i = 0; i < linee.size(); ++i)
+            testo +=
+                (i == 2 ? prima.giorno + "\t" + ora + dividi(linee[2]).resto : linee[i]) + "\n";
+        scrivi(giornale, testo);
+        const EsitoVerifica e = verifica();
+        EXPECT_TRUE(e.difetti.empty()) << elenco(e);
+        EXPECT_NE(elenco(e).find("alle " + prima.ora + " su "), std::string::npos) << elenco(e);
+    }
 }
 
 // Each fault, put alone into the export, is found where it is.
