@@ -1,6 +1,7 @@
 #include "extract/CartellaInUso.h"
 
 #include "export/FileEsportazione.h"
+#include "journal/Giornale.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/MotivoErrore.h"
@@ -81,6 +82,8 @@ CartellaInUso::CartellaInUso(const std::string& cartella) : percorso_(percorsoDa
     // First the set that a killed run left half replaced: its temporary files are the new
     // content of the files still to replace, not leftovers.
     serie_ = completeInterruptedSet(percorso_);
+    // And the journal record of that run, when it was killed before the journal held it.
+    registrazioneCompletata_ = completaRegistrazioneInSospeso(percorso_);
     RimuoviTemporaneiRimasti(percorso_);
 }
 

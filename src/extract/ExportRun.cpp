@@ -196,10 +196,15 @@ bool TDataModule1::runExport() {
     // The last moment a stop asked for from outside is honoured: once the files are being
     // replaced the set is completed.
     controllaInterruzione();
+    // The record waits in the folder while the files are replaced: a run killed before the
+    // journal holds it leaves it for the next run, with the set to complete.
+    const Esportazione record = registrazione(riepilogo, nomeRiepilogo, bytes);
+    scriviRegistrazioneInSospeso(cartella.percorso(), giornale, record);
     insieme.commit();
     try {
-        if (registro.aggiungi(registrazione(riepilogo, nomeRiepilogo, bytes)))
+        if (registro.aggiungi(record))
             operatore().showMessage(avvisoGiornaleInterrotto(giornale));
+        rimuoviRegistrazioneInSospeso(cartella.percorso());
     } catch (const EFileError& e) {
         throw EFileError("I file sono stati esportati in " +
                          configurazione->CartellaEsportazione() +

@@ -1,9 +1,11 @@
 #include "journal/Giornale.h"
 
 #include "platform/AppendFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/MotivoErrore.h"
 #include "platform/Paths.h"
+#include "platform/Sha256.h"
 
 #include <array>
 #include <fstream>
@@ -281,6 +283,75 @@ bool GiornaleAperto::aggiungi(const Esportazione& e) {
     testo += rigaGiornale(e);
     file_->append(testo);
     return interrotta;
+}
+
+namespace {
+
+struct NotaInSospeso {
+    fs::path giornale;
+    std::string riga; // without its line end
+};
+
+std::optional<NotaInSospeso> leggiNotaInSospeso(const fs::path& cartella) {
+    std::ifstream in(cartella / kRegistrazioneInSospeso, std::ios::binary);
+    NotaInSospeso n;
+    std::string percorso;
+    if (!in || !std::getline(in, percorso) || !std::getline(in, n.riga) || percorso.empty())
+        return std::nullopt;
+    n.giornale = pathFromUtf8(percorso);
+    return n;
+}
+
+} // namespace
+
+void scriviRegistrazioneInSospeso(const fs::path& cartella, const fs::path& giornale,
+                                  const Esportazione& e) {
+    writeFileAtomic(cartella / kRegistrazioneInSospeso,
+                    utf8FromPath(fs::absolute(giornale)) + "\n" + rigaGiornale(e));
+}
+
+void rimuoviRegistrazioneInSospeso(const fs::path& cartella) {
+    std::error_code ec;
+    fs::remove(cartella / kRegistrazioneInSospeso, ec);
+}
+
+std::optional<Esportazione> registrazioneInSospeso(const fs::path& cartella) {
+    const auto nota = leggiNotaInSospeso(cartella);
+    return nota ? esportazioneDaRiga(nota->riga) : std::nullopt;
+}
+
+bool completaRegistrazioneInSospeso(const fs::path& cartella) {
+    const auto nota = leggiNotaInSospeso(cartella);
+    if (!nota) {
+        rimuoviRegistrazioneInSospeso(cartella);
+        return false;
+    }
+    try {
+        GiornaleAperto registro(nota->giornale);
+        const std::optional<Esportazione> e = esportazioneDaRiga(nota->riga);
+        bool registrata = false;
+        // Held already when the run was killed right after its journal line: the record of the
+        // same summary, by its fingerprint.
+        if (e && !e->file.empty())
+            for (const Esportazione& r : leggiGiornale(nota->giornale).esportazioni)
+                registrata = registrata || (!r.file.empty() && r.cartella == e->cartella &&
+                                            r.file.back().sha256 == e->file.back().sha256);
+        // Only an export whose files are in the folder: a run that failed before replacing
+        // them has nothing to record.
+        bool inCartella = false;
+        if (e && !e->file.empty()) {
+            std::ifstream in(cartella / pathFromUtf8(e->file.back().nome), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+            inCartella = sha256Hex(bytes) == e->file.back().sha256;
+        }
+        if (e && inCartella && !registrata)
+            registro.aggiungi(*e);
+        rimuoviRegistrazioneInSospeso(cartella);
+        return e && inCartella && !registrata;
+    } catch (const EFileError&) {
+        return false; // the note stays for the next run
+    }
 }
 
 std::string avvisoGiornaleInterrotto(const fs::path& giornale) {

@@ -87,6 +87,21 @@ private:
     std::unique_ptr<AppendFile> file_;
 };
 
+// The journal record of an export whose files are being replaced, kept in the export folder
+// until the journal holds it: a run killed between the files and the journal leaves it, and
+// the next run into the folder appends it (completaRegistrazioneInSospeso). First line: the
+// journal's path; second: the record.
+inline constexpr const char* kRegistrazioneInSospeso = ".ledrix-export.journal";
+void scriviRegistrazioneInSospeso(const std::filesystem::path& cartella,
+                                  const std::filesystem::path& giornale, const Esportazione& e);
+void rimuoviRegistrazioneInSospeso(const std::filesystem::path& cartella);
+// The record waiting in `cartella`, when there is one that reads.
+std::optional<Esportazione> registrazioneInSospeso(const std::filesystem::path& cartella);
+// Appends the waiting record to its journal, unless the journal already holds it, and removes
+// the note. True when a record was appended. A journal that cannot be written leaves the note
+// for the next run.
+bool completaRegistrazioneInSospeso(const std::filesystem::path& cartella);
+
 // What the operator reads about a last line of the journal cut off.
 std::string avvisoGiornaleInterrotto(const std::filesystem::path& giornale);
 

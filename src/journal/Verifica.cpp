@@ -288,9 +288,16 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
 
     LetturaGiornale registro;
     const bool conGiornale = fs::exists(fs::symlink_status(giornale, ec));
-    if (conGiornale) {
+    if (conGiornale)
         registro = leggiGiornale(giornale);
-    } else {
+    // A run killed between its files and its journal line left the record here.
+    if (auto sospesa = registrazioneInSospeso(cartella)) {
+        registro.esportazioni.push_back(std::move(*sospesa));
+        esito.note.push_back("La registrazione di questa esportazione nel giornale è in sospeso "
+                             "(l'esportazione è stata interrotta prima di registrarla): la "
+                             "prossima esportazione in questa cartella la completa.");
+    }
+    if (!conGiornale) {
         esito.note.push_back("Giornale delle esportazioni non trovato (" + utf8FromPath(giornale) +
                              "): i file sono confrontati soltanto con il riepilogo.");
     }

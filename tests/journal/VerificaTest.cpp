@@ -366,6 +366,37 @@ TEST_F(VerificaTest, AChangedJournalLineIsTheJournalsFault) {
     }
 }
 
+// A run killed between replacing its files and writing its journal line leaves the record in
+// the folder: --verifica compares with it, and the next export into the folder appends it
+// first. A record whose files never reached the folder is dropped.
+TEST_F(VerificaTest, ARecordLeftByAKilledRunIsCompletedByTheNextExport) {
+    EXPECT_FALSE(fs::exists(cartella_ / kRegistrazioneInSospeso)); // a sound export leaves none
+    const fs::path giornale = percorsoGiornale(dir_ / "config.ini");
+    const std::string intero = leggiFile(giornale);
+    const Esportazione record = leggiGiornale(giornale).esportazioni.back();
+    // The journal without its last line, the record beside the files: as the run left them.
+    scrivi(giornale, intero.substr(0, intero.rfind('\n', intero.size() - 2) + 1));
+    scriviRegistrazioneInSospeso(cartella_, giornale, record);
+    ASSERT_TRUE(leggiGiornale(giornale).esportazioni.empty());
+    const EsitoVerifica e = verifica();
+    EXPECT_TRUE(e.difetti.empty()) << elenco(e);
+    EXPECT_NE(elenco(e).find("nel giornale è in sospeso"), std::string::npos) << elenco(e);
+
+    ASSERT_TRUE(dm_->runExport());
+    const std::vector<Esportazione> dopo = leggiGiornale(giornale).esportazioni;
+    ASSERT_EQ(dopo.size(), 2u);
+    EXPECT_EQ(dopo[0].ora, record.ora);
+    EXPECT_EQ(dopo[0].file.back().sha256, record.file.back().sha256);
+    EXPECT_FALSE(fs::exists(cartella_ / kRegistrazioneInSospeso));
+
+    Esportazione fantasma = record;
+    fantasma.file.back().sha256 = std::string(64, '0');
+    scriviRegistrazioneInSospeso(cartella_, giornale, fantasma);
+    EXPECT_FALSE(completaRegistrazioneInSospeso(cartella_));
+    EXPECT_EQ(leggiGiornale(giornale).esportazioni.size(), 2u);
+    EXPECT_FALSE(fs::exists(cartella_ / kRegistrazioneInSospeso));
+}
+
 TEST_F(VerificaTest, AFolderWithoutExportFilesOrNoFolderAtAll) {
     fs::create_directories(dir_ / "vuota");
     for (const fs::path& p : {dir_ / "vuota", dir_ / "manca"}) {
