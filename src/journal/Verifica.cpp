@@ -333,12 +333,23 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
         if (record && riepilogo &&
             (record->data != riepilogo->data || record->ora != riepilogo->ora)) {
             // Another export than the one the journal knows here: its figures do not apply.
-            v.difetto(nomeRiepilogo, 0, 0,
-                      "il riepilogo è dell'esportazione del " + riepilogo->data + " alle " +
-                          riepilogo->ora +
-                          ", ma il giornale registra in questa cartella "
-                          "quella del " +
-                          record->data + " alle " + record->ora);
+            // With the summary whole by its own check, the journal lost this export's line.
+            if (riepilogoIntegro == ControlloProprio::Valido)
+                v.difetto(utf8FromPath(giornale.filename()), 0, 0,
+                          "manca la riga dell'esportazione del " + riepilogo->data + " alle " +
+                              riepilogo->ora + " su " + riepilogo->computer +
+                              ", il cui riepilogo è integro: il giornale registra in questa "
+                              "cartella per ultima quella del " +
+                              record->data + " alle " + record->ora +
+                              ". La riga è stata tolta, o l'esportazione è stata fatta con un "
+                              "altro config.ini; ripristinare il giornale da una copia.");
+            else
+                v.difetto(nomeRiepilogo, 0, 0,
+                          "il riepilogo è dell'esportazione del " + riepilogo->data + " alle " +
+                              riepilogo->ora +
+                              ", ma il giornale registra in questa cartella "
+                              "quella del " +
+                              record->data + " alle " + record->ora);
             record = nullptr;
         } else if (record) {
             esito.note.push_back(

@@ -366,6 +366,36 @@ TEST_F(VerificaTest, AChangedJournalLineIsTheJournalsFault) {
     }
 }
 
+// The line of the last export into the folder removed from the journal: with the summary
+// whole by its own check, the journal is at fault, not the summary.
+TEST_F(VerificaTest, ARemovedJournalLineIsTheJournalsFault) {
+    aggiungiRiga(dm_->dxMemDataRicavi, esempioRicavi());
+    ASSERT_TRUE(dm_->runExport());
+    const fs::path giornale = percorsoGiornale(dir_ / "config.ini");
+    std::vector<std::string> linee;
+    {
+        std::ifstream in(giornale, std::ios::binary);
+        for (std::string l; std::getline(in, l);)
+            linee.push_back(l);
+    }
+    ASSERT_EQ(linee.size(), 3u);
+    // The earlier export at another time, the last one's line gone.
+    const std::size_t a = linee[1].find('\t'), b = linee[1].find('\t', a + 1);
+    const std::string ora =
+        linee[1].substr(a + 1, b - a - 1) == "00:00:00" ? "00:00:01" : "00:00:00";
+    linee[1] = linee[1].substr(0, a + 1) + ora + linee[1].substr(b);
+    linee.pop_back();
+    std::string testo;
+    for (const std::string& l : linee)
+        testo += l + "\n";
+    scrivi(giornale, testo);
+    const EsitoVerifica e = verifica();
+    ASSERT_EQ(e.difetti.size(), 1u) << elenco(e);
+    EXPECT_EQ(e.difetti[0].file, "GiornaleEsportazioni.tsv");
+    EXPECT_NE(e.difetti[0].testo.find("manca la riga dell'esportazione del "), std::string::npos)
+        << elenco(e);
+}
+
 // A run killed between replacing its files and writing its journal line leaves the record in
 // the folder: --verifica compares with it, and the next export into the folder appends it
 // first. A record whose files never reached the folder is dropped.
