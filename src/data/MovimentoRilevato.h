@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/MemTable.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
 
@@ -20,6 +21,17 @@ struct MovimentoRilevato {
 
     // "fattura n. 7 del 05/03/2024 (paziente 10, cartella 1, Rossi Mario)"
     std::string testo() const;
+};
+
+// The fields of a movement in a working table of CONTAB rows (the staging table, the
+// fiscal-code list), bound by name once: the movement of the table's current row.
+class CampiMovimento {
+public:
+    explicit CampiMovimento(TMemTable& tabella);
+    MovimentoRilevato rilevato() const;
+
+private:
+    TField tipo_, importo_, numero_, data_, cliente_, cartella_, cognome_, nome_;
 };
 
 } // namespace ledrix

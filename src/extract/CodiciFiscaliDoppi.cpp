@@ -38,11 +38,8 @@ void controllaCodiciFiscaliDoppi(TMemTable& s, FbConnection& db, FbTransaction& 
                                  const std::string& luogo, std::vector<std::string>& avvisi) {
     const TField cf = s.FieldByName("CF"), cfAn = s.FieldByName("CF_AN"),
                  codcli = s.FieldByName("CODCLI"), cliente = s.FieldByName("CODICE_CLIENTE"),
-                 cognomeAn = s.FieldByName("COG_AN"), nomeAn = s.FieldByName("NOM_AN"),
-                 tipo = s.FieldByName("TIPO"), numero = s.FieldByName("NUMERO"),
-                 data = s.FieldByName("DATA"), importo = s.FieldByName("IMPORTO"),
-                 cartella = s.FieldByName("NUMERO_CARTELLA"), cognome = s.FieldByName("COGNOME"),
-                 nome = s.FieldByName("NOME");
+                 cognomeAn = s.FieldByName("COG_AN"), nomeAn = s.FieldByName("NOM_AN");
+    const CampiMovimento movimento(s);
     // By patient whose movements would be booked to another master record.
     std::map<std::int64_t, Doppione> doppioni;
     for (s.First(); !s.Eof(); s.Next()) {
@@ -56,17 +53,7 @@ void controllaCodiciFiscaliDoppi(TMemTable& s, FbConnection& db, FbTransaction& 
             d.primo = codcli.asInteger();
             d.secondo = paziente(cognomeAn.asString(), nomeAn.asString(), cliente.asInteger());
         }
-        MovimentoRilevato m;
-        m.tipo = tipo.asInteger();
-        m.importo = importo.asCurrency();
-        m.numero = numero.asString();
-        if (!data.isNull())
-            m.data = data.asDateTime();
-        m.codiceCliente = cliente.asInteger();
-        m.cartella = cartella.asInteger();
-        m.cognome = cognome.asString();
-        m.nome = nome.asString();
-        d.movimenti.push_back(std::move(m));
+        d.movimenti.push_back(movimento.rilevato());
     }
     if (doppioni.empty())
         return;

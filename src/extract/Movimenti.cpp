@@ -67,7 +67,7 @@ SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceD
       PIVA(s_.FieldByName("PIVA")), CODCLI(s_.FieldByName("CODCLI")),
       CF_QUINTOR(s_.FieldByName("CF_QUINTOR")), TELEFONO(s_.FieldByName("TELEFONO")),
       TELCELL(s_.FieldByName("TELCELL")), FAX(s_.FieldByName("FAX")),
-      EMAIL(s_.FieldByName("EMAIL")) {}
+      EMAIL(s_.FieldByName("EMAIL")), movimento_(s_) {}
 
 int SmistamentoMovimenti::indiceEnte() const {
     const std::string piva = PIVA.asString();
@@ -97,16 +97,9 @@ std::string SmistamentoMovimenti::codcliDaEnte(int ente) const {
 }
 
 MovimentoRilevato SmistamentoMovimenti::rilevato(std::optional<Currency> importo) const {
-    MovimentoRilevato m;
-    m.tipo = TIPO.asInteger();
-    m.importo = importo.value_or(IMPORTO.asCurrency());
-    m.numero = NUMERO.asString();
-    if (!DATA.isNull())
-        m.data = DATA.asDateTime();
-    m.codiceCliente = CODICE_CLIENTE.asInteger();
-    m.cartella = NUMERO_CARTELLA.asInteger();
-    m.cognome = COGNOME.asString();
-    m.nome = NOME.asString();
+    MovimentoRilevato m = movimento_.rilevato();
+    if (importo)
+        m.importo = *importo;
     return m;
 }
 

@@ -136,11 +136,8 @@ constexpr std::size_t kMovimentiCitati = 10;
 // The stop of a run that nobody can complete the list for: each movement still without a
 // customer code, as the operator finds it in the practice program.
 EDatiDaCorreggere fermaSenzaCodiceCliente(TMemTable& lista, const std::string& luogo) {
-    const TField codcli = lista.FieldByName("CODCLI"), tipo = lista.FieldByName("TIPO"),
-                 importo = lista.FieldByName("IMPORTO"), numero = lista.FieldByName("NUMERO"),
-                 data = lista.FieldByName("DATA"), cliente = lista.FieldByName("CODICE_CLIENTE"),
-                 cartella = lista.FieldByName("NUMERO_CARTELLA"),
-                 cognome = lista.FieldByName("COGNOME"), nome = lista.FieldByName("NOME");
+    const TField codcli = lista.FieldByName("CODCLI");
+    const CampiMovimento movimento(lista);
     std::size_t senza = 0;
     std::string elenco;
     for (lista.First(); !lista.Eof(); lista.Next()) {
@@ -148,16 +145,7 @@ EDatiDaCorreggere fermaSenzaCodiceCliente(TMemTable& lista, const std::string& l
             continue;
         if (++senza > kMovimentiCitati)
             continue;
-        MovimentoRilevato m;
-        m.tipo = tipo.asInteger();
-        m.importo = importo.asCurrency();
-        m.numero = numero.asString();
-        if (!data.isNull())
-            m.data = data.asDateTime();
-        m.codiceCliente = cliente.asInteger();
-        m.cartella = cartella.asInteger();
-        m.cognome = cognome.asString();
-        m.nome = nome.asString();
+        const MovimentoRilevato m = movimento.rilevato();
         elenco += (senza > 1 ? "; " : "") + m.testo() + ", importo " + CurrToStrF(m.importo, 2);
     }
     if (senza > kMovimentiCitati)
