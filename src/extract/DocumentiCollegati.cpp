@@ -76,6 +76,18 @@ void impostaParametri(FbQuery& q, const std::string& codiceCliente, std::int64_t
     q.setParamText("NUMERO", std::to_string(numero));
 }
 
+// The first invoice that the lookup `q` (date, then two texts) finds for the receipt.
+std::optional<FatturaCollegata> cercaFattura(FbQuery& q, const std::string& codiceCliente,
+                                             std::int64_t numeroCartella, std::int64_t numero) {
+    impostaParametri(q, codiceCliente, numeroCartella, numero);
+    q.open();
+    std::optional<FatturaCollegata> f;
+    if (!q.eof())
+        f = FatturaCollegata{q.asDateTime(0), q.asString(1), q.asString(2)};
+    q.close();
+    return f;
+}
+
 } // namespace
 
 std::size_t HashChiaveDocumento::operator()(const ChiaveDocumento& k) const {
@@ -217,14 +229,7 @@ std::optional<FatturaCollegata> DocumentiCollegati::fattura(const std::string& c
                                                             std::int64_t numero) {
     if (const Documenti* d = inMemoria(codiceCliente, numeroCartella, numero))
         return d->primaFattura;
-    impostaParametri(lookupFattura_, codiceCliente, numeroCartella, numero);
-    lookupFattura_.open();
-    std::optional<FatturaCollegata> f;
-    if (!lookupFattura_.eof())
-        f = FatturaCollegata{lookupFattura_.asDateTime(0), lookupFattura_.asString(1),
-                             lookupFattura_.asString(2)};
-    lookupFattura_.close();
-    return f;
+    return cercaFattura(lookupFattura_, codiceCliente, numeroCartella, numero);
 }
 
 std::optional<FatturaCollegata> DocumentiCollegati::fatturaConZeri(const std::string& codiceCliente,
@@ -232,14 +237,7 @@ std::optional<FatturaCollegata> DocumentiCollegati::fatturaConZeri(const std::st
                                                                    std::int64_t numero) {
     if (numero <= 0)
         return std::nullopt;
-    impostaParametri(fatturaConZeri_, codiceCliente, numeroCartella, numero);
-    fatturaConZeri_.open();
-    std::optional<FatturaCollegata> f;
-    if (!fatturaConZeri_.eof())
-        f = FatturaCollegata{fatturaConZeri_.asDateTime(0), fatturaConZeri_.asString(1),
-                             fatturaConZeri_.asString(2)};
-    fatturaConZeri_.close();
-    return f;
+    return cercaFattura(fatturaConZeri_, codiceCliente, numeroCartella, numero);
 }
 
 bool DocumentiCollegati::fatturaDelPaziente(std::int64_t paziente, const std::string& numeroTesto,
