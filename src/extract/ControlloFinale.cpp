@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -187,18 +188,25 @@ void controllaIncassiSenzaFattura(TDataModule1& dm, std::vector<std::string>& av
     TMemTable& pag = dm.dxMemDataPagamenti;
     TMemTable& ft = dm.dxMemDataFatture;
     const int iNumero = pag.fieldIndex("numero"), iCodcli = pag.fieldIndex("codcli");
-    std::set<std::pair<std::string, std::int64_t>> fatture;
-    perOgniRiga(ft, [&](int) {
-        fatture.emplace(TField(ft, ft.fieldIndex("codcli")).asString(),
-                        TField(ft, ft.fieldIndex("numero")).asInteger());
-    });
+    // The invoices by customer and number, walked only at the first receipt whose number is
+    // not the one read: as a rule there is none.
+    std::optional<std::set<std::pair<std::string, std::int64_t>>> fatture;
     std::vector<int> righe;
     perOgniRiga(pag, [&](int r) {
         const std::int64_t numero = TField(pag, iNumero).asInteger();
         const auto letta = dm.fatturaIncassoLetta.find(TField(pag, 0).asInteger());
         if (letta != dm.fatturaIncassoLetta.end() && letta->second == numero)
             return;
-        if (fatture.count({TField(pag, iCodcli).asString(), numero}) == 0)
+        if (!fatture) {
+            fatture.emplace();
+            if (ft.Active()) {
+                const TField codcli(ft, ft.fieldIndex("codcli")),
+                    numeroFt(ft, ft.fieldIndex("numero"));
+                perOgniRiga(
+                    ft, [&](int) { fatture->emplace(codcli.asString(), numeroFt.asInteger()); });
+            }
+        }
+        if (fatture->count({TField(pag, iCodcli).asString(), numero}) == 0)
             righe.push_back(r);
     });
     if (righe.empty())
