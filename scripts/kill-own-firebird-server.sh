@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Kills at once, as a crash would, the server that scripts/start-own-firebird-server.sh started
 # in DIR (and only that one: its pid file is in DIR); returns once it is gone. Nothing to do if
-# it is not running.
+# it is not running. With --rimuovi, DIR goes too, its links into the system's Firebird
+# removed as links.
 #
-#   scripts/kill-own-firebird-server.sh DIR
+#   scripts/kill-own-firebird-server.sh DIR [--rimuovi]
 set -euo pipefail
-[ $# -eq 1 ] || { echo "uso: $0 CARTELLA" >&2; exit 2; }
+[ $# -eq 1 ] || { [ $# -eq 2 ] && [ "$2" = --rimuovi ]; } ||
+    { echo "uso: $0 CARTELLA [--rimuovi]" >&2; exit 2; }
 pidfile=$1/firebird.pid
-[ -s "$pidfile" ] || exit 0
+finito() {
+    rm -f "$pidfile"
+    [ $# -eq 1 ] || rm -rf -- "$1"
+    exit 0
+}
+[ -s "$pidfile" ] || finito "$@"
 server=$(cat "$pidfile")
 # A pid that was reused by another program is left alone.
 if [ "$(cat "/proc/$server/comm" 2>/dev/null)" = firebird ] &&
@@ -20,7 +27,7 @@ gone() {
         [ "$(awk '{print $3}' "/proc/$server/stat" 2>/dev/null)" = Z ]
 }
 for _ in $(seq 1 100); do
-    gone && { rm -f "$pidfile"; exit 0; }
+    gone && finito "$@"
     sleep 0.05
 done
 echo "Il server Firebird di $1 ($server) non si è fermato" >&2

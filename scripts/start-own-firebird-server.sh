@@ -23,8 +23,9 @@ RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $dir/security3.fdb
 UdfAccess = None
 CONF
-    # FIREBIRD moves the whole root: the rest of it (character sets, plugins, messages) is the
-    # system's, linked, all but the configuration of the system's own server.
+    # FIREBIRD moves the whole root: the rest of it is the system's, its folders of libraries
+    # linked (plugins, lib, UDF), its small files copied, all but the configuration of the
+    # system's own server; the headers (include, a link to /usr/include) are not needed.
     root=""
     for r in /usr/lib/*/firebird/3.0; do
         [ -f "$r/firebird.msg" ] && root=$r
@@ -32,15 +33,15 @@ CONF
     [ -n "$root" ] || { echo "Cartella di Firebird 3.0 non trovata in /usr/lib" >&2; exit 1; }
     for f in "$root"/*; do
         case "${f##*/}" in
-        firebird.conf | databases.conf | intl) ;;
-        *) ln -s "$f" "$dir/${f##*/}" ;;
+        firebird.conf | databases.conf | intl | include) ;;
+        *) if [ -d "$f" ]; then ln -s "$f" "$dir/${f##*/}"; else cp -L "$f" "$dir/"; fi ;;
         esac
     done
     # The character sets' library is taken only as a file of the root itself, not through a
     # link (without it, WIN1252 and ISO8859_1 "are not defined").
     mkdir -p "$dir/intl"
     cp "$root"/intl/*.so "$dir/intl/"
-    ln -s "$root/intl/fbintl.conf" "$dir/intl/fbintl.conf"
+    cp -L "$root/intl/fbintl.conf" "$dir/intl/"
 fi
 if [ ! -f "$dir/security3.fdb" ]; then
     # A security database of its own, made as Debian makes the system's, through the embedded

@@ -326,10 +326,11 @@ TEST_F(ConfigDlgTest, ExportFolderKeptUnlessFolderOrFlagChanges) {
     TConfigDlg second;
     second.Config = config.get();
     second.show();
-    second.EditFolder->setText("/tmp/altra");
+    // An absolute folder on every system ("/tmp/altra" is relative to a drive on Windows).
+    const std::string altra = (dir / "altra").string();
+    second.EditFolder->setText(QString::fromStdString(altra));
     second.accept();
-    EXPECT_EQ(config->CartellaEsportazione(),
-              std::string("/tmp/altra") + TConfigurazione::separatore());
+    EXPECT_EQ(config->CartellaEsportazione(), altra + TConfigurazione::separatore());
 }
 
 TEST_F(ConfigDlgTest, FolderPickerFillsTheBoxAndCancelKeepsIt) {

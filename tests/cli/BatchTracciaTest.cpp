@@ -28,11 +28,15 @@ struct Esito {
     std::string out, err;
 };
 
+// Lines without their end (the run log ends them with CR LF on Windows).
 std::vector<std::string> righe(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
         out.push_back(l);
+    }
     return out;
 }
 

@@ -684,18 +684,19 @@ TEST_F(DatiDaCorreggere, AltroPeriodoNellaCartellaDelGiornoNonSostituito) {
     const fs::path secondo = out / (oggi + "-2");
     EXPECT_EQ(leggiFile(giorno / "RAODO_Fatture.txt"), marzo) << "the first set stays";
     EXPECT_NE(leggiFile(secondo / "RAODO_Fatture.txt"), marzo);
-    EXPECT_EQ(e.dm->configurazione->CartellaEsportazione(), secondo.string() + "/");
+    const std::string sep = TConfigurazione::separatore();
+    EXPECT_EQ(e.dm->configurazione->CartellaEsportazione(), secondo.string() + sep);
     const auto avvisi = e.op.callsOf(Kind::Warning);
     ASSERT_FALSE(avvisi.empty());
-    EXPECT_EQ(avvisi.back()->text, "La cartella " + giorno.string() +
-                                       "/ contiene già l'esportazione di un altro periodo: i file "
+    EXPECT_EQ(avvisi.back()->text, "La cartella " + giorno.string() + sep +
+                                       " contiene già l'esportazione di un altro periodo: i file "
                                        "del periodo dal 01/02/2024 al 29/02/2024 vanno in " +
-                                       secondo.string() +
-                                       "/, e quelli già esportati restano dove sono.");
+                                       secondo.string() + sep +
+                                       ", e quelli già esportati restano dove sono.");
 
     // March again: its own folder, after the question about days already exported.
     e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
-    EXPECT_EQ(e.dm->configurazione->CartellaEsportazione(), giorno.string() + "/");
+    EXPECT_EQ(e.dm->configurazione->CartellaEsportazione(), giorno.string() + sep);
     EXPECT_FALSE(fs::exists(out / (oggi + "-3")));
 }
 

@@ -17,11 +17,15 @@ namespace fs = std::filesystem;
 
 namespace ledrix::test {
 
-TempDir::TempDir() {
-    std::random_device rd;
+fs::path testTempBase() {
     // The Windows tests under Wine put theirs where the Linux test server can write too.
     const char* chosen = std::getenv("LEDRIX_TEST_TMPDIR");
-    const fs::path base = chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path();
+    return chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path();
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    const fs::path base = testTempBase();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path p = base / ("ledrix-test-" + std::to_string(rd()));
         std::error_code ec;

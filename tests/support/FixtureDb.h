@@ -41,6 +41,9 @@ namespace ledrix::test {
 
 // A fresh folder under the system's temporary folder, mode 0777 (a Firebird server running
 // as another user can create files in it); removed with its contents when destroyed.
+// The folder the tests' temporary folders go in (LEDRIX_TEST_TMPDIR, or the system's).
+std::filesystem::path testTempBase();
+
 class TempDir {
 public:
     TempDir();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,6 +24,10 @@
 namespace ledrix::test {
 
 namespace {
+
+std::string tra(const std::string& testo) {
+    return " \"" + testo + "\"";
+}
 
 std::string script(const char* nome) {
     return (std::filesystem::path(LEDRIX_FIXTURES_DIR) / ".." / ".." / "scripts" / nome)
@@ -128,32 +133,39 @@ void esegui(const std::string& argomenti, int, bool) {
 
 } // namespace
 
-ServerProprio::ServerProprio() : porta_(portaLibera()) {
+// A folder name of its own beside the tests' temporary folders, not yet there: the start
+// script makes it.
+std::filesystem::path cartellaNuova() {
+    std::random_device rd;
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        auto p = testTempBase() / ("ledrix-own-server-" + std::to_string(rd()));
+        if (!std::filesystem::exists(p))
+            return p;
+    }
+    throw std::runtime_error("no free name for a server folder");
+}
+
+ServerProprio::ServerProprio() : cartella_(cartellaNuova()), porta_(portaLibera()) {
     serverHostDelTest(host());
     avvia();
 }
 
 ServerProprio::~ServerProprio() {
-    uccidi();
+    esegui(tra(script("kill-own-firebird-server.sh")) + tra(serverPath(cartella_.string())) +
+               tra("--rimuovi"),
+           porta_, false);
     serverHostDelTest({});
 }
 
-namespace {
-std::string tra(const std::string& testo) {
-    return " \"" + testo + "\"";
-}
-} // namespace
-
 void ServerProprio::avvia() {
-    esegui(tra(script("start-own-firebird-server.sh")) +
-               tra(serverPath(cartella_.path().string())) + tra(std::to_string(porta_)) +
-               tra(serverLogin().password),
+    esegui(tra(script("start-own-firebird-server.sh")) + tra(serverPath(cartella_.string())) +
+               tra(std::to_string(porta_)) + tra(serverLogin().password),
            porta_, true);
 }
 
 void ServerProprio::uccidi() {
-    esegui(tra(script("kill-own-firebird-server.sh")) + tra(serverPath(cartella_.path().string())),
-           porta_, false);
+    esegui(tra(script("kill-own-firebird-server.sh")) + tra(serverPath(cartella_.string())), porta_,
+           false);
 }
 
 std::string ServerProprio::host() const {

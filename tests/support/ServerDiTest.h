@@ -6,13 +6,15 @@
 // it, and stopping it reaches no other server. While the object lives, serverHost() names it,
 // so that the test's practice databases (and, on Windows, all of its databases) go through it.
 // The server is a Linux one also for the Windows tests under Wine, whose scripts start as Unix
-// programs.
+// programs. Its folder holds links into the system's Firebird: only the kill script removes it
+// (rm removes a link; Wine's delete of a link removes the file it points to).
 //
 //   ServerProprio server;
 //   ... server.uccidi(); ... server.avvia(); ...
 
 #include "support/FixtureDb.h"
 
+#include <filesystem>
 #include <string>
 
 namespace ledrix::test {
@@ -34,7 +36,7 @@ public:
     std::string host() const;
 
 private:
-    TempDir cartella_;
+    std::filesystem::path cartella_;
     int porta_;
 };
 
