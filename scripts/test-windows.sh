@@ -151,11 +151,14 @@ compare_exports() { # FOLDER-A FOLDER-B WHAT
     for f in "$a"/*; do
         case "$f" in
         *Riepilogo.txt)
-            # The summary says when, on which computer and into which folder: the rest of it
-            # must be the same.
-            cmp <(grep -av "^Esportazione del \|^Cartella: " "$f") \
-                <(grep -av "^Esportazione del \|^Cartella: " "$b/$(basename "$f")") >&2 ||
+            # The summary says when, on which computer and into which folder, and ends with
+            # its own check of those lines too: the rest of it must be the same, and the
+            # check must hold for the Linux program's verification.
+            local skip="^Esportazione del \|^Cartella: \|^Controllo del riepilogo: "
+            cmp <(grep -av "$skip" "$f") <(grep -av "$skip" "$b/$(basename "$f")") >&2 ||
                 fail "$3: $(basename "$f") diverso"
+            build/ledrix-export-batch --verifica "$b" >"$work/verifica.log" 2>&1 ||
+                { cat "$work/verifica.log" >&2; fail "$3: --verifica di $b non riuscita"; }
             ;;
         *) cmp "$f" "$b/$(basename "$f")" >&2 || fail "$3: $(basename "$f") diverso" ;;
         esac

@@ -6,6 +6,7 @@
 #include "cli/Options.h"
 #include "config/TConfigurazione.h"
 #include "data/TDataModule1.h"
+#include "platform/FineGarantita.h"
 #include "platform/Interruzione.h"
 #include "widgets/UiPrompts.h"
 
@@ -13,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,11 +65,16 @@ int runMainWindow(const std::filesystem::path& configIni) {
         return 1;
     }
     int rc = 0;
+    // After a stop the program ends within seconds even if closing a database never returns
+    // (the watchdog cuts a frozen server's link; an engine stuck in a detach is left behind).
+    std::optional<FineGarantita> fine;
     {
         TFormMain window(*dm);
         op.setParentWidget(&window);
         window.show();
         rc = QApplication::exec();
+        if (interruzioneRichiesta())
+            fine.emplace(kAttesaFineDopoInterruzione, kCodiceInterruzione);
         op.setParentWidget(nullptr);
     }
     dm.reset();

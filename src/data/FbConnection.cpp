@@ -29,6 +29,16 @@ void accessoRiuscito(ISC_STATUS* st, ChiamataSorvegliata& chiamata, Attachment& 
     attaccoNuovo(h.get());
 }
 
+// The detach waits on the server too: a frozen server or link must not keep the program from
+// ending (after a stop requested from outside the watchdog cuts it at once). The handle is of
+// no further use either way.
+void stacca(ISC_STATUS* st, Attachment& db) {
+    const std::uintptr_t attacco = db.get();
+    const ChiamataSorvegliata chiamata(attacco);
+    isc_detach_database(st, db.out());
+    *db.out() = 0;
+}
+
 } // namespace
 
 FbConnection::FbConnection() : d_(std::make_unique<Impl>()) {}
@@ -39,7 +49,15 @@ FbConnection::FbConnection(std::string databaseName) : FbConnection() {
 
 FbConnection::~FbConnection() noexcept {
     d_->release(false);
-    d_->db.reset();
+    if (d_->db) {
+        ISC_STATUS_ARRAY ignorato;
+        try {
+            stacca(ignorato, d_->db);
+        } catch (...) {
+            // The watchdog could not take the call: detached unwatched.
+            d_->db.reset();
+        }
+    }
     for (FbTransaction::Impl* t : d_->transactions)
         t->db = nullptr;
     for (FbDsql::Impl* s : d_->statements)
@@ -215,10 +233,9 @@ void FbConnection::disconnect() {
         return;
     std::optional<std::string> error = d_->release(true);
     ISC_STATUS_ARRAY st;
-    isc_detach_database(st, d_->db.out());
+    stacca(st, d_->db);
     if (failed(st) && !error)
         error = statusText(st);
-    *d_->db.out() = 0; // the handle is of no further use either way
     d_->segno.reset();
     if (error)
         throw EDatabaseError(*error);

@@ -10,12 +10,16 @@
 
 #include "platform/Errors.h"
 
+#include <chrono>
 #include <string>
 
 namespace ledrix {
 
 // The exit code of a run stopped by such a request.
 inline constexpr int kCodiceInterruzione = 3;
+// How long the program may still take to end once a stop was requested and the run is over
+// (closing the databases); then it ends anyway (FineGarantita).
+inline constexpr std::chrono::seconds kAttesaFineDopoInterruzione{5};
 
 // The run was asked to stop; what() is "Esportazione interrotta".
 class EInterruzione : public Error {

@@ -4,10 +4,13 @@
 #include "app/TFormMain.h"
 #include "support/FixtureDb.h"
 #include "support/PraticaScenario.h"
+#include "support/RelayTcp.h"
+#include "support/ServerScenario.h"
 #include "widgets/DateField.h"
 #include "widgets/UiPrompts.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -108,6 +111,44 @@ TEST(RunMainWindow, ASignalDuringGeneraStopsItAndEndsTheProgram) {
     EXPECT_EQ(runMainWindow(dir.file("config.ini")), 3);
     EXPECT_EQ(domande.size(), 1);
     EXPECT_EQ(prompts.errors, QStringList{"Esportazione interrotta"});
+}
+
+// A signal after "Genera" while the server of the practice no longer answers: the window
+// goes, the practice's attachment is let go at once instead of waiting on the server, and the
+// program ends with the interruption code.
+TEST(RunMainWindow, ASignalWithTheServerFrozenEndsTheProgram) {
+    LEDRIX_REQUIRE_SERVER();
+    PromptScript prompts;
+    TempDir dir;
+    test::Pratica pratica(dir, "a.fdb");
+    pratica.paziente(10, "Rossi", "Mario", "RSSMRA80A01H501U");
+    pratica.movimento(10, 1, "5", test::D(2024, 3, 5), test::E(100));
+    pratica.commit();
+    test::apriAlServer(pratica);
+    test::RelayTcp relay("127.0.0.1", 3050);
+    test::DisgeloDiSicurezza disgelo(relay);
+    test::writeConfigIni(dir.file("config.ini"),
+                         "[Generale]\nCartellaSalvataggio=" + dir.file("out") +
+                             "\n[Database]\nconfig=" + test::createConfigDb(dir.file("c.fdb")) +
+                             "\npwd=" + test::serverLogin().password +
+                             "\n[File]\nStudio=127.0.0.1/" + std::to_string(relay.porta()) + ":" +
+                             test::serverPath(pratica.file()) + "\n");
+    const Sicurezza sicurezza;
+    bool generato = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TFormMain*>(w); f && f->isVisible()) {
+                f->DateTimePickerDal->setDate(QDate(2024, 3, 1));
+                f->DateTimePickerAl->setDate(QDate(2024, 3, 31));
+                f->Button1Click();
+                generato = f->Button3->isEnabled();
+                relay.congela();
+                std::raise(SIGTERM);
+            }
+    });
+    EXPECT_EQ(runMainWindow(dir.file("config.ini")), 3);
+    EXPECT_TRUE(generato) << prompts.errors.join("\n").toStdString();
+    EXPECT_FALSE(disgelo.scongelato()) << "the program waited for the server to answer again";
 }
 
 } // namespace

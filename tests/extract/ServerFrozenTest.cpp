@@ -13,12 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <thread>
 
 namespace ledrix::test {
 namespace {
@@ -53,32 +49,6 @@ private:
     bool congelato_ = false;
 };
 
-// Should the watchdog fail, the relay wakes up after a long while, so that the test fails
-// instead of hanging.
-class Rete {
-public:
-    explicit Rete(RelayTcp& relay)
-        : t_([this, &relay] {
-              std::unique_lock lock(m_);
-              if (!cv_.wait_for(lock, std::chrono::minutes(2), [this] { return fine_; }))
-                  relay.scongela();
-          }) {}
-    ~Rete() {
-        {
-            const std::lock_guard lock(m_);
-            fine_ = true;
-        }
-        cv_.notify_all();
-        t_.join();
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool fine_ = false;
-    std::thread t_;
-};
-
 class ServerFrozen : public ::testing::TestWithParam<int> {
 protected:
     void TearDown() override { impostaAttesaMassima(kAttesaMassimaPredefinita); }
@@ -100,7 +70,7 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
     apriAlServer(p);
 
     RelayTcp relay("127.0.0.1", 3050, GetParam() == 3 ? 1 : 0);
-    const Rete rete(relay);
+    const DisgeloDiSicurezza disgelo(relay);
     const std::string nome =
         "127.0.0.1/" + std::to_string(relay.porta()) + ":" + serverPath(p.file());
     const fs::path out = dir.path() / "out";

@@ -312,3 +312,30 @@ void RelayTcp::scongela() {
 } // namespace ledrix::test
 
 #endif
+
+namespace ledrix::test {
+
+DisgeloDiSicurezza::DisgeloDiSicurezza(RelayTcp& relay, const std::chrono::seconds dopo)
+    : t_([this, &relay, dopo] {
+          std::unique_lock lock(m_);
+          if (!cv_.wait_for(lock, dopo, [this] { return fine_; })) {
+              relay.scongela();
+              scongelato_ = true;
+          }
+      }) {}
+
+DisgeloDiSicurezza::~DisgeloDiSicurezza() {
+    {
+        const std::lock_guard lock(m_);
+        fine_ = true;
+    }
+    cv_.notify_all();
+    t_.join();
+}
+
+bool DisgeloDiSicurezza::scongelato() {
+    const std::lock_guard lock(m_);
+    return scongelato_;
+}
+
+} // namespace ledrix::test

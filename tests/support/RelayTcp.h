@@ -14,8 +14,12 @@
 // reads from the server: 1 stops a login right after the server's first answer, in the
 // middle of the handshake.
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/types.h>
@@ -42,6 +46,26 @@ private:
     pid_t pid_ = -1;
 #endif
     int porta_ = 0;
+};
+
+// Should the code under test fail to let a frozen relay go, the relay wakes up after a long
+// while, so that the test fails instead of hanging; scongelato() says whether it had to.
+class DisgeloDiSicurezza {
+public:
+    explicit DisgeloDiSicurezza(RelayTcp& relay,
+                                std::chrono::seconds dopo = std::chrono::minutes(2));
+    ~DisgeloDiSicurezza();
+    DisgeloDiSicurezza(const DisgeloDiSicurezza&) = delete;
+    DisgeloDiSicurezza& operator=(const DisgeloDiSicurezza&) = delete;
+
+    bool scongelato();
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool fine_ = false;
+    bool scongelato_ = false;
+    std::thread t_;
 };
 
 } // namespace ledrix::test
