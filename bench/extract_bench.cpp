@@ -1,4 +1,4 @@
-// Extraction of a generated practice database: EstraiDati(1) over the whole history.
+// Extraction of a generated practice database: estrai() over the whole history.
 // Run: build/extract_bench [--benchmark_filter=...]; LEDRIX_BENCH_MOVIMENTI sets the size.
 #include "OperatoreMuto.h"
 #include "data/TDataModule1.h"
@@ -52,7 +52,7 @@ void BM_EstraiDati(benchmark::State& state) {
     OperatoreMuto op;
     TDataModule1 dm(d.creata.configIni, op);
     for (auto _ : state) {
-        dm.EstraiDati(1, d.creata.riepilogo.primoGiorno, d.creata.riepilogo.ultimoGiorno);
+        dm.estrai(d.creata.riepilogo.primoGiorno, d.creata.riepilogo.ultimoGiorno);
         benchmark::DoNotOptimize(dm.dxMemDataFatture.RecordCount());
     }
     state.counters["movimenti"] = static_cast<double>(d.creata.riepilogo.movimenti);

@@ -141,7 +141,7 @@ void BM_EstraiDatiSenzaFinestra(benchmark::State& state) {
     OperatoreMuto op;
     TDataModule1 dm(a.creata.configIni, op);
     for (auto _ : state)
-        dm.EstraiDati(1, TDateTime::fromDate(2024, 1, 1), TDateTime::fromDate(2024, 12, 31));
+        dm.estrai(TDateTime::fromDate(2024, 1, 1), TDateTime::fromDate(2024, 12, 31));
     contatoriAnno(state, dm);
 }
 BENCHMARK(BM_EstraiDatiSenzaFinestra)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -366,7 +366,7 @@ void TFormMain::Button1Click() {
             ControllaImpostazioni(*dm_.configurazione, false);
             for (const std::string& avviso : AvvisiImpostazioni(*dm_.configurazione))
                 dm_.operatore().showMessage(avviso);
-            letto = dm_.EstraiDati(1, dal, al);
+            letto = dm_.estrai(dal, al);
         },
         QStringLiteral("Genera"));
     // Declined (days already exported): nothing was read, and the rows of an earlier reading
@@ -452,7 +452,7 @@ void TFormMain::Button3Click() {
                                                                     dm_.periodoEstratto->al))
                 return;
             try {
-                written = dm_.EstraiDati(2, dal, al);
+                written = dm_.esporta();
             } catch (const ERigaDaCorreggere& e) {
                 daCorreggere.emplace(e.tabella(), e.riga());
                 throw;

@@ -115,7 +115,7 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
         !avviso.empty())
         err << "Attenzione: " << avviso << '\n';
 
-    if (!dm.EstraiDati(1, dal, al) && op.fermatoGiaEsportato())
+    if (!dm.estrai(dal, al) && op.fermatoGiaEsportato())
         return kUscitaGiaEsportato;
     // Empty files over the previous export would pass for a night without movements.
     if (op.databaseSaltati() == static_cast<int>(dm.listDB.size())) {
@@ -125,7 +125,7 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
                "--pagamenti-non-associati continua.\n";
         return kUscitaErrore;
     }
-    dm.EstraiDati(2, dal, al);
+    dm.esporta();
 
     // Lines and bytes as the export run counted them while it made the files, the summary
     // last: nothing is read back.

@@ -7,8 +7,8 @@
 
 namespace ledrix::cli {
 
-// Extraction and export of every configured practice database without a window (EstraiDati
-// with Azione 1, then 2), holding the export folder for the whole run. On success prints one
+// Extraction and export of every configured practice database without a window (estrai, then
+// esporta), holding the export folder for the whole run. On success prints one
 // line per file written ("path: N righe"), then the summary of the export, on `out` and
 // returns 0 ("Nessun movimento nel periodo" on `err` when every file is empty). Returns 1 on
 // any error, with its text on `err`, and when every database was left out ("Nessun database

@@ -45,13 +45,18 @@ public:
     const std::filesystem::path& configPath() const { return configPath_; }
 
     // --- extraction and export run (extract/) ---
-    // Azione 1: extraction of [dataDa, DataAl]; 2: export run; 0: both, one after the other.
-    // False when the operator chose not to replace the files with empty ones.
-    bool EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl);
+    // Reads the movements of [dataDa, DataAl] of every practice database into the working
+    // tables, after the question about days already exported; false when the operator chose
+    // not to read them again.
+    bool estrai(TDateTime dataDa, TDateTime DataAl);
+    // Writes the five files from the working tables as they stand now, after the final check;
+    // false when the operator chose not to replace the files with empty ones.
+    bool esporta();
+    // Both, one after the other; false as either.
+    bool estraiEdEsporta(TDateTime dataDa, TDateTime DataAl);
     void CalcolaPartiteAperte(TDateTime D2);
-    // The export half of EstraiDati (Azione 0 or 2): folder, then the five files, built in
-    // order and replaced together. With every table empty the operator confirms first;
-    // false when he did not.
+    // The files of esporta: folder, then the five files, built in order and replaced
+    // together. With every table empty the operator confirms first; false when he did not.
     bool runExport();
 
     // --- fiscal code (fiscal/) ---
@@ -132,7 +137,7 @@ private:
     // The login of the practice databases, [Database] user and pwd, as connection parameters
     // "user_name=..." and "password=...".
     static std::vector<std::string> loginPratiche(const IniFile& inif);
-    // Steps of the extraction proper (Azione 0 and 1), in extract/.
+    // Steps of the extraction proper (estrai), in extract/.
     void estraiMovimenti(TDateTime dataDa, TDateTime DataAl);
     // The practice database being read, with its prepared statements; null outside it.
     EstrazioneDatabase* estrazione_ = nullptr;

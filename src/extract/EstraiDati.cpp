@@ -81,24 +81,35 @@ TabellaComuni leggiComuni(TDataModule1& dm) {
 
 } // namespace
 
-bool TDataModule1::EstraiDati(int Azione, TDateTime dataDa, TDateTime DataAl) {
-    if (Azione == 0 || Azione == 2) {
-        testoRiepilogo.clear();
-        fileScritti.clear();
-    }
+bool TDataModule1::estrai(TDateTime dataDa, TDateTime DataAl) {
     if (listDB.empty()) {
         operatore().showMessage("Nessun database pazienti impostato");
         return true;
     }
-    if (Azione == 0 || Azione == 1) {
-        // Before anything is read: the same days of a database may already be exported.
-        if (!ConfermaPeriodoNonEsportato(*this, dataDa, DataAl))
-            return false;
-        estraiMovimenti(dataDa, DataAl);
-    }
-    if (Azione == 0 || Azione == 2)
-        return runExport();
+    // Before anything is read: the same days of a database may already be exported.
+    if (!ConfermaPeriodoNonEsportato(*this, dataDa, DataAl))
+        return false;
+    estraiMovimenti(dataDa, DataAl);
     return true;
+}
+
+bool TDataModule1::esporta() {
+    testoRiepilogo.clear();
+    fileScritti.clear();
+    if (listDB.empty()) {
+        operatore().showMessage("Nessun database pazienti impostato");
+        return true;
+    }
+    return runExport();
+}
+
+bool TDataModule1::estraiEdEsporta(TDateTime dataDa, TDateTime DataAl) {
+    testoRiepilogo.clear();
+    fileScritti.clear();
+    // Without a practice database the one message of estrai says so.
+    if (listDB.empty())
+        return estrai(dataDa, DataAl);
+    return estrai(dataDa, DataAl) && esporta();
 }
 
 void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {

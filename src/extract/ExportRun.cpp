@@ -1,4 +1,4 @@
-// The export half of EstraiDati: the five files of the last extraction, written from the
+// The files of TDataModule1::esporta: the five files of the last extraction, written from the
 // working tables in their current order.
 #include "data/TDataModule1.h"
 

@@ -124,8 +124,8 @@ public:
         op.queueConflict(risposta);
         TDataModule1 dm(configIni, op);
         dm.configurazione->setCartellaEsportazione(cartella.string());
-        dm.EstraiDati(1, dal, al);
-        dm.EstraiDati(2, dal, al);
+        dm.estrai(dal, al);
+        dm.esporta();
     }
 
     TempDir dir;
@@ -272,7 +272,7 @@ TEST(BatchRun, ExcelWritesTheWorkbooksOfTheWindow) {
     risposta.ok = false;
     op.queueConflict(risposta);
     TDataModule1 dm(s.configIni, op);
-    dm.EstraiDati(1, D(2024, 2, 1), D(2024, 2, 29));
+    dm.estrai(D(2024, 2, 1), D(2024, 2, 29));
     EsportaExcel(dm, (s.dir.path() / "finestra").string() + "/");
     const auto nomi = [](const fs::path& d) {
         std::vector<std::string> n;

@@ -56,7 +56,7 @@ TEST_P(PercorsiAccentati, LEstrazioneLeggeIDatabase) {
         ini.save(e.configIni);
     }
     e.dm = std::make_unique<TDataModule1>(e.configIni, e.op);
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"), std::vector<std::string>{"1"});
 }
 
@@ -74,7 +74,7 @@ TEST(PercorsiAccentati, ArchivioDimostrativo) {
         demo::CreaDemo(dir.path() / fs::path(std::u8string(u8"Attività €")) / "demo", parametri);
     ScriptedOperator op;
     TDataModule1 dm(d.configIni, op);
-    dm.EstraiDati(1, D(2025, 1, 1), D(2026, 3, 11));
+    dm.estrai(D(2025, 1, 1), D(2026, 3, 11));
     EXPECT_GT(dm.dxMemDataFatture.RecordCount(), 0);
     EXPECT_GT(dm.dxMemDataAnagr.RecordCount(), 0);
 }

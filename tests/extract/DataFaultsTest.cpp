@@ -39,7 +39,7 @@ TEST_P(UltimoGiorno, PresoPerIntero) {
     p.commit();
     Estrazione e(dir, {p.nome()}, "[Ledrix]\nRicavisuFatture=1\n");
     e.op.queueYesNo(true);
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
 
     const auto domande = e.op.callsOf(Kind::YesNo);
     ASSERT_EQ(domande.size(), 1u);
@@ -97,7 +97,7 @@ TEST(ClientiPerCoppia, OgniCodiceEsportatoHaLaSuaAnagrafica) {
     p.commit();
     Estrazione e(dir, {p.nome()}, "[Associazione Enti]\n01234567890=77\n");
     e.op.queueYesNo(true);
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
 
     EXPECT_EQ(codiciSenzaCliente(*e.dm), std::set<std::string>{});
     const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
@@ -116,7 +116,7 @@ TEST(ClientiPerCoppia, DepositoConEnteSenzaFatturaPropria) {
     p.movimento(12, 12, "2", D(2024, 3, 2), E(20), {{"PIVA", "01234567890"}});
     p.commit();
     Estrazione e(dir, {p.nome()}, "[Associazione Enti]\n01234567890=77\n");
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
 
     EXPECT_EQ(snapshot(e.dm->dxMemDataDepositi).column("codcli"),
               std::vector<std::string>{"00000012"});
@@ -140,7 +140,7 @@ TEST(ClientiPerCoppia, NessunDoppioneInPiu) {
     p.movimento(11, 0, "3", D(2024, 3, 5), E(40), {{"PIVA", "01234567890"}});
     p.commit();
     Estrazione e(dir, {p.nome()}, "[Associazione Enti]\n01234567890=77\n");
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("codcli"),
               (std::vector<std::string>{"00000010", "00000077"}));
 }
@@ -172,7 +172,7 @@ TEST_P(ValoriIllegibili, MessaggioConDatabaseEMovimento) {
     p.commit();
     Estrazione e(dir, {p.nome()});
     try {
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
         FAIL() << "no error";
     } catch (const EConvertError& err) {
         EXPECT_EQ(std::string(err.what()),
@@ -214,7 +214,7 @@ TEST(DatabaseMancante, MessaggioConEtichettaEPercorso) {
     {
         Estrazione e(dir, {p.nome(), manca});
         try {
-            e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+            e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
             FAIL() << "no error";
         } catch (const EDatabaseError& err) {
             const std::string testo = err.what();
@@ -233,7 +233,7 @@ TEST(DatabaseMancante, MessaggioConEtichettaEPercorso) {
         e.dm->dxMemDataAnagr.FieldByName("Cognome").setString("vecchio");
         e.dm->dxMemDataAnagr.Post();
         try {
-            e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+            e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
             FAIL() << "no error";
         } catch (const EDatabaseError& err) {
             const std::string testo = err.what();

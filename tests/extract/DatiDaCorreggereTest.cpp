@@ -63,14 +63,17 @@ protected:
     const TDataModule1& dm() const { return *run->dm; }
     std::string luogo() const { return "Database «DB1» (" + pratica.nome() + ")"; }
 
-    // Runs the extraction of March 2024 (`esporta`: with the export) answering No to the
+    // Runs the extraction of March 2024 (`conEsportazione`: with the export) answering No to the
     // question about the data to correct: the run stops with `fermata` after the database's
     // name, having asked the one question `domanda` about `lacuna`.
-    void noFermaLEstrazione(int esporta, Lacuna lacuna, const std::string& fermata,
+    void noFermaLEstrazione(bool conEsportazione, Lacuna lacuna, const std::string& fermata,
                             const std::string& domanda) {
         run->op.queueDespite(false);
         try {
-            run->dm->EstraiDati(esporta, D(2024, 3, 1), D(2024, 3, 31));
+            if (conEsportazione)
+                run->dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
+            else
+                run->dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
             ADD_FAILURE() << "extracted";
         } catch (const EDatiDaCorreggere& err) {
             EXPECT_EQ(std::string(err.what()),
@@ -85,7 +88,7 @@ protected:
     // The question about the one movement `movimento` whose patient has no master record,
     // answered No.
     void senzaAnagraficaFerma(const std::string& movimento) {
-        noFermaLEstrazione(1, Lacuna::MovimentiSenzaAnagrafica,
+        noFermaLEstrazione(false, Lacuna::MovimentiSenzaAnagrafica,
                            "1 movimento di pazienti senza anagrafica (" + movimento +
                                "). Creare nel programma della pratica l'anagrafica del "
                                "paziente, o correggere il CODICE_CLIENTE del movimento, e "
@@ -118,10 +121,10 @@ protected:
 TEST_F(DatiDaCorreggere, NumeroOltreLeSetteCifreNonScriveNulla) {
     pratica.movimento(10, 1, "20260001", D(2024, 3, 5), E(100));
     Estrazione& e = estrai();
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     fileEsistenti();
     try {
-        e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->esporta();
         ADD_FAILURE() << "exported";
     } catch (const ECampoNonValido& err) {
         EXPECT_EQ(std::string(err.what()),
@@ -139,7 +142,7 @@ TEST_F(DatiDaCorreggere, NumeroOltreLeSetteCifreNonScriveNulla) {
 TEST_F(DatiDaCorreggere, DataDiNascitaEAnnoENumeroNegativo) {
     pratica.movimento(20, 0, "-5", D(2024, 3, 6), E(10), {{"DATA_DI_NASCITA", D(1, 1, 1)}});
     Estrazione& e = estrai();
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     fileEsistenti();
     try {
         e.dm->runExport();
@@ -182,7 +185,7 @@ TEST_F(DatiDaCorreggere, CodiceClienteOltreOttoCifre) {
     pratica.movimento(123456789, 1, "3", D(2024, 3, 8), E(50));
     Estrazione& e = estrai();
     try {
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
         ADD_FAILURE() << "extracted";
     } catch (const ECampoNonValido& err) {
         EXPECT_EQ(std::string(err.what()),
@@ -204,7 +207,7 @@ TEST_F(DatiDaCorreggere, ImportiAlCentesimoERigheCheQuadrano) {
     pratica.movimento(20, 12, "4", D(2024, 3, 6), Currency::fromRaw(100050),
                       {{"IMPORTO_TASSE", Currency::fromRaw(20040)}});
     Estrazione& e = estrai("[Ledrix]\nRicavisuFatture=1\n");
-    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
 
     const std::vector<std::string> fatture = righe(out / "RAODO_Fatture.txt");
     // Invoice 1 (3 lines), then invoice 2: customer, stamp duty, revenue, two VAT lines.
@@ -275,7 +278,7 @@ TEST(AlCentesimo, ParteTotaleEPagamento) {
                      "[Generale]\nCartellaSalvataggio=" + out.string() +
                          "\nCreaSottocartelle=0\nSuffissoSalvataggio=RA\n[Associazione "
                          "Pagamenti]\n00=D00010\n");
-        e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
         const std::vector<std::string> fatture = righe(out / "RAODO_Fatture.txt");
         ASSERT_GE(fatture.size(), c.fatture.size());
         for (std::size_t i = 0; i < c.fatture.size(); ++i)
@@ -295,7 +298,7 @@ TEST_F(DatiDaCorreggere, MovimentoSenzaAnagraficaChiestoPrima) {
     EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0) << "nothing read after No";
 
     e.op.queueDespite(true);
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"), std::vector<std::string>{"1"});
 }
 
@@ -321,7 +324,7 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaInesistenteChiesto) {
     pratica.movimento(30, 1, "5", D(2024, 3, 5), E(60), {{"TIPOPAG", "00"}});
     pratica.movimento(30, 0, "5", D(2024, 3, 8), E(60), {{"TIPOPAG", "00"}});
     Estrazione& e = estrai();
-    noFermaLEstrazione(1, Lacuna::IncassiSenzaFattura,
+    noFermaLEstrazione(false, Lacuna::IncassiSenzaFattura,
                        "1 incasso di una fattura che non esiste (incasso del 06/03/2024 della "
                        "fattura n. 77 (paziente 10, cartella 1, Rossi Mario)). Correggere nel "
                        "programma della pratica il numero di fattura dell'incasso, o registrare "
@@ -334,7 +337,7 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaInesistenteChiesto) {
         return;
 
     e.op.queueDespite(true);
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 3);
 }
 
@@ -343,7 +346,7 @@ TEST_F(DatiDaCorreggere, TipoPagamentoSenzaContoChiesto) {
     pratica.movimento(10, 0, "1", D(2024, 3, 6), E(100), {{"TIPOPAG", "99"}});
     pratica.movimento(20, 12, "3", D(2024, 3, 7), E(40), {{"TIPOPAG", "99"}});
     Estrazione& e = estrai();
-    noFermaLEstrazione(0, Lacuna::PagamentiSenzaConto,
+    noFermaLEstrazione(true, Lacuna::PagamentiSenzaConto,
                        "il tipo di pagamento «99» non ha un conto in [Associazione Pagamenti] "
                        "(2 movimenti). Associare ogni tipo al suo conto in \"Configura\" "
                        "(Associazione Pagamenti) o in config.ini, e ripetere l'estrazione.",
@@ -358,7 +361,7 @@ TEST_F(DatiDaCorreggere, TipoPagamentoSenzaContoChiesto) {
 
     // Told to go on, the operator has heard it: the blank account is written as before.
     e.op.queueDespite(true);
-    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
     const std::vector<std::string> incassi = righe(out / "RAODO_Incassi.txt");
     ASSERT_EQ(incassi.size(), 2u);
     EXPECT_EQ(incassi[1].substr(13, 10), std::string(10, ' '));
@@ -372,7 +375,7 @@ TEST_F(DatiDaCorreggere, CodiciFiscaliVuotiNonSiCorrispondono) {
     pratica.movimento(30, 1, "3", D(2024, 3, 5), E(60));
     pratica.movimento(40, 1, "4", D(2024, 3, 6), E(70));
     Estrazione& e = estrai();
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     const auto conflitti = e.op.callsOf(Kind::Conflict);
     ASSERT_EQ(conflitti.size(), 1u);
     EXPECT_EQ(conflitti[0]->table.column("CODICE_CLIENTE"), (std::vector<std::string>{"30", "40"}));
@@ -382,7 +385,7 @@ TEST_F(DatiDaCorreggere, CodiciFiscaliVuotiNonSiCorrispondono) {
 
     // "Risolvi Conflitti" links each to its own patient, as for any missing code.
     e.op.queueConflict({.ok = true, .edit = {}, .resolve = std::make_pair(false, std::string())});
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     const TableSnapshot risolte = snapshot(e.dm->dxMemDataFatture);
     EXPECT_EQ(risolte.text(rigaCon(risolte, "numero", "3"), "codcli"), "00000030");
     EXPECT_EQ(risolte.text(rigaCon(risolte, "numero", "4"), "codcli"), "00000040");
@@ -409,7 +412,7 @@ TEST(DuePratiche, StessaPersonaUnClienteNomiDiversiRifiutati) {
         for (int i = 0; i < 2; ++i)
             e.op.queueConflict(
                 {.ok = true, .edit = {}, .resolve = std::make_pair(false, std::string())});
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
         EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("codcli"),
                   (std::vector<std::string>{"00000001", "00000002"}));
         EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 4);
@@ -424,7 +427,7 @@ TEST(DuePratiche, StessaPersonaUnClienteNomiDiversiRifiutati) {
         e.op.queueConflict(
             {.ok = true, .edit = {}, .resolve = std::make_pair(false, std::string())});
     try {
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
         ADD_FAILURE() << "extracted";
     } catch (const EDatiDaCorreggere& err) {
         EXPECT_NE(std::string(err.what())
@@ -444,7 +447,7 @@ TEST(DuePratiche, StessaPersonaUnClienteNomiDiversiRifiutati) {
 TEST_F(DatiDaCorreggere, ClienteNonIdentificatoSenzaDatiDiNessuno) {
     pratica.movimento(20, 1, "2", D(2024, 3, 5), E(60), {{"CF", "XXXXXX00X00X000X"}});
     Estrazione& e = estrai();
-    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
 
     const std::vector<std::string> clienti = righe(out / "RAODO_Clienti.txt");
     ASSERT_EQ(clienti.size(), 2u);
@@ -487,7 +490,7 @@ TEST_F(DatiDaCorreggere, IvaERitenutaRifiutate) {
                      "[Generale]\nCartellaSalvataggio=" + cartella.string() +
                          "\nCreaSottocartelle=0\n");
         try {
-            e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+            e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
             ADD_FAILURE() << "exported";
         } catch (const ERigaDaCorreggere& err) {
             EXPECT_EQ(std::string(err.what()),
@@ -511,7 +514,7 @@ TEST_F(DatiDaCorreggere, EnteConIlCodiceDiUnPaziente) {
     fileEsistenti();
     Estrazione& e = estrai("[Associazione Enti]\n01234567890=10\n");
     try {
-        e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
         ADD_FAILURE() << "exported";
     } catch (const ERigaDaCorreggere& err) {
         EXPECT_EQ(err.tabella(), "dxMemDataAnagr");
@@ -532,7 +535,7 @@ TEST_F(DatiDaCorreggere, EnteConIlCodiceDiUnPaziente) {
 TEST_F(DatiDaCorreggere, ControlloFinaleSuiValoriCorretti) {
     pratica.movimento(20, 1, "2", D(2024, 3, 5), E(750), {{"IMPORTO_TASSE", E(2)}});
     Estrazione& e = estrai();
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     fileEsistenti();
     TMemTable& ft = e.dm->dxMemDataFatture;
     const int riga = rigaCon(snapshot(ft), "numero", "2");
@@ -553,7 +556,7 @@ TEST_F(DatiDaCorreggere, ControlloFinaleSuiValoriCorretti) {
         const Value prima = ft.valueAt(riga, ft.fieldIndex(c.campo));
         ft.setValueAt(riga, ft.fieldIndex(c.campo), c.valore);
         try {
-            e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+            e.dm->esporta();
             ADD_FAILURE() << "exported";
         } catch (const ERigaDaCorreggere& err) {
             EXPECT_EQ(err.tabella(), "dxMemDataFatture");
@@ -571,7 +574,7 @@ TEST_F(DatiDaCorreggere, ControlloFinaleSuiValoriCorretti) {
         fileIntatti();
         ft.setValueAt(riga, ft.fieldIndex(c.campo), prima);
     }
-    e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->esporta();
     EXPECT_EQ(righe(out / "RAODO_Fatture.txt").size(), 3u + 5u);
 }
 
@@ -581,11 +584,11 @@ TEST_F(DatiDaCorreggere, NumeriDoppiChiestiENumeriMancantiDetti) {
     pratica.movimento(20, 1, "1", D(2024, 3, 6), E(60));
     pratica.movimento(20, 1, "4", D(2024, 3, 7), E(30));
     Estrazione& e = estrai();
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     fileEsistenti();
     e.op.queueDespite(false);
     try {
-        e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->esporta();
         ADD_FAILURE() << "exported";
     } catch (const ERigaDaCorreggere& err) {
         EXPECT_EQ(err.riga(), 1);
@@ -617,7 +620,7 @@ TEST_F(DatiDaCorreggere, NumeriDoppiChiestiENumeriMancantiDetti) {
     EXPECT_EQ(avvisi[0]->text, "Nelle " + mancanti);
 
     e.op.queueDespite(true);
-    e.dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->esporta();
     EXPECT_NE(e.dm->testoRiepilogo.find(mancanti), std::string::npos) << e.dm->testoRiepilogo;
     EXPECT_NE(e.dm->testoRiepilogo.find("1 documento esportato con il numero di un altro dello "
                                         "stesso esercizio: "),
@@ -634,7 +637,7 @@ TEST_F(DatiDaCorreggere, CodiceFiscaleSuDueAnagraficheChiesto) {
     pratica.movimento(40, 1, "3", D(2024, 3, 6), E(40), {{"CF", "VRDLCU70C10L219K"}});
     estrai();
     noFermaLEstrazione(
-        1, Lacuna::CodiciFiscaliDoppi,
+        false, Lacuna::CodiciFiscaliDoppi,
         "il codice fiscale RSSMRA80A01H501U è sia di Rossi Mario (paziente 10) sia di Rossi "
         "Marco (paziente 30), e il suo movimento, fattura n. 2 del 05/03/2024 (paziente 30, "
         "cartella 1, Rossi Marco), sarebbe attribuito al cliente di "
@@ -653,7 +656,7 @@ TEST_F(DatiDaCorreggere, StessoFileApertoDueVolteRifiutato) {
     pratica.commit();
     Estrazione e(dir, {pratica.nome(), pratica.nome()});
     try {
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
         ADD_FAILURE() << "read twice";
     } catch (const EImpostazioneNonValida& err) {
         const std::string testo = err.what();
@@ -675,12 +678,12 @@ TEST_F(DatiDaCorreggere, AltroPeriodoNellaCartellaDelGiornoNonSostituito) {
                  "[Generale]\nCartellaSalvataggio=" + out.string() +
                      "\nSuffissoSalvataggio=RA\n[Associazione Pagamenti]\n00=D00010\n");
     const std::string oggi = DataGGMMAA(TDateTime::today());
-    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
     const fs::path giorno = out / oggi;
     const std::string marzo = leggiFile(giorno / "RAODO_Fatture.txt");
     EXPECT_EQ(righe(giorno / "RAODO_Fatture.txt").size(), 3u);
 
-    e.dm->EstraiDati(0, D(2024, 2, 1), D(2024, 2, 29));
+    e.dm->estraiEdEsporta(D(2024, 2, 1), D(2024, 2, 29));
     const fs::path secondo = out / (oggi + "-2");
     EXPECT_EQ(leggiFile(giorno / "RAODO_Fatture.txt"), marzo) << "the first set stays";
     EXPECT_NE(leggiFile(secondo / "RAODO_Fatture.txt"), marzo);
@@ -695,7 +698,7 @@ TEST_F(DatiDaCorreggere, AltroPeriodoNellaCartellaDelGiornoNonSostituito) {
                                        ", e quelli già esportati restano dove sono.");
 
     // March again: its own folder, after the question about days already exported.
-    e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(e.dm->configurazione->CartellaEsportazione(), giorno.string() + sep);
     EXPECT_FALSE(fs::exists(out / (oggi + "-3")));
 }
@@ -706,7 +709,7 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaConZeriIniziali) {
     pratica.movimento(20, 0, "42", D(2024, 3, 6), E(60), {{"TIPOPAG", "00"}});
     Estrazione& e = estrai();
     e.op.defaultDespite = false;
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(e.op.count(Kind::Despite), 0);
     const TableSnapshot pag = snapshot(e.dm->dxMemDataPagamenti);
     ASSERT_EQ(pag.size(), 1);
@@ -718,7 +721,7 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaConZeriIniziali) {
 TEST_F(DatiDaCorreggere, PeriodoACavalloDellAnnoAvvisato) {
     pratica.movimento(20, 1, "9", D(2023, 12, 28), E(60));
     Estrazione& e = estrai();
-    e.dm->EstraiDati(0, D(2023, 12, 1), D(2024, 3, 31));
+    e.dm->estraiEdEsporta(D(2023, 12, 1), D(2024, 3, 31));
     const auto avvisi = e.op.callsOf(Kind::Warning);
     ASSERT_FALSE(avvisi.empty());
     EXPECT_EQ(avvisi.back()->text,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ledrix::test {
 namespace {
 
@@ -78,7 +80,7 @@ protected:
 
 TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     Estrazione e(dir, {pratica}, kIniAssociazioni + std::string("[Ledrix]\nRicavisuFatture=1\n"));
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2025, 1, 31));
+    e.dm->estrai(D(2024, 1, 1), D(2025, 1, 31));
 
     // The question about the receipt without number, answered Yes by default.
     ASSERT_EQ(e.op.count(Kind::YesNo), 1);
@@ -206,10 +208,10 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
 
 TEST_F(UnDatabase, UnaSecondaEstrazioneRiparteDaTabelleVuote) {
     Estrazione e(dir, {pratica}, kIniAssociazioni);
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2025, 1, 31));
+    e.dm->estrai(D(2024, 1, 1), D(2025, 1, 31));
     const int fatture = e.dm->dxMemDataFatture.RecordCount();
     const int clienti = e.dm->dxMemDataAnagr.RecordCount();
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2025, 1, 31));
+    e.dm->estrai(D(2024, 1, 1), D(2025, 1, 31));
     EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), fatture);
     EXPECT_EQ(e.dm->dxMemDataAnagr.RecordCount(), clienti);
     EXPECT_EQ(e.dm->dxMemDataAnagrMancanti.RecordCount(), 1);
@@ -217,7 +219,7 @@ TEST_F(UnDatabase, UnaSecondaEstrazioneRiparteDaTabelleVuote) {
 
 TEST_F(UnDatabase, OgniPassoSiAnnunciaAllOperatore) {
     Estrazione e(dir, {pratica}, kIniAssociazioni);
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2025, 1, 31));
+    e.dm->estrai(D(2024, 1, 1), D(2025, 1, 31));
     EXPECT_EQ(e.op.stepNames(),
               (std::vector<std::string>{"Lettura comuni", "Controllo pagamenti senza numero",
                                         "Lettura movimenti", "Controllo codice fiscale",
@@ -245,9 +247,12 @@ TEST_F(UnDatabase, OgniPassoSiAnnunciaAllOperatore) {
 TEST(EstraiDati, SenzaDatabasePazientiSoloIlMessaggio) {
     TempDir dir;
     Estrazione e(dir, {});
-    for (int azione : {0, 1, 2}) {
+    const std::function<void()> operazioni[] = {
+        [&] { e.dm->estraiEdEsporta(D(2024, 1, 1), D(2024, 12, 31)); },
+        [&] { e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31)); }, [&] { e.dm->esporta(); }};
+    for (const auto& operazione : operazioni) {
         e.op.calls.clear();
-        e.dm->EstraiDati(azione, D(2024, 1, 1), D(2024, 12, 31));
+        operazione();
         ASSERT_EQ(e.op.calls.size(), 1u);
         EXPECT_EQ(e.op.calls[0].kind, Kind::Message);
         EXPECT_EQ(e.op.calls[0].text, "Nessun database pazienti impostato");
@@ -280,7 +285,7 @@ protected:
 TEST_F(DueDatabase, UnCodcliPerDuePersoneFermaLEstrazione) {
     Estrazione e(dir, {primo, secondo}, "[Ledrix]\nRicavisuFatture=1\n");
     try {
-        e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
+        e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
         ADD_FAILURE() << "extracted";
     } catch (const EDatiDaCorreggere& err) {
         EXPECT_EQ(std::string(err.what()),
@@ -304,7 +309,7 @@ TEST_F(DueDatabase, UnCodcliPerDuePersoneFermaLEstrazione) {
 TEST_F(DueDatabase, NoAllaDomandaEscludeIlPrimoDatabase) {
     Estrazione e(dir, {primo, secondo}, "[Ledrix]\nRicavisuFatture=1\n");
     e.op.queueYesNo(false);
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
+    e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
     ASSERT_EQ(e.op.count(Kind::YesNo), 1);
     const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
     ASSERT_EQ(ft.size(), 1);
@@ -330,7 +335,7 @@ TEST(EstraiDatiErrori, NumeroIllegibileFermaLEstrazione) {
     p.commit();
     Estrazione e(dir, {p.nome()});
     try {
-        e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
+        e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
         FAIL() << "no error";
     } catch (const EConvertError& err) {
         EXPECT_EQ(std::string(err.what()),
@@ -351,7 +356,7 @@ TEST(EstraiDatiErrori, NumeroIllegibileFermaLEstrazione) {
 TEST(EstraiDatiErrori, DatabaseIrraggiungibile) {
     TempDir dir;
     Estrazione e(dir, {dir.file("manca.fdb")});
-    EXPECT_THROW(e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31)), EDatabaseError);
+    EXPECT_THROW(e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31)), EDatabaseError);
     EXPECT_FALSE(e.dm->dxMemDataAnagr.ControlsDisabled());
     EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
 }
@@ -365,7 +370,7 @@ TEST(EstraiDatiErrori, SenzaColonneFacoltativeInContab) {
     p.movimento(10, 1, "1", D(2024, 3, 5), E(100));
     p.commit();
     Estrazione e(dir, {p.nome()});
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
+    e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
     const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
     ASSERT_EQ(an.size(), 1);
     EXPECT_EQ(an.text(0, "NATO_A"), "");

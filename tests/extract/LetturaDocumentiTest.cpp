@@ -18,7 +18,7 @@ Tabelle estrai(const std::filesystem::path& configIni, LetturaDocumenti lettura,
     ScriptedOperator op;
     TDataModule1 dm(configIni, op);
     dm.letturaDocumenti = lettura;
-    dm.EstraiDati(1, dal, al);
+    dm.estrai(dal, al);
     Tabelle t;
     for (const TMemTable* tab :
          {&dm.dxMemDataAnagr, &dm.dxMemDataAnagrMancanti, &dm.dxMemDataFatture,

@@ -43,7 +43,7 @@ TEST(ValoriNulli, ImportiEDateNulliNonFermanoLEsportazione) {
     const fs::path out = dir.path() / "out";
     Estrazione e(dir, {p.nome()},
                  "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
-    e.dm->EstraiDati(0, D(2024, 1, 1), D(2024, 12, 31));
+    e.dm->estraiEdEsporta(D(2024, 1, 1), D(2024, 12, 31));
 
     const TableSnapshot fatture = snapshot(e.dm->dxMemDataFatture);
     ASSERT_EQ(fatture.size(), 1);
@@ -98,7 +98,7 @@ TEST(ValoriNulli, NumeroNonNumericoPerOgniTipo) {
         p.commit();
         Estrazione e(dir, {p.nome()});
         try {
-            e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
+            e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
             ADD_FAILURE() << "no error for TIPO " << c.tipo << " NUMERO '" << c.numero << "'";
         } catch (const EConvertError& err) {
             EXPECT_EQ(std::string(err.what()),

@@ -51,7 +51,7 @@ protected:
 TEST_F(PartiteAperte, SaldoEPagamentiFinoAllaDataFinale) {
     Estrazione e(dir, {pratica},
                  "[Associazione Pagamenti]\n00=D00010\n[Pagamenti Cantorel]\nD00010=Bonifico\n");
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
 
     const TableSnapshot aperte = snapshot(e.dm->dxMemDataFtPartAperte);
     EXPECT_EQ(aperte.column("numero"),

@@ -30,7 +30,7 @@ TEST_F(Ricavi, DalleFattureConNoteDiCredito) {
         p.prestazione(D(2024, 3, 7), E(999));           // treatments are not read
     });
     Estrazione e(dir, {a}, "[Ledrix]\nRicavisuFatture=1\n");
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.text(0, "Data"), "05/03/2024");
@@ -54,7 +54,7 @@ TEST_F(Ricavi, DallePrestazioni) {
         p.movimento(10, 1, "2", D(2024, 3, 6), E(-10));
     });
     Estrazione e(dir, {a});
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.text(0, "TotImponibile"), "100,50");
@@ -71,7 +71,7 @@ TEST_F(Ricavi, DueDatabaseStessoGiorno) {
         p.movimento(10, 1, "2", D(2024, 3, 5), E(-15));
     });
     Estrazione e(dir, {a, b}, "[Ledrix]\nRicavisuFatture=1\n");
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     // The first database's row first; the second's credit note goes against it.
@@ -84,7 +84,7 @@ TEST_F(Ricavi, IntervalloACavalloDiAnno) {
         p.movimento(10, 1, "2", D(2025, 1, 2), E(50));
     });
     Estrazione e(dir, {a}, "[Ledrix]\nRicavisuFatture=1\n");
-    e.dm->EstraiDati(1, D(2024, 12, 1), D(2025, 1, 31));
+    e.dm->estrai(D(2024, 12, 1), D(2025, 1, 31));
     const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.column("Esercizio"), (std::vector<std::string>{"2025", "2025"}));

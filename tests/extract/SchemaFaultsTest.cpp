@@ -16,7 +16,7 @@ namespace {
 
 std::string erroreDi(Estrazione& e) {
     try {
-        e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     } catch (const EDatabaseError& err) {
         return err.what();
     }

@@ -77,7 +77,7 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
     e.dm->dxMemDataAnagr.Post();
 
     try {
-        e.dm->EstraiDati(0, D(2024, 1, 1), D(2024, 12, 31));
+        e.dm->estraiEdEsporta(D(2024, 1, 1), D(2024, 12, 31));
         FAIL() << "no error";
     } catch (const EDatabaseError& err) {
         const std::string testo = err.what();

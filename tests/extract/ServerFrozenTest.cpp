@@ -85,7 +85,7 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
         relay.congela();
 
     try {
-        e.dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31));
+        e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
         FAIL() << "no error";
     } catch (const EDatabaseError& err) {
         const std::string testo = err.what();

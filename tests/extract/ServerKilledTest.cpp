@@ -38,7 +38,7 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
     {
         e.op.queueConflict({true, [&server](TMemTable&) { server.uccidi(); }, std::nullopt});
         try {
-            e.dm->EstraiDati(0, D(2024, 1, 1), D(2024, 12, 31));
+            e.dm->estraiEdEsporta(D(2024, 1, 1), D(2024, 12, 31));
             FAIL() << "no error";
         } catch (const EDatabaseError& err) {
             EXPECT_STRNE(err.what(), "");
@@ -54,11 +54,11 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
     server.avvia();
     ASSERT_FALSE(HasFatalFailure());
     // With the server back, the next "Genera" reads everything and "Esporta" writes it.
-    e.dm->EstraiDati(1, D(2024, 1, 1), D(2024, 12, 31));
+    e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
     EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"),
               (std::vector<std::string>{"123", "124"}));
     EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 1);
-    e.dm->EstraiDati(2, D(2024, 1, 1), D(2024, 12, 31));
+    e.dm->esporta();
     EXPECT_TRUE(fs::exists(out / "RAODO_Fatture.txt"));
 }
 

@@ -51,7 +51,7 @@ protected:
         pratica = p.nome();
     }
 
-    void estrai(Estrazione& e) { e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31)); }
+    void estrai(Estrazione& e) { e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31)); }
 
     TempDir dir;
     std::string pratica;
@@ -290,7 +290,7 @@ TEST(ListaConflitti, FileDiDueRigheEReimportazione) {
                                           riletta = snapshot(l);
                                       },
                                       std::nullopt});
-    e.dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31));
+    e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(leggiFile(file),
               "CODICE_CLIENTE\tNUMERO_CARTELLA\tAUTOID\tTIPO\tNUMERO\tDATA\tIMPORTO\tCOGNOME\t"
               "NOME\tCF\tCF_AN\tCODCLI\tCOG_AN\tNOM_AN\tCITTA\tINDIRIZZO\tCAP\tPRVINCIA\r\n"

@@ -186,7 +186,7 @@ protected:
 };
 
 TEST_F(Registrata, TheSummaryTotalsAreTheSumsOfTheFilesPerDatabaseAndInAll) {
-    ASSERT_TRUE(run->dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31)));
+    ASSERT_TRUE(run->dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31)));
     confrontaConIFile(cartella(), "RA", run->configIni);
 
     const std::string testo = run->dm->testoRiepilogo;
@@ -263,7 +263,7 @@ TEST(RegistrataDemo, TheDemoPracticesSummaryTotalsAreTheSumsOfItsFiles) {
     const demo::DemoCreata d = demo::CreaDemo(dir.path() / "demo", p);
     ScriptedOperator op;
     TDataModule1 dm(d.configIni, op);
-    ASSERT_TRUE(dm.EstraiDati(0, d.riepilogo.primoGiorno, d.riepilogo.ultimoGiorno));
+    ASSERT_TRUE(dm.estraiEdEsporta(d.riepilogo.primoGiorno, d.riepilogo.ultimoGiorno));
     const fs::path cartella = pathFromUtf8(dm.configurazione->CartellaEsportazione());
     confrontaConIFile(cartella, dm.configurazione->SuffissoSalvataggio(), d.configIni);
     const EsitoVerifica v = VerificaCartella(cartella, percorsoGiornale(d.configIni));
@@ -275,13 +275,13 @@ TEST(RegistrataDemo, TheDemoPracticesSummaryTotalsAreTheSumsOfItsFiles) {
 
 // The question comes before anything is read; "No" leaves the working tables as they were.
 TEST_F(Registrata, AnExtractionOfDaysAlreadyExportedAsksFirst) {
-    ASSERT_TRUE(run->dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31)));
+    ASSERT_TRUE(run->dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31)));
     const Esportazione prima = leggiGiornale(percorsoGiornale(run->configIni)).esportazioni.back();
     const int fatture = run->dm->dxMemDataFatture.RecordCount();
     const auto passi = run->op.stepCalls.size();
 
     run->op.queueAlreadyExported(false);
-    EXPECT_FALSE(run->dm->EstraiDati(1, D(2024, 3, 15), D(2024, 4, 15)));
+    EXPECT_FALSE(run->dm->estrai(D(2024, 3, 15), D(2024, 4, 15)));
     const auto domande = run->op.callsOf(ScriptedOperator::Kind::AlreadyExported);
     ASSERT_EQ(domande.size(), 1u);
     const std::string atteso = "Il periodo dal 15/03/2024 al 31/03/2024 del database «DB1» è già "
@@ -300,22 +300,22 @@ TEST_F(Registrata, AnExtractionOfDaysAlreadyExportedAsksFirst) {
     EXPECT_EQ(run->dm->dxMemDataFatture.RecordCount(), fatture);
 
     run->op.queueAlreadyExported(true);
-    EXPECT_TRUE(run->dm->EstraiDati(1, D(2024, 3, 15), D(2024, 4, 15)));
+    EXPECT_TRUE(run->dm->estrai(D(2024, 3, 15), D(2024, 4, 15)));
     EXPECT_EQ(run->dm->dxMemDataFatture.RecordCount(), 0); // both invoices before the 15th
     // April alone shares no day with the export of March.
-    EXPECT_TRUE(run->dm->EstraiDati(1, D(2024, 4, 1), D(2024, 4, 30)));
+    EXPECT_TRUE(run->dm->estrai(D(2024, 4, 1), D(2024, 4, 30)));
     EXPECT_EQ(run->op.count(ScriptedOperator::Kind::AlreadyExported), 2);
 }
 
 // A record cut off by a power failure: reported once, left out, and the records before it
 // still count.
 TEST_F(Registrata, ATornJournalLineIsReportedOnceAndNeverFatal) {
-    ASSERT_TRUE(run->dm->EstraiDati(0, D(2024, 3, 1), D(2024, 3, 31)));
+    ASSERT_TRUE(run->dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31)));
     const fs::path giornale = percorsoGiornale(run->configIni);
     std::ofstream(giornale, std::ios::binary | std::ios::app) << "05/04/2024\t10:1";
     for (int volta = 0; volta < 2; ++volta) {
-        ASSERT_TRUE(run->dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31)));
-        ASSERT_TRUE(run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31)));
+        ASSERT_TRUE(run->dm->estrai(D(2024, 3, 1), D(2024, 3, 31)));
+        ASSERT_TRUE(run->dm->esporta());
     }
     int avvisi = 0;
     for (const auto* c : run->op.callsOf(ScriptedOperator::Kind::Message))
@@ -330,15 +330,15 @@ TEST_F(Registrata, ATornJournalLineIsReportedOnceAndNeverFatal) {
 // An export that fails writes nothing to the journal; a journal that cannot be written stops
 // the export before any file changes.
 TEST_F(Registrata, AFailedExportWritesNothingToTheJournal) {
-    ASSERT_TRUE(run->dm->EstraiDati(1, D(2024, 3, 1), D(2024, 3, 31)));
+    ASSERT_TRUE(run->dm->estrai(D(2024, 3, 1), D(2024, 3, 31)));
     fs::create_directories(cartella() / "RAODO_Incassi.txt");
-    EXPECT_THROW(run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31)), EFileError);
+    EXPECT_THROW(run->dm->esporta(), EFileError);
     const fs::path giornale = percorsoGiornale(run->configIni);
     EXPECT_FALSE(fs::exists(giornale));
     EXPECT_TRUE(run->dm->testoRiepilogo.empty());
     fs::remove(cartella() / "RAODO_Incassi.txt");
 
-    ASSERT_TRUE(run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31)));
+    ASSERT_TRUE(run->dm->esporta());
     const std::string registrato = leggiFile(giornale);
     const std::string fatture = leggiFile(cartella() / "RAODO_Fatture.txt");
     fs::rename(giornale, dir.path() / "spostato.tsv");
@@ -346,7 +346,7 @@ TEST_F(Registrata, AFailedExportWritesNothingToTheJournal) {
     run->dm->dxMemDataFatture.First();
     run->dm->dxMemDataFatture.Delete();
     try {
-        run->dm->EstraiDati(2, D(2024, 3, 1), D(2024, 3, 31));
+        run->dm->esporta();
         ADD_FAILURE() << "exported";
     } catch (const EFileError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Giornale delle esportazioni non scrivibile: ", 0),

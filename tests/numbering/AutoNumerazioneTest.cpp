@@ -85,7 +85,7 @@ protected:
         test::writeConfigIni(dir_.path() / "config.ini", ini);
         dm_.reset();
         dm_ = std::make_unique<TDataModule1>(dir_.path() / "config.ini", op_);
-        dm_->EstraiDati(1, marzo(1), marzo(31));
+        dm_->estrai(marzo(1), marzo(31));
         return *dm_;
     }
 
@@ -325,7 +325,7 @@ TEST_F(TreDepositi, AFailedRenumberingLeavesNothingForTheNextCommit) {
         EXPECT_THROW(numera("100"), EDatabaseError);
         altro.transaction().rollback();
     }
-    dm_->EstraiDati(1, marzo(1), marzo(31));
+    dm_->estrai(marzo(1), marzo(31));
     EXPECT_EQ(numeri(0), prima_);
     EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{5, 6, 7}));
 }

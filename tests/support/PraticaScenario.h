@@ -8,7 +8,7 @@
 //   p.movimento(10, 1, "123", D(2024, 3, 5), E(100), {{"IMPORTO_TASSE", E(2)}});
 //   p.commit();
 //   Estrazione e(dir, {p.nome()}, "[Associazione Pagamenti]\n00=D00010\n");
-//   e.dm->EstraiDati(1, D(2024, 1, 1), D(2025, 1, 31));
+//   e.dm->estrai(D(2024, 1, 1), D(2025, 1, 31));
 
 #include "data/TDataModule1.h"
 #include "support/FixtureDb.h"
