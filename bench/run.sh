@@ -14,6 +14,9 @@
 #     year's too (a quarter of an hour). A difference ends the script with an error.
 # Prints the figures and writes them to bench/RESULTS.md. Not part of the tests.
 #
+# - the year's batch run of this checkout and of a reference commit (LEDRIX_BENCH_RIFERIMENTO,
+#   default the previous commit; "no" to skip), run alternately, embedded and through the
+#   server, so that a change of speed shows on one machine at one time.
 # Environment: LEDRIX_BENCH_BUILD (build folder, default build-bench), LEDRIX_BENCH_RUNS
 # (runs per figure, default 5), LEDRIX_BENCH_DATA (folder of the generated practice, kept
 # between runs; default <build>/bench-data; delete it to generate again).
@@ -31,6 +34,22 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target ledrix-export -j"$(nproc)" >/dev/null
 exe="$root/$build/ledrix-export"
 export FIREBIRD_LOCK="$root/$build/fblock"
+
+# The reference commit, checked out and built beside this one.
+riferimento="${LEDRIX_BENCH_RIFERIMENTO:-HEAD~1}"
+exe_rif=""
+if [ "$riferimento" != no ]; then
+    commit_rif=$(git rev-parse --verify "$riferimento^{commit}")
+    src_rif="$root/$build/riferimento"
+    if [ -d "$src_rif" ]; then
+        git -C "$src_rif" checkout -q --detach "$commit_rif"
+    else
+        git worktree add -q --detach "$src_rif" "$commit_rif"
+    fi
+    cmake -S "$src_rif" -B "$src_rif/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$src_rif/build" --target ledrix-export -j"$(nproc)" >/dev/null
+    exe_rif="$src_rif/build/ledrix-export"
+fi
 mkdir -p "$FIREBIRD_LOCK"
 
 # --- the practice -------------------------------------------------------------------------
@@ -89,9 +108,34 @@ misura() {
 dati="--movimenti-senza-cliente continua --numeri-doppi continua --codici-fiscali-doppi continua"
 
 batch() { # ini dal al [option...]: the command line of a batch run
-    local ini=$1 dal=$2 al=$3
-    shift 3
-    echo "$exe" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" $dati "$@"
+    batch_di "$exe" "$@"
+}
+batch_di() { # exe ini dal al [option...]: the same for another program
+    local programma=$1 ini=$2 dal=$3 al=$4
+    shift 4
+    echo "$programma" --batch --config "$ini" --dal "$dal" --al "$al" --cartella "$out" $dati "$@"
+}
+
+# Runs two command lines (given as one string each) one after the other, $runs times; prints
+# "median_a peak_a median_b peak_b".
+misura_alternate() {
+    local a=$1 b=$2 ta="" tb="" pa=0 pb=0 line tf="$data/time.txt" cmd
+    for _ in $(seq 1 "$runs"); do
+        for cmd in a b; do
+            # shellcheck disable=SC2086
+            /usr/bin/time -o "$tf" -f "TIME %e %M" ${!cmd} >/dev/null 2>"$data/stderr.txt" ||
+                { echo "comando fallito: ${!cmd}" >&2; tail -5 "$data/stderr.txt" >&2; exit 1; }
+            line=$(grep '^TIME' "$tf")
+            if [ $cmd = a ]; then
+                ta="$ta$(echo "$line" | awk '{ print $2 }')"$'\n'
+                pa=$(echo "$line" | awk -v p="$pa" '{ print ($3 > p) ? $3 : p }')
+            else
+                tb="$tb$(echo "$line" | awk '{ print $2 }')"$'\n'
+                pb=$(echo "$line" | awk -v p="$pb" '{ print ($3 > p) ? $3 : p }')
+            fi
+        done
+    done
+    echo "$(printf '%s' "$ta" | median) $pa $(printf '%s' "$tb" | median) $pb"
 }
 
 # The files of the last batch run, kept under $data/$1.
@@ -137,6 +181,20 @@ tieni anno-embedded
 read -r batch_srv peak_srv < <(misura $(batch "$pratica/config-server.ini" "$dal" "$al"))
 confronto_anno=$(confronta "$data/anno-embedded" "$out" "year $anno, embedded and server")
 echo "$confronto_anno"
+
+# The same year by the reference commit's program, alternating with this one.
+righe_rif=()
+if [ -n "$exe_rif" ]; then
+    for modo in embedded server; do
+        ini="$pratica/config.ini" floor=$floor_emb
+        [ $modo = server ] && ini="$pratica/config-server.ini" floor=$floor_srv
+        read -r t_qui p_qui t_rif p_rif < <(misura_alternate "$(batch "$ini" "$dal" "$al")" \
+            "$(batch_di "$exe_rif" "$ini" "$dal" "$al")")
+        echo "riferimento $modo: questo $t_qui s ($(ratio "$t_qui" "$floor") x floor, picco $p_qui KB)," \
+            "$riferimento $t_rif s ($(ratio "$t_rif" "$floor") x floor, picco $p_rif KB)"
+        righe_rif+=("| $modo | $t_qui | $(ratio "$t_qui" "$floor") | $((p_qui / 1024)) | $t_rif | $(ratio "$t_rif" "$floor") | $((p_rif / 1024)) |")
+    done
+fi
 
 # One month of the same practice: the fixed costs weigh more.
 dal_mese="$anno-12-01"
@@ -213,6 +271,15 @@ mem=$(free -g | awk '/Mem:/ { print $2 }')
     echo "| floor: isql-fb, movements query, December ($mese movements), embedded | $floor_mese | 1 | |"
     echo "| ledrix-export --batch, December, embedded | $batch_mese | $(ratio "$batch_mese" "$floor_mese") | $((peak_mese / 1024)) |"
     echo
+    if [ ${#righe_rif[@]} -gt 0 ]; then
+        echo "Against the reference \`$riferimento\` ($(git -C "$src_rif" log -1 --format='%h %s' | cut -c1-70)),"
+        echo "the year's batch run, the two programs run alternately:"
+        echo
+        echo "| Database | This s | × floor | Peak MB | Reference s | × floor | Peak MB |"
+        echo "|---|---|---|---|---|---|---|"
+        printf '%s\n' "${righe_rif[@]}"
+        echo
+    fi
     echo "Growth (batch, embedded):"
     echo
     echo "| Range | Movements | Median s | µs per movement | Peak MB |"
