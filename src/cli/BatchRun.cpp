@@ -40,8 +40,8 @@ void stampaFile(std::ostream& out, const fs::path& p, std::int64_t righe) {
 // The export files in the order the export run writes them.
 std::vector<fs::path> percorsiEsportazione(const TConfigurazione& cfg) {
     std::vector<fs::path> files;
-    for (const char* nome : fileEsportazione(cfg))
-        files.push_back(percorsoDa(percorsoFileEsportazione(cfg, nome)));
+    for (const DescrizioneFile& f : fileEsportazione(cfg))
+        files.push_back(percorsoDa(percorsoFileEsportazione(cfg, f.nome)));
     return files;
 }
 

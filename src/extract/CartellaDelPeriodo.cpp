@@ -18,9 +18,10 @@ namespace {
 constexpr int kMassimoCartelle = 999;
 
 bool conFileEsportati(const TConfigurazione& cfg, const std::string& cartella) {
-    for (const char* nome : fileEsportazione(cfg)) {
+    for (const DescrizioneFile& f : fileEsportazione(cfg)) {
         std::error_code ec;
-        if (std::filesystem::exists(pathFromUtf8(cartella + cfg.SuffissoSalvataggio() + nome), ec))
+        if (std::filesystem::exists(pathFromUtf8(cartella + cfg.SuffissoSalvataggio() + f.nome),
+                                    ec))
             return true;
     }
     return false;

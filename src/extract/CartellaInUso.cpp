@@ -8,6 +8,7 @@
 
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace ledrix {
 
@@ -15,11 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every file that the program writes into an export folder, after the prefix, and the note
-// of a set of files being replaced.
-constexpr const char* kFileProgramma[] = {kFileClienti,         kFileFatture,  kFileDeposito,
-                                          kFileIncassi,         kFileRicavi,   kFileListaConflitti,
-                                          kFileListaIncompleti, kAtomicSetNote};
+// Every file that the program writes into an export folder besides the export files, after
+// the prefix, and the note of a set of files being replaced.
+constexpr const char* kAltriFileProgramma[] = {kFileListaConflitti, kFileListaIncompleti,
+                                               kAtomicSetNote};
+
+// The names of both, export files first.
+std::vector<std::string_view> fileDelProgramma() {
+    std::vector<std::string_view> nomi;
+    for (const DescrizioneFile& f : kDescrizioniFile)
+        nomi.push_back(f.nome);
+    nomi.insert(nomi.end(), std::begin(kAltriFileProgramma), std::end(kAltriFileProgramma));
+    return nomi;
+}
 
 bool finisceCon(std::string_view s, std::string_view fine) {
     return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
@@ -27,7 +36,8 @@ bool finisceCon(std::string_view s, std::string_view fine) {
 
 bool temporaneoDelProgramma(const std::string& nome) {
     const std::string bersaglio = atomicTempTarget(nome);
-    for (const char* f : kFileProgramma) {
+    static const std::vector<std::string_view> programma = fileDelProgramma();
+    for (const std::string_view f : programma) {
         if (!bersaglio.empty() && finisceCon(bersaglio, f))
             return true;
         // Earlier versions built the lists in a ".<name>.parte" file first.

@@ -147,8 +147,8 @@ bool TDataModule1::runExport() {
     AtomicFileSet insieme(cartella.percorso());
     Riepilogo riepilogo = iniziaRiepilogo(*this);
     riepilogo.avvisi.insert(riepilogo.avvisi.end(), avvisiControllo.begin(), avvisiControllo.end());
-    const std::vector<const char*> nomi = fileEsportazione(*configurazione);
-    const int files = static_cast<int>(nomi.size());
+    const std::vector<DescrizioneFile> daScrivere = fileEsportazione(*configurazione);
+    const int files = static_cast<int>(daScrivere.size());
     int file = 0;
     std::vector<FileScritto> scritti;
     // The operator learns which file is being written and, once it is, how many rows it took.
@@ -165,18 +165,25 @@ bool TDataModule1::runExport() {
         operatore().step(passo::Scrittura + nomeFile, righe, righe);
         operatore().progress(file, files, nomeFile, static_cast<int>(righe));
     };
-    for (const char* nome : nomi) {
-        const std::string_view n = nome;
-        if (n == kFileClienti)
-            scrivi(nome, TipoFile::Clienti, dxMemDataAnagr, esportaClienti);
-        else if (n == kFileFatture)
-            scrivi(nome, TipoFile::Fatture, dxMemDataFatture, esportaFatture);
-        else if (n == kFileDeposito)
-            scrivi(nome, TipoFile::Deposito, dxMemDataDepositi, esportaDepositi);
-        else if (n == kFileIncassi)
-            scrivi(nome, TipoFile::Incassi, dxMemDataPagamenti, esportaIncassi);
-        else
-            scrivi(nome, TipoFile::Ricavi, dxMemDataRicavi, esportaRicavi);
+    // Each file from its working table, by its builder.
+    for (const DescrizioneFile& d : daScrivere) {
+        switch (d.tipo) {
+        case TipoFile::Clienti:
+            scrivi(d.nome, d.tipo, dxMemDataAnagr, esportaClienti);
+            break;
+        case TipoFile::Fatture:
+            scrivi(d.nome, d.tipo, dxMemDataFatture, esportaFatture);
+            break;
+        case TipoFile::Deposito:
+            scrivi(d.nome, d.tipo, dxMemDataDepositi, esportaDepositi);
+            break;
+        case TipoFile::Incassi:
+            scrivi(d.nome, d.tipo, dxMemDataPagamenti, esportaIncassi);
+            break;
+        case TipoFile::Ricavi:
+            scrivi(d.nome, d.tipo, dxMemDataRicavi, esportaRicavi);
+            break;
+        }
     }
     // The summary is one of the set: it changes with the files it sums up.
     const std::string nomeRiepilogo = configurazione->SuffissoSalvataggio() + kFileRiepilogo;

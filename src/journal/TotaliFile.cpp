@@ -26,36 +26,6 @@ std::string senzaSpaziFinali(std::string_view s) {
 
 } // namespace
 
-std::optional<TipoFile> tipoFileEsportazione(std::string_view nome) {
-    if (nome == kFileClienti)
-        return TipoFile::Clienti;
-    if (nome == kFileFatture)
-        return TipoFile::Fatture;
-    if (nome == kFileDeposito)
-        return TipoFile::Deposito;
-    if (nome == kFileIncassi)
-        return TipoFile::Incassi;
-    if (nome == kFileRicavi)
-        return TipoFile::Ricavi;
-    return std::nullopt;
-}
-
-const char* nomeBreve(TipoFile tipo) {
-    switch (tipo) {
-    case TipoFile::Clienti:
-        return "Clienti";
-    case TipoFile::Fatture:
-        return "Fatture";
-    case TipoFile::Deposito:
-        return "Deposito";
-    case TipoFile::Incassi:
-        return "Incassi";
-    case TipoFile::Ricavi:
-        return "Ricavi";
-    }
-    return "";
-}
-
 std::optional<std::int64_t> valoreCifre(std::string_view s) {
     if (s.empty() || s.size() > 18)
         return std::nullopt;

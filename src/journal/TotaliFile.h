@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/FileEsportazione.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -8,15 +10,6 @@
 #include <vector>
 
 namespace ledrix {
-
-// The five export files by their kind.
-enum class TipoFile { Clienti, Fatture, Deposito, Incassi, Ricavi };
-
-// The kind of the export file named `nome` after its prefix ("ODO_Fatture.txt"); nullopt for
-// any other name.
-std::optional<TipoFile> tipoFileEsportazione(std::string_view nome);
-// "Clienti", "Fatture", "Deposito", "Incassi", "Ricavi": the file in the journal's columns.
-const char* nomeBreve(TipoFile tipo);
 
 // What an accountant compares with the import's own report, for one file or for the part of
 // it that one database gave. Amounts in cents.

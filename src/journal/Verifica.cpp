@@ -27,9 +27,6 @@ namespace {
 // Faults of one file beyond these are counted, not listed: a wrong file is one fault a line.
 constexpr std::size_t kDifettiPerFile = 100;
 
-constexpr const char* kNomiEsportazione[] = {kFileClienti, kFileFatture, kFileDeposito,
-                                             kFileIncassi, kFileRicavi};
-
 std::string senzaSpaziFinali(std::string_view s) {
     while (!s.empty() && s.back() == ' ')
         s.remove_suffix(1);
@@ -266,12 +263,13 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
             continue;
         const std::string nome = utf8FromPath(it->path().filename());
         nomi.insert(nome);
-        for (const std::string_view fine :
-             {std::string_view(kFileRiepilogo), std::string_view(kFileClienti),
-              std::string_view(kFileFatture), std::string_view(kFileDeposito),
-              std::string_view(kFileIncassi), std::string_view(kFileRicavi)})
+        const auto prefissoSe = [&](const std::string_view fine) {
             if (finisceCon(nome, fine))
                 prefissi.insert(nome.substr(0, nome.size() - fine.size()));
+        };
+        prefissoSe(kFileRiepilogo);
+        for (const DescrizioneFile& f : kDescrizioniFile)
+            prefissoSe(f.nome);
     }
     if (prefissi.empty()) {
         v.difetto("", 0, 0, "nessun file di esportazione nella cartella");
@@ -383,15 +381,18 @@ EsitoVerifica VerificaCartella(const fs::path& cartella, const fs::path& giornal
                     t && f.nome.rfind(prefisso, 0) == 0)
                     file.emplace_back(f.nome, *t);
         } else {
-            for (const char* n : kNomiEsportazione)
-                if (n != std::string_view(kFileRicavi) || nomi.count(prefisso + n))
-                    file.emplace_back(prefisso + n, *tipoFileEsportazione(n));
+            // A file written only with some settings counts when it is there.
+            for (const DescrizioneFile& f : kDescrizioniFile)
+                if (!f.soloConRicaviGiornalieri || nomi.count(prefisso + f.nome))
+                    file.emplace_back(prefisso + f.nome, f.tipo);
         }
-        if (riepilogo && nomi.count(prefisso + kFileRicavi) &&
-            !trova(riepilogo->file, prefisso + kFileRicavi))
-            esito.note.push_back(prefisso + kFileRicavi +
-                                 " non fa parte dell'esportazione (il riepilogo non lo elenca): "
-                                 "non verificato.");
+        // One left by an export with other settings is not part of this one.
+        for (const DescrizioneFile& f : kDescrizioniFile)
+            if (f.soloConRicaviGiornalieri && riepilogo && nomi.count(prefisso + f.nome) &&
+                !trova(riepilogo->file, prefisso + f.nome))
+                esito.note.push_back(prefisso + f.nome +
+                                     " non fa parte dell'esportazione (il riepilogo non lo "
+                                     "elenca): non verificato.");
 
         std::set<std::string> clienti;
         std::vector<Riferimento> riferimenti;
