@@ -153,9 +153,10 @@ una_volta() { # ini dal al [option...]
         { echo "comando fallito: --dal $dal --al $al $*" >&2; tail -5 "$data/stderr.txt" >&2; exit 1; }
 }
 
-# Byte for byte, every file of both folders; prints what differs and fails.
+# Byte for byte, every file of both folders but the summary, which names the moment and the
+# databases as the run reached them; prints what differs and fails.
 confronta() { # folder folder what
-    if diff -rq "$1" "$2" >&2; then
+    if diff -rq -x '*Riepilogo.txt' "$1" "$2" >&2; then
         echo "$3: identical"
     else
         echo "$3: DIFFERENT" >&2

@@ -76,8 +76,8 @@ struct Anno {
         std::filesystem::remove_all(cartella, ec);
     }
     void genera() {
-        finestra->Button1->click();
-        if (!finestra->Button3->isEnabled())
+        finestra->ButtonGenera->click();
+        if (!finestra->ButtonEsporta->isEnabled())
             throw std::runtime_error("Genera non riuscito");
     }
 };
@@ -151,12 +151,12 @@ BENCHMARK(BM_EstraiDatiSenzaFinestra)->Unit(benchmark::kMillisecond)->Iterations
 void BM_MostraAnnoEstratto(benchmark::State& state) {
     Anno& a = anno();
     const int scheda = static_cast<int>(state.range(0));
-    a.finestra->cxGrid1->setActiveView(scheda);
+    a.finestra->Griglia->setActiveView(scheda);
     for (auto _ : state) {
         riprendiVisualizzazione(*a.dm);
         disegna(*a.finestra);
     }
-    GridView* v = a.finestra->cxGrid1->view(scheda);
+    GridView* v = a.finestra->Griglia->view(scheda);
     state.SetLabel(v->caption().toStdString());
     state.counters["righe"] = v->table().RecordCount();
 }
@@ -168,7 +168,7 @@ void BM_MostraAnnoOgniScheda(benchmark::State& state) {
     for (auto _ : state) {
         riprendiVisualizzazione(*a.dm);
         for (int i = 0; i < 5; ++i) {
-            a.finestra->cxGrid1->setActiveView(i);
+            a.finestra->Griglia->setActiveView(i);
             disegna(*a.finestra);
         }
     }
@@ -179,7 +179,7 @@ BENCHMARK(BM_MostraAnnoOgniScheda)->Unit(benchmark::kMillisecond)->Apply(ripetut
 GridView& incassiGrandi() {
     static bool pronta = false;
     Anno& a = anno();
-    GridView* v = a.finestra->cxGrid1->view("Incassi");
+    GridView* v = a.finestra->Griglia->view("Incassi");
     if (!pronta) {
         TMemTable& t = a.dm->dxMemDataPagamenti;
         const int origine = t.RecordCount();
@@ -201,11 +201,11 @@ GridView& incassiGrandi() {
                 t.Post();
             }
         }
-        a.finestra->cxGrid1->setActiveView(a.finestra->cxGrid1->tabs()->indexOf(v));
+        a.finestra->Griglia->setActiveView(a.finestra->Griglia->tabs()->indexOf(v));
         disegna(*a.finestra);
         pronta = true;
     }
-    a.finestra->cxGrid1->setActiveView(a.finestra->cxGrid1->tabs()->indexOf(v));
+    a.finestra->Griglia->setActiveView(a.finestra->Griglia->tabs()->indexOf(v));
     return *v;
 }
 

@@ -116,48 +116,48 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
     setFont(f);
 
     // The captions are the system's own; "&" only underlines the letter of Alt+letter.
-    Button1 = button(this, "Button1", "&Genera", 7, 8);
-    Label1 = label(new QLabel(this), "Label1", "&Dal", 97, 13);
+    ButtonGenera = button(this, "ButtonGenera", "&Genera", 7, 8);
+    LabelDal = label(new QLabel(this), "LabelDal", "&Dal", 97, 13);
     DateTimePickerDal = picker(this, "DateTimePickerDal", "Dal", 118, 8);
-    Label2 = label(new QLabel(this), "Label2", "A&l", 217, 13);
+    LabelAl = label(new QLabel(this), "LabelAl", "A&l", 217, 13);
     DateTimePickerAl = picker(this, "DateTimePickerAl", "Al", 232, 8);
-    Button2 = button(this, "Button2", "&Configura", 534, 8);
-    Button3 = button(this, "Button3", "&Esporta", 8, 33);
-    Label4 = label(new QLabel(this), "Label4", "Esporta &in", 97, 36, true);
-    Label3 =
-        static_cast<ClickableLabel*>(label(new ClickableLabel(this), "Label3", "", 168, 36, true));
-    Label3->setCursor(Qt::PointingHandCursor);
-    Button5 = button(this, "Button5", "Esporta E&xcel", 231, 33);
-    Button4 = button(this, "Button4", "&Auto Num.", 534, 33);
+    ButtonConfigura = button(this, "ButtonConfigura", "&Configura", 534, 8);
+    ButtonEsporta = button(this, "ButtonEsporta", "&Esporta", 8, 33);
+    LabelEsportaIn = label(new QLabel(this), "LabelEsportaIn", "Esporta &in", 97, 36, true);
+    LabelCartella = static_cast<ClickableLabel*>(
+        label(new ClickableLabel(this), "LabelCartella", "", 168, 36, true));
+    LabelCartella->setCursor(Qt::PointingHandCursor);
+    ButtonEsportaExcel = button(this, "ButtonEsportaExcel", "Esporta E&xcel", 231, 33);
+    ButtonAutoNum = button(this, "ButtonAutoNum", "&Auto Num.", 534, 33);
     // With a buddy the "&" is a mnemonic, no longer a character to make room for.
-    Label1->setBuddy(DateTimePickerDal);
-    Label2->setBuddy(DateTimePickerAl);
-    Label4->setBuddy(Label3);
-    for (QLabel* l : {Label1, Label2, Label4})
+    LabelDal->setBuddy(DateTimePickerDal);
+    LabelAl->setBuddy(DateTimePickerAl);
+    LabelEsportaIn->setBuddy(LabelCartella);
+    for (QLabel* l : {LabelDal, LabelAl, LabelEsportaIn})
         l->adjustSize();
     // Any export folder, also one received from elsewhere: enabled from the start.
-    Button6 = button(this, "Button6", "Verifica esportazione…", 0, 33);
-    Button6->resize(std::max(75, Button6->sizeHint().width()), 25);
+    ButtonVerifica = button(this, "ButtonVerifica", "Verifica esportazione…", 0, 33);
+    ButtonVerifica->resize(std::max(75, ButtonVerifica->sizeHint().width()), 25);
 
-    cxGrid1 = new ReviewGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    Griglia = new ReviewGrid(this);
+    Griglia->setObjectName(QStringLiteral("Griglia"));
     for (const ViewDef& def : mainGridViews(dm))
-        cxGrid1->addView(def);
-    connect(cxGrid1, &ReviewGrid::errorRaised, this,
+        Griglia->addView(def);
+    connect(Griglia, &ReviewGrid::errorRaised, this,
             [this](const QString& m) { uiPrompts().showError(this, m); });
 
     // Nothing in the program shows these two.
-    Button4->hide();
-    Button5->hide();
+    ButtonAutoNum->hide();
+    ButtonEsportaExcel->hide();
     setFollowUpEnabled(false);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-    connect(Label3, &ClickableLabel::clicked, this, [this] { Label3Click(); });
+    connect(ButtonGenera, &QPushButton::clicked, this, [this] { GeneraClick(); });
+    connect(ButtonConfigura, &QPushButton::clicked, this, [this] { ConfiguraClick(); });
+    connect(ButtonEsporta, &QPushButton::clicked, this, [this] { EsportaClick(); });
+    connect(ButtonAutoNum, &QPushButton::clicked, this, [this] { AutoNumClick(); });
+    connect(ButtonEsportaExcel, &QPushButton::clicked, this, [this] { EsportaExcelClick(); });
+    connect(ButtonVerifica, &QPushButton::clicked, this, [this] { VerificaClick(); });
+    connect(LabelCartella, &ClickableLabel::clicked, this, [this] { CartellaClick(); });
     for (DateField* d : {DateTimePickerDal, DateTimePickerAl})
         connect(d, &DateField::dateEntered, this, [this, d] {
             if (const QString why = d->problem(); !why.isEmpty())
@@ -165,13 +165,13 @@ TFormMain::TFormMain(TDataModule1& dm, const TDateTime& oggi, QWidget* parent)
         });
 
     // The keyboard goes through the window in reading order, then into the grid.
-    setTabOrder(Button1, DateTimePickerDal);
+    setTabOrder(ButtonGenera, DateTimePickerDal);
     setTabOrder(DateTimePickerDal, DateTimePickerAl);
-    setTabOrder(DateTimePickerAl, Button2);
-    setTabOrder(Button2, Button3);
-    setTabOrder(Button3, Label3);
-    setTabOrder(Label3, Button6);
-    setTabOrder(Button6, cxGrid1->tabs()->tabBar());
+    setTabOrder(DateTimePickerAl, ButtonConfigura);
+    setTabOrder(ButtonConfigura, ButtonEsporta);
+    setTabOrder(ButtonEsporta, LabelCartella);
+    setTabOrder(LabelCartella, ButtonVerifica);
+    setTabOrder(ButtonVerifica, Griglia->tabs()->tabBar());
 
     // Below this size "Configura", kept at the right edge, would cover the "Al" date, and
     // the grid would have no room for a row.
@@ -211,23 +211,24 @@ void TFormMain::showEvent(QShowEvent* e) {
 
 void TFormMain::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // Button2 and Button4 keep to the right edge; the grid grows on all sides.
-    Button2->move(width() - kRightColumn, 8);
-    Button4->move(width() - kRightColumn, 33);
+    // ButtonConfigura and ButtonAutoNum keep to the right edge; the grid grows on all sides.
+    ButtonConfigura->move(width() - kRightColumn, 8);
+    ButtonAutoNum->move(width() - kRightColumn, 33);
     // Right-aligned with "Configura" above it.
-    Button6->move(width() - kRightColumn + Button2->width() - Button6->width(), 33);
-    cxGrid1->setGeometry(8, 67, width() - 16, height() - 72);
+    ButtonVerifica->move(
+        width() - kRightColumn + ButtonConfigura->width() - ButtonVerifica->width(), 33);
+    Griglia->setGeometry(8, 67, width() - 16, height() - 72);
     placeExportFolder();
 }
 
 void TFormMain::setFollowUpEnabled(bool on) {
-    Button3->setEnabled(on);
-    Button4->setEnabled(on);
-    Button5->setEnabled(on);
+    ButtonEsporta->setEnabled(on);
+    ButtonAutoNum->setEnabled(on);
+    ButtonEsportaExcel->setEnabled(on);
 }
 
 void TFormMain::showExportFolder() {
-    Label3->setText(QString::fromStdString(dm_.configurazione->CartellaEsportazione()));
+    LabelCartella->setText(QString::fromStdString(dm_.configurazione->CartellaEsportazione()));
     placeExportFolder();
 }
 
@@ -236,12 +237,13 @@ void TFormMain::placeExportFolder() {
     // esportazione…" at the right edge); a longer one loses its middle on screen and shows
     // whole in its tooltip.
     int right = width() - kLabelGap;
-    for (const QWidget* b : {Button4, Button5, Button6})
-        if (!b->isHidden() && b->x() > Label3->x())
+    for (const QWidget* b : {ButtonAutoNum, ButtonEsportaExcel, ButtonVerifica})
+        if (!b->isHidden() && b->x() > LabelCartella->x())
             right = std::min(right, b->x() - kLabelGap);
-    const QSize hint = Label3->sizeHint();
-    Label3->resize(std::max(0, std::min(hint.width() + 4, right - Label3->x())), hint.height());
-    Label3->setToolTip(Label3->text());
+    const QSize hint = LabelCartella->sizeHint();
+    LabelCartella->resize(std::max(0, std::min(hint.width() + 4, right - LabelCartella->x())),
+                          hint.height());
+    LabelCartella->setToolTip(LabelCartella->text());
 }
 
 bool TFormMain::readRange(TDateTime& dal, TDateTime& al) {
@@ -295,7 +297,7 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
     closeWanted_ = false;
     QString error;
     try {
-        cxGrid1->postPendingEdits();
+        Griglia->postPendingEdits();
         if (progressTitle.isEmpty()) {
             command();
         } else {
@@ -338,15 +340,15 @@ QString TFormMain::runCommand(const std::function<void()>& command, const QStrin
     return error;
 }
 
-void TFormMain::Button1Click() {
+void TFormMain::GeneraClick() {
     if (busy_)
         return;
     TDateTime dal, al;
     if (!readRange(dal, al))
         return;
     // A new reading replaces the rows, and with them every correction made in the grid.
-    cxGrid1->postPendingEdits();
-    if (const int corrections = cxGrid1->editedCells(); corrections > 0) {
+    Griglia->postPendingEdits();
+    if (const int corrections = Griglia->editedCells(); corrections > 0) {
         const QString question =
             QStringLiteral("Nella griglia %1. «Genera» rilegge i movimenti dai database e le "
                            "correzioni andranno perse. Continuare?")
@@ -356,7 +358,7 @@ void TFormMain::Button1Click() {
         if (!uiPrompts().confirm(this, question, DefaultAnswer::No))
             return;
     }
-    cxGrid1->clearEdits();
+    Griglia->clearEdits();
     // Until this reading is complete, nothing of the grid is exportable.
     setFollowUpEnabled(false);
     // Settings that would export somewhere wrong are refused before anything is read.
@@ -385,7 +387,7 @@ void TFormMain::Button1Click() {
     // Only a complete reading of every database can be exported.
     setFollowUpEnabled(error.isEmpty() && !dm_.listDB.empty() && dm_.periodoEstratto && !saltati);
     // Totals and codes shown whole: a clipped one reads as another value.
-    cxGrid1->fitColumns();
+    Griglia->fitColumns();
     if (closeWanted_) {
         // Stopped to close the window: nothing more to say.
         QTimer::singleShot(0, this, &QWidget::close);
@@ -406,8 +408,8 @@ void TFormMain::Button1Click() {
 }
 
 bool TFormMain::grigliaVuota() const {
-    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
-        const TMemTable& t = cxGrid1->view(i)->table();
+    for (int i = 0; i < Griglia->viewCount(); ++i) {
+        const TMemTable& t = Griglia->view(i)->table();
         if (t.Active() && t.RecordCount() > 0)
             return false;
     }
@@ -415,8 +417,8 @@ bool TFormMain::grigliaVuota() const {
 }
 
 void TFormMain::svuotaGriglia() {
-    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
-        TMemTable& t = cxGrid1->view(i)->table();
+    for (int i = 0; i < Griglia->viewCount(); ++i) {
+        TMemTable& t = Griglia->view(i)->table();
         t.Close();
         t.Open();
     }
@@ -424,7 +426,7 @@ void TFormMain::svuotaGriglia() {
     setFollowUpEnabled(false);
 }
 
-void TFormMain::Button2Click() {
+void TFormMain::ConfiguraClick() {
     const QString error = runCommand([this] {
         TConfigDlg dlg(this);
         dlg.Config = dm_.configurazione.get();
@@ -435,7 +437,7 @@ void TFormMain::Button2Click() {
         uiPrompts().showError(this, error);
 }
 
-void TFormMain::Button3Click() {
+void TFormMain::EsportaClick() {
     if (busy_)
         return;
     TDateTime dal, al;
@@ -477,45 +479,45 @@ void TFormMain::Button3Click() {
 }
 
 void TFormMain::showRow(const std::string& tabella, int riga) {
-    for (int i = 0; i < cxGrid1->viewCount(); ++i) {
-        GridView* v = cxGrid1->view(i);
+    for (int i = 0; i < Griglia->viewCount(); ++i) {
+        GridView* v = Griglia->view(i);
         if (v->table().name() != tabella)
             continue;
-        cxGrid1->setActiveView(i);
+        Griglia->setActiveView(i);
         v->setCurrentTableRow(riga);
         v->tableView()->setFocus(Qt::OtherFocusReason);
         return;
     }
 }
 
-void TFormMain::Button4Click() {
+void TFormMain::AutoNumClick() {
     const QString error = runCommand([this] { dm_.AutoNumerazione(); });
     // The new numbers are in the deposits' tab: wide enough for them too.
-    cxGrid1->fitColumns();
+    Griglia->fitColumns();
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
 }
 
-void TFormMain::Button5Click() {
+void TFormMain::EsportaExcelClick() {
     const QString error =
-        runCommand([this] { EsportaGrigliaExcel(*cxGrid1, *dm_.configurazione, dm_.operatore()); });
+        runCommand([this] { EsportaGrigliaExcel(*Griglia, *dm_.configurazione, dm_.operatore()); });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
 }
 
-void TFormMain::Button6Click() {
+void TFormMain::VerificaClick() {
     const QString error = runCommand([this] { VerificaEsportazione(this, dm_); });
     if (!error.isEmpty())
         uiPrompts().showError(this, error);
 }
 
-void TFormMain::Label3Click() {
-    const QString picked = uiPrompts().existingDirectory(this, Label3->text());
+void TFormMain::CartellaClick() {
+    const QString picked = uiPrompts().existingDirectory(this, LabelCartella->text());
     if (!picked.isEmpty()) {
-        Label3->setText(QDir::toNativeSeparators(picked));
+        LabelCartella->setText(QDir::toNativeSeparators(picked));
         placeExportFolder();
     }
-    dm_.configurazione->setCartellaEsportazione(Label3->text().toStdString());
+    dm_.configurazione->setCartellaEsportazione(LabelCartella->text().toStdString());
 }
 
 } // namespace ledrix

@@ -27,27 +27,27 @@ public:
     explicit TFormMain(TDataModule1& dm, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    QPushButton* Button1; // "Genera"
-    QPushButton* Button2; // "Configura"
-    QPushButton* Button3; // "Esporta"
-    QPushButton* Button4; // "Auto Num." (hidden)
-    QPushButton* Button5; // "Esporta Excel" (hidden)
-    QPushButton* Button6; // "Verifica esportazione…"
-    QLabel* Label1;
-    QLabel* Label2;
-    ClickableLabel* Label3;
-    QLabel* Label4;
+    QPushButton* ButtonGenera;       // "Genera"
+    QPushButton* ButtonConfigura;    // "Configura"
+    QPushButton* ButtonEsporta;      // "Esporta"
+    QPushButton* ButtonAutoNum;      // "Auto Num." (hidden)
+    QPushButton* ButtonEsportaExcel; // "Esporta Excel" (hidden)
+    QPushButton* ButtonVerifica;     // "Verifica esportazione…"
+    QLabel* LabelDal;
+    QLabel* LabelAl;
+    ClickableLabel* LabelCartella;
+    QLabel* LabelEsportaIn;
     DateField* DateTimePickerDal;
     DateField* DateTimePickerAl;
-    ReviewGrid* cxGrid1;
+    ReviewGrid* Griglia;
 
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Label3Click();
+    void GeneraClick();
+    void ConfiguraClick();
+    void EsportaClick();
+    void AutoNumClick();
+    void EsportaExcelClick();
+    void VerificaClick();
+    void CartellaClick();
 
     // True while a command runs (no other command is accepted meanwhile).
     bool busy() const { return busy_; }

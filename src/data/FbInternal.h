@@ -93,7 +93,7 @@ struct FbConnection::Impl {
 };
 
 struct FbTransaction::Impl {
-    std::vector<std::string> params;
+    TransactionOptions options;
     TransactionAction action = TransactionAction::Commit;
     FbConnection* db = nullptr;
     fb::TransactionHandle tr;

@@ -21,11 +21,11 @@ FbTransaction::~FbTransaction() noexcept {
     }
 }
 
-std::vector<std::string>& FbTransaction::params() {
-    return d_->params;
+void FbTransaction::setOptions(const TransactionOptions& options) {
+    d_->options = options;
 }
-const std::vector<std::string>& FbTransaction::params() const {
-    return d_->params;
+const TransactionOptions& FbTransaction::options() const {
+    return d_->options;
 }
 void FbTransaction::setDefaultAction(TransactionAction a) {
     d_->action = a;
@@ -53,32 +53,22 @@ void FbTransaction::setDefaultDatabase(FbConnection* db) {
 }
 
 std::string FbTransaction::Impl::tpb() const {
+    using Isolation = TransactionOptions::Isolation;
     std::string b(1, static_cast<char>(isc_tpb_version3));
-    for (const std::string& p : params) {
-        const std::string w = lower(trim(p));
-        if (w.empty())
-            continue;
-        if (w == "read_committed")
-            b.push_back(isc_tpb_read_committed);
-        else if (w == "rec_version")
-            b.push_back(isc_tpb_rec_version);
-        else if (w == "no_rec_version")
-            b.push_back(isc_tpb_no_rec_version);
-        else if (w == "nowait")
-            b.push_back(isc_tpb_nowait);
-        else if (w == "wait")
-            b.push_back(isc_tpb_wait);
-        else if (w == "read")
-            b.push_back(isc_tpb_read);
-        else if (w == "write")
-            b.push_back(isc_tpb_write);
-        else if (w == "concurrency")
-            b.push_back(isc_tpb_concurrency);
-        else if (w == "consistency")
-            b.push_back(isc_tpb_consistency);
-        else
-            throw EDatabaseError("TPB Constant (" + w + ") is unknown");
+    b.push_back(options.readOnly ? isc_tpb_read : isc_tpb_write);
+    switch (options.isolation) {
+    case Isolation::Snapshot:
+        b.push_back(isc_tpb_concurrency);
+        break;
+    case Isolation::ReadCommitted:
+        b.push_back(isc_tpb_read_committed);
+        b.push_back(options.lastCommittedVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+        break;
+    case Isolation::Consistency:
+        b.push_back(isc_tpb_consistency);
+        break;
     }
+    b.push_back(options.wait ? isc_tpb_wait : isc_tpb_nowait);
     return b;
 }
 

@@ -6,9 +6,8 @@
 //   FbConnection   one attachment; a database name that is a local path (embedded engine) or
 //                  "server:path"; parameters as "name=value" lines (user_name, password,
 //                  lc_ctype, sql_role_name, sql_dialect); SQL dialect 1 by default.
-//   FbTransaction  one transaction on one connection; parameters as words ("read_committed",
-//                  "rec_version", "nowait", "wait", "read", "write", "concurrency",
-//                  "consistency", "no_rec_version"); a default end action.
+//   FbTransaction  one transaction on one connection; its isolation, lock wait and access as
+//                  TransactionOptions; a default end action.
 //   FbQuery        a prepared SELECT bound to a connection and a transaction; forward-only
 //                  cursor; re-opening with new parameter values does not prepare again.
 //   FbStatement    a single-use statement: execute, then read the result rows if any.

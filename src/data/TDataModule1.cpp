@@ -105,7 +105,7 @@ void TDataModule1::ApriDatabase() {
 
         auto tr = std::make_unique<FbTransaction>();
         tr->setDefaultAction(TransactionAction::CommitRetaining);
-        tr->params() = {"read_committed", "rec_version", "nowait"};
+        tr->setOptions({.isolation = TransactionOptions::Isolation::ReadCommitted, .wait = false});
 
         tr->setDefaultDatabase(db.get());
         db->setDefaultTransaction(tr.get());

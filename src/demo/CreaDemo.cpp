@@ -168,7 +168,7 @@ RiepilogoDemo creaPratica(const fs::path& file, const ParametriDemo& parametri) 
     db.createDatabase(1);
     creaSchema(db, schemaPratica());
     FbTransaction tr;
-    tr.params() = {"write", "concurrency", "nowait"};
+    tr.setOptions({.wait = false});
     tr.setDefaultAction(TransactionAction::Rollback);
     tr.setDefaultDatabase(&db);
     tr.start();
@@ -186,7 +186,7 @@ void creaConfigurazione(const fs::path& file) {
     db.createDatabase(1);
     creaSchema(db, schemaConfigurazione());
     FbTransaction tr;
-    tr.params() = {"write", "concurrency", "nowait"};
+    tr.setOptions({.wait = false});
     tr.setDefaultAction(TransactionAction::Rollback);
     tr.setDefaultDatabase(&db);
     tr.start();

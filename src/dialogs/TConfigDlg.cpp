@@ -104,13 +104,13 @@ void fill(QListWidget* list, const TNameValueList& lines) {
 TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ConfigDlg"));
     setWindowTitle(QStringLiteral("Configurazione"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(new ScrollPage(buildGenerali()), QStringLiteral("Generali"));
-    PageControl1->addTab(new ScrollPage(buildImpostazioni()), QStringLiteral("Impostazioni"));
-    PageControl1->addTab(new ScrollPage(buildAssociazioni()),
-                         QStringLiteral("Associazione Pagamenti/Enti"));
-    PageControl1->setCurrentIndex(0);
+    Pagine = new QTabWidget(this);
+    Pagine->setObjectName(QStringLiteral("Pagine"));
+    Pagine->addTab(new ScrollPage(buildGenerali()), QStringLiteral("Generali"));
+    Pagine->addTab(new ScrollPage(buildImpostazioni()), QStringLiteral("Impostazioni"));
+    Pagine->addTab(new ScrollPage(buildAssociazioni()),
+                   QStringLiteral("Associazione Pagamenti/Enti"));
+    Pagine->setCurrentIndex(0);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -125,15 +125,15 @@ TConfigDlg::TConfigDlg(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(CancelBtn);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
+    layout->addWidget(Pagine);
     layout->addLayout(buttons);
 }
 
 QWidget* TConfigDlg::buildGenerali() {
     auto* page = new QWidget;
     EditFolder = edit(page, "EditFolder", 300);
-    SpeedButton7 = speedButton(page, "SpeedButton7", "...", 0);
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    ButtonSceltaCartella = speedButton(page, "ButtonSceltaCartella", "...", 0);
+    connect(ButtonSceltaCartella, &QToolButton::clicked, this, [this] { SceltaCartellaClick(); });
     EditSuffissoSalvataggio = edit(page, "EditSuffissoSalvataggio", 60);
     CheckBoxSottocartelle = new QCheckBox(QStringLiteral("Crea Sottocartelle Periodo"), page);
     CheckBoxSottocartelle->setObjectName(QStringLiteral("CheckBoxSottocartelle"));
@@ -147,7 +147,7 @@ QWidget* TConfigDlg::buildGenerali() {
 
     auto* folder = new QHBoxLayout;
     folder->addWidget(EditFolder);
-    folder->addWidget(SpeedButton7);
+    folder->addWidget(ButtonSceltaCartella);
     folder->addStretch();
     auto* form = new QFormLayout(page);
     form->addRow(QStringLiteral("Destinazione"), folder);
@@ -229,11 +229,11 @@ QWidget* TConfigDlg::buildImpostazioni() {
         rightForm->addRow(QString::fromUtf8(r.label), *r.control);
         texts_.push_back({*r.control, r.field});
     }
-    CheckBox1 = new QCheckBox(
+    CheckRicaviSuFatture = new QCheckBox(
         QStringLiteral("Calcola i ricavi sulle fatture e non sulle prestazioni"), page);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setLayoutDirection(Qt::RightToLeft); // text left of the box
-    rightForm->addRow(CheckBox1);
+    CheckRicaviSuFatture->setObjectName(QStringLiteral("CheckRicaviSuFatture"));
+    CheckRicaviSuFatture->setLayoutDirection(Qt::RightToLeft); // text left of the box
+    rightForm->addRow(CheckRicaviSuFatture);
 
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(leftForm);
@@ -260,26 +260,27 @@ QWidget* TConfigDlg::buildAssociazioni() {
         box->addLayout(buttons);
         return box;
     };
-    SpeedButton4 = speedButton(page, "SpeedButton4", "A", 2);
-    SpeedButton5 = speedButton(page, "SpeedButton5", "M", 2);
-    SpeedButton6 = speedButton(page, "SpeedButton6", "E", 2);
-    SpeedButton8 = speedButton(page, "SpeedButton8", "A", 3);
-    SpeedButton9 = speedButton(page, "SpeedButton9", "M", 3);
-    SpeedButton10 = speedButton(page, "SpeedButton10", "E", 3);
+    ButtonAggiungiPagamento = speedButton(page, "ButtonAggiungiPagamento", "A", 2);
+    ButtonModificaPagamento = speedButton(page, "ButtonModificaPagamento", "M", 2);
+    ButtonEliminaPagamento = speedButton(page, "ButtonEliminaPagamento", "E", 2);
+    ButtonAggiungiEnte = speedButton(page, "ButtonAggiungiEnte", "A", 3);
+    ButtonModificaEnte = speedButton(page, "ButtonModificaEnte", "M", 3);
+    ButtonEliminaEnte = speedButton(page, "ButtonEliminaEnte", "E", 3);
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(column("Associazione Pagamenti", ListBoxAssPagamenti, "ListBoxAssPagamenti",
-                              SpeedButton4, SpeedButton5, SpeedButton6));
+                              ButtonAggiungiPagamento, ButtonModificaPagamento,
+                              ButtonEliminaPagamento));
     columns->addLayout(column("Associazione Anagrafiche enti", ListBoxAssEnti, "ListBoxAssEnti",
-                              SpeedButton8, SpeedButton9, SpeedButton10));
-    for (QToolButton* b : {SpeedButton4, SpeedButton8})
+                              ButtonAggiungiEnte, ButtonModificaEnte, ButtonEliminaEnte));
+    for (QToolButton* b : {ButtonAggiungiPagamento, ButtonAggiungiEnte})
         connect(b, &QToolButton::clicked, this,
-                [this, b] { guarded(&TConfigDlg::SpeedButton1Click, b); });
-    for (QToolButton* b : {SpeedButton5, SpeedButton9})
+                [this, b] { guarded(&TConfigDlg::AggiungiClick, b); });
+    for (QToolButton* b : {ButtonModificaPagamento, ButtonModificaEnte})
         connect(b, &QToolButton::clicked, this,
-                [this, b] { guarded(&TConfigDlg::SpeedButton2Click, b); });
-    for (QToolButton* b : {SpeedButton6, SpeedButton10})
+                [this, b] { guarded(&TConfigDlg::ModificaClick, b); });
+    for (QToolButton* b : {ButtonEliminaPagamento, ButtonEliminaEnte})
         connect(b, &QToolButton::clicked, this,
-                [this, b] { guarded(&TConfigDlg::SpeedButton6Click, b); });
+                [this, b] { guarded(&TConfigDlg::EliminaClick, b); });
     return page;
 }
 
@@ -301,13 +302,13 @@ void TConfigDlg::showEvent(QShowEvent* e) {
         ConfigInDialogo();
     // Boxes widened to their values on pages not shown yet: the dialog grows with them, as
     // far as the screen lets it (the pages scroll beyond). Not resizable otherwise.
-    for (int i = 0; i < PageControl1->count(); ++i) {
-        auto* page = static_cast<QScrollArea*>(PageControl1->widget(i));
+    for (int i = 0; i < Pagine->count(); ++i) {
+        auto* page = static_cast<QScrollArea*>(Pagine->widget(i));
         invalidateAll(page->widget()->layout());
         page->widget()->updateGeometry();
         page->updateGeometry();
     }
-    PageControl1->updateGeometry();
+    Pagine->updateGeometry();
     layout()->invalidate();
     layout()->activate();
     setFixedSize(layout()->sizeHint().boundedTo(roomOnScreen(*this)));
@@ -319,7 +320,7 @@ void TConfigDlg::ConfigInDialogo() {
     const TConfigurazione& c = *Config;
     for (const TextSetting& t : texts_)
         showWhole(t.edit, q(c.*t.field));
-    CheckBox1->setChecked(c.FRicavisuFatture);
+    CheckRicaviSuFatture->setChecked(c.FRicavisuFatture);
     showWhole(EditFolder, q(c.CartellaSalvataggio()));
     showWhole(EditSuffissoSalvataggio, q(c.SuffissoSalvataggio()));
     CheckBoxSottocartelle->setChecked(c.CreaSottocartelle());
@@ -335,7 +336,7 @@ void TConfigDlg::DialogoInConfig() {
     TConfigurazione& c = *Config;
     for (const TextSetting& t : texts_)
         c.*t.field = t.edit->text().toStdString();
-    c.FRicavisuFatture = CheckBox1->isChecked();
+    c.FRicavisuFatture = CheckRicaviSuFatture->isChecked();
     c.setCartellaSalvataggio(EditFolder->text().toStdString());
     c.setSuffissoSalvataggio(EditSuffissoSalvataggio->text().toStdString());
     c.FPeriodoSalvataggio = ComboBoxPeriodo->currentIndex();
@@ -404,15 +405,15 @@ void TConfigDlg::openRecordDialog(QAbstractButton* sender) {
     dlg.exec();
 }
 
-void TConfigDlg::SpeedButton1Click(QAbstractButton* sender) {
+void TConfigDlg::AggiungiClick(QAbstractButton* sender) {
     openRecordDialog(sender);
 }
 
-void TConfigDlg::SpeedButton2Click(QAbstractButton* sender) {
+void TConfigDlg::ModificaClick(QAbstractButton* sender) {
     openRecordDialog(sender);
 }
 
-void TConfigDlg::SpeedButton6Click(QAbstractButton* sender) {
+void TConfigDlg::EliminaClick(QAbstractButton* sender) {
     QListWidget* list = listOf(sender);
     const int row = requireSelectedLine(list, sender);
     if (!uiPrompts().confirm(this, QStringLiteral("Eliminare il record selezionato?"),
@@ -421,7 +422,7 @@ void TConfigDlg::SpeedButton6Click(QAbstractButton* sender) {
     delete list->takeItem(row);
 }
 
-void TConfigDlg::SpeedButton7Click() {
+void TConfigDlg::SceltaCartellaClick() {
     QString picked = uiPrompts().existingDirectory(this, EditFolder->text());
     if (picked.isEmpty())
         return;

@@ -27,12 +27,12 @@ public:
 
     TConfigurazione* Config = nullptr; // not owned; set before showing
 
-    QTabWidget* PageControl1;
+    QTabWidget* Pagine;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     // "Generali"
     QLineEdit* EditFolder;
-    QToolButton* SpeedButton7;
+    QToolButton* ButtonSceltaCartella;
     QLineEdit* EditSuffissoSalvataggio;
     QCheckBox* CheckBoxSottocartelle;
     QComboBox* ComboBoxPeriodo;
@@ -44,21 +44,21 @@ public:
         *EditTipoMovimentoIncassi, *EditTipoMovimentoRicavi, *EditTipoMovimentoIncassoDeposito,
         *EditTipoMovimentoRicevutaDeposito, *EditTipoMovimentoRestituzioneDeposito,
         *EditTipoRecordIVA, *EditSiglaIvaPaz, *EditSiglaIvaBollo;
-    QCheckBox* CheckBox1;
+    QCheckBox* CheckRicaviSuFatture;
     // "Associazione Pagamenti/Enti"
     QListWidget* ListBoxAssPagamenti;
     QListWidget* ListBoxAssEnti;
-    QToolButton *SpeedButton4, *SpeedButton5, *SpeedButton6;
-    QToolButton *SpeedButton8, *SpeedButton9, *SpeedButton10;
+    QToolButton *ButtonAggiungiPagamento, *ButtonModificaPagamento, *ButtonEliminaPagamento;
+    QToolButton *ButtonAggiungiEnte, *ButtonModificaEnte, *ButtonEliminaEnte;
 
     void ConfigInDialogo();
     void DialogoInConfig();
 
     // The shared handlers of the list buttons: list by the button's tag, action by caption.
-    void SpeedButton1Click(QAbstractButton* sender); // "A"
-    void SpeedButton2Click(QAbstractButton* sender); // "M"
-    void SpeedButton6Click(QAbstractButton* sender); // "E"
-    void SpeedButton7Click();                        // "..."
+    void AggiungiClick(QAbstractButton* sender); // "A"
+    void ModificaClick(QAbstractButton* sender); // "M"
+    void EliminaClick(QAbstractButton* sender);  // "E"
+    void SceltaCartellaClick();                  // "..."
 
     void done(int result) override;
 

@@ -82,11 +82,11 @@ protected:
 TEST_F(ConfigDlgTest, PagesAndControlsShowTheSettings) {
     dlg->show();
     EXPECT_EQ(dlg->windowTitle(), "Configurazione");
-    ASSERT_EQ(dlg->PageControl1->count(), 3);
-    EXPECT_EQ(dlg->PageControl1->tabText(0), "Generali");
-    EXPECT_EQ(dlg->PageControl1->tabText(1), "Impostazioni");
-    EXPECT_EQ(dlg->PageControl1->tabText(2), "Associazione Pagamenti/Enti");
-    EXPECT_EQ(dlg->PageControl1->currentIndex(), 0);
+    ASSERT_EQ(dlg->Pagine->count(), 3);
+    EXPECT_EQ(dlg->Pagine->tabText(0), "Generali");
+    EXPECT_EQ(dlg->Pagine->tabText(1), "Impostazioni");
+    EXPECT_EQ(dlg->Pagine->tabText(2), "Associazione Pagamenti/Enti");
+    EXPECT_EQ(dlg->Pagine->currentIndex(), 0);
     EXPECT_EQ(dlg->EditMastro->text(), "11290");
     EXPECT_EQ(dlg->EditFiliale->text(), "07");
     EXPECT_EQ(dlg->EditSiglaIvaPaz->text(), "IES10");
@@ -108,7 +108,7 @@ TEST_F(ConfigDlgTest, PagesAndControlsShowTheSettings) {
 TEST_F(ConfigDlgTest, OkCopiesBackAndSavesEveryKey) {
     dlg->show();
     dlg->EditFiliale->setText(" 9 ");
-    dlg->CheckBox1->setChecked(true);
+    dlg->CheckRicaviSuFatture->setChecked(true);
     dlg->EditSuffissoSalvataggio->setText("XY");
     dlg->accept();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -132,12 +132,12 @@ TEST_F(ConfigDlgTest, CancelAfterListChangesTouchesNothing) {
             r.accept();
         },
         &shown);
-    dlg->SpeedButton1Click(dlg->SpeedButton4);
+    dlg->AggiungiClick(dlg->ButtonAggiungiPagamento);
     ASSERT_TRUE(shown);
     EXPECT_EQ(dlg->ListBoxAssPagamenti->count(), 3);
     prompts.confirmAnswers = {true};
     dlg->ListBoxAssEnti->item(0)->setSelected(true);
-    dlg->SpeedButton6Click(dlg->SpeedButton10);
+    dlg->EliminaClick(dlg->ButtonEliminaEnte);
     EXPECT_EQ(dlg->ListBoxAssEnti->count(), 0);
     dlg->reject();
     EXPECT_EQ(config->AssociazionePagamenti.Count(), 2u);
@@ -167,7 +167,7 @@ TEST_F(ConfigDlgTest, AddAppendsAtTheBottomAndReachesTheFile) {
             r.accept();
         },
         &shown);
-    dlg->SpeedButton1Click(dlg->SpeedButton4);
+    dlg->AggiungiClick(dlg->ButtonAggiungiPagamento);
     ASSERT_TRUE(shown);
     EXPECT_EQ(nameCaption, "Codice Tavelin");
     EXPECT_EQ(valueCaption, "Codice Ledrix");
@@ -198,7 +198,7 @@ TEST_F(ConfigDlgTest, ModifyReplacesTheSelectedLineInPlace) {
             r.accept();
         },
         &shown);
-    dlg->SpeedButton2Click(dlg->SpeedButton5);
+    dlg->ModificaClick(dlg->ButtonModificaPagamento);
     ASSERT_TRUE(shown);
     EXPECT_EQ(startName, "00");
     EXPECT_EQ(startValue, "D00010");
@@ -232,7 +232,7 @@ TEST_F(ConfigDlgTest, RecordDialogEdgeCases) {
                 c.ok ? r.accept() : r.reject();
             },
             &shown);
-        dlg->SpeedButton1Click(dlg->SpeedButton8);
+        dlg->AggiungiClick(dlg->ButtonAggiungiEnte);
         ASSERT_TRUE(shown);
         EXPECT_EQ(nameCaption, "P.Iva Ente");
         EXPECT_EQ(items(dlg->ListBoxAssEnti), c.expected) << c.name;
@@ -242,14 +242,16 @@ TEST_F(ConfigDlgTest, RecordDialogEdgeCases) {
 TEST_F(ConfigDlgTest, ModifyOrEraseWithoutSelectionSaysWhatToDo) {
     dlg->show();
     const std::pair<QToolButton*, QString> cases[] = {
-        {dlg->SpeedButton5, "Nessuna riga selezionata nella lista \"Associazione Pagamenti\": "
-                            "selezionare prima la riga da modificare, poi premere \"M\"."},
-        {dlg->SpeedButton6, "Nessuna riga selezionata nella lista \"Associazione Pagamenti\": "
-                            "selezionare prima la riga da eliminare, poi premere \"E\"."},
-        {dlg->SpeedButton9,
+        {dlg->ButtonModificaPagamento,
+         "Nessuna riga selezionata nella lista \"Associazione Pagamenti\": "
+         "selezionare prima la riga da modificare, poi premere \"M\"."},
+        {dlg->ButtonEliminaPagamento,
+         "Nessuna riga selezionata nella lista \"Associazione Pagamenti\": "
+         "selezionare prima la riga da eliminare, poi premere \"E\"."},
+        {dlg->ButtonModificaEnte,
          "Nessuna riga selezionata nella lista \"Associazione Anagrafiche enti\": "
          "selezionare prima la riga da modificare, poi premere \"M\"."},
-        {dlg->SpeedButton10,
+        {dlg->ButtonEliminaEnte,
          "Nessuna riga selezionata nella lista \"Associazione Anagrafiche enti\": "
          "selezionare prima la riga da eliminare, poi premere \"E\"."},
     };
@@ -271,9 +273,9 @@ TEST_F(ConfigDlgTest, EraseAsksAndRemovesOnlyOnYes) {
     dlg->show();
     prompts.confirmAnswers = {false, true};
     dlg->ListBoxAssPagamenti->item(1)->setSelected(true);
-    dlg->SpeedButton6->click(); // No
+    dlg->ButtonEliminaPagamento->click(); // No
     EXPECT_EQ(dlg->ListBoxAssPagamenti->count(), 2);
-    dlg->SpeedButton6->click(); // Yes
+    dlg->ButtonEliminaPagamento->click(); // Yes
     EXPECT_EQ(items(dlg->ListBoxAssPagamenti), QStringList{"BA=D00001"});
     EXPECT_EQ(prompts.confirmations.size(), 2);
     EXPECT_EQ(prompts.confirmations.first(), "Eliminare il record selezionato?");
@@ -295,10 +297,10 @@ TEST_F(ConfigDlgTest, TextBoxesShowTheirValuesWholeFromTheFirstCharacter) {
         EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 6);
     }
     // The dialog grew with its boxes: no caption is cut either.
-    for (int page = 0; page < dlg->PageControl1->count(); ++page) {
-        dlg->PageControl1->setCurrentIndex(page);
+    for (int page = 0; page < dlg->Pagine->count(); ++page) {
+        dlg->Pagine->setCurrentIndex(page);
         QApplication::processEvents();
-        for (QLabel* l : dlg->PageControl1->widget(page)->findChildren<QLabel*>())
+        for (QLabel* l : dlg->Pagine->widget(page)->findChildren<QLabel*>())
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
                 << l->text().toStdString();
     }
@@ -336,12 +338,12 @@ TEST_F(ConfigDlgTest, ExportFolderKeptUnlessFolderOrFlagChanges) {
 TEST_F(ConfigDlgTest, FolderPickerFillsTheBoxAndCancelKeepsIt) {
     dlg->show();
     prompts.folders = {"/tmp/nuova/"};
-    dlg->SpeedButton7->click();
+    dlg->ButtonSceltaCartella->click();
     EXPECT_EQ(prompts.folderStarts, QStringList{"/tmp/esporta"});
     // The picked folder as the system writes it (backslashes on Windows).
     const QString picked = QDir::toNativeSeparators(QStringLiteral("/tmp/nuova"));
     EXPECT_EQ(dlg->EditFolder->text(), picked);
-    dlg->SpeedButton7->click(); // cancelled
+    dlg->ButtonSceltaCartella->click(); // cancelled
     EXPECT_EQ(dlg->EditFolder->text(), picked);
 }
 

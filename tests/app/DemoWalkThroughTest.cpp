@@ -61,13 +61,13 @@ TEST(DemoWalkThrough, RisolviConflittiLeavesWhatTheReadmeSays) {
         }
     });
     risponde.start(10);
-    window.Button1->click();
+    window.ButtonGenera->click();
     risponde.stop();
     op.setParentWidget(nullptr);
 
     EXPECT_EQ(prima, "10 movimenti in elenco, 10 ancora incompleti");
     EXPECT_EQ(dopo, "10 movimenti in elenco, 3 ancora incompleti");
-    EXPECT_TRUE(window.Button3->isEnabled()) << domande.join(" | ").toStdString();
+    EXPECT_TRUE(window.ButtonEsporta->isEnabled()) << domande.join(" | ").toStdString();
 }
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
     }
     // Types `valore` into the cell of `campo` in the first row of the tab `vista`.
     void correggi(const char* vista, const char* campo, const QString& valore) {
-        GridView* v = window->cxGrid1->view(vista);
+        GridView* v = window->Griglia->view(vista);
         QAbstractItemModel* m = v->tableView()->model();
         ASSERT_TRUE(m->setData(m->index(0, v->columnOf(campo)), valore));
     }
@@ -74,7 +74,7 @@ protected:
             }
         });
         chiudi.start(10);
-        window->Button3->click();
+        window->ButtonEsporta->click();
         chiudi.stop();
         return titolo;
     }
@@ -85,9 +85,9 @@ protected:
 // An amount edited away from its total: refused naming the tab and the row, which the window
 // selects; no file changes.
 TEST_F(FinestraControlloFinale, ImportoCorrettoFuoriPareggioRifiutatoMostrandoLaRiga) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
-    window->cxGrid1->setActiveView(0);
+    window->Griglia->setActiveView(0);
     correggi("Fatture", "Importo", "800");
 
     EXPECT_EQ(esporta(), "");
@@ -98,8 +98,8 @@ TEST_F(FinestraControlloFinale, ImportoCorrettoFuoriPareggioRifiutatoMostrandoLa
     EXPECT_TRUE(prompts.errors[0].contains(
         "il Totale 752,00 non è la somma di Importo 800,00 e Bollo 2,00"))
         << prompts.errors[0].toStdString();
-    GridView* fatture = window->cxGrid1->view("Fatture");
-    EXPECT_EQ(window->cxGrid1->activeView(), fatture);
+    GridView* fatture = window->Griglia->view("Fatture");
+    EXPECT_EQ(window->Griglia->activeView(), fatture);
     EXPECT_EQ(fatture->currentTableRow(), 0);
     fileIntatti();
 }
@@ -107,7 +107,7 @@ TEST_F(FinestraControlloFinale, ImportoCorrettoFuoriPareggioRifiutatoMostrandoLa
 // A receipt whose invoice number was edited to one that no invoice has: asked as the batch
 // run asks (No by default); No refuses at that row, Yes exports and the summary says it.
 TEST_F(FinestraControlloFinale, IncassoCorrettoSuUnaFatturaCheNonCeChiesto) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     correggi("Incassi", "numero", "9999");
 
@@ -123,8 +123,8 @@ TEST_F(FinestraControlloFinale, IncassoCorrettoSuUnaFatturaCheNonCeChiesto) {
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].startsWith("Esportazione fermata, scheda «Incassi», riga 1"))
         << prompts.errors[0].toStdString();
-    EXPECT_EQ(window->cxGrid1->activeView(), window->cxGrid1->view("Incassi"));
-    EXPECT_EQ(window->cxGrid1->view("Incassi")->currentTableRow(), 0);
+    EXPECT_EQ(window->Griglia->activeView(), window->Griglia->view("Incassi"));
+    EXPECT_EQ(window->Griglia->view("Incassi")->currentTableRow(), 0);
     fileIntatti();
 
     // An invoice of the same customer in the export with that number: nothing to ask.
@@ -135,7 +135,7 @@ TEST_F(FinestraControlloFinale, IncassoCorrettoSuUnaFatturaCheNonCeChiesto) {
 }
 
 TEST_F(FinestraControlloFinale, IncassoCorrettoSuUnaFatturaCheNonCeEsportatoSeSiSceglie) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     correggi("Incassi", "numero", "777");
     prompts.confirmAnswers = {true};

@@ -122,19 +122,19 @@ TEST_F(DatabaseInUso, AltroLedrixExportOServerDelloStudio) {
             segno.emplace(c.database);
             ASSERT_TRUE(segno->preso);
         }
-        window->Button1->click();
+        window->ButtonGenera->click();
         ASSERT_EQ(prompts.errors.size(), 1);
         const std::string testo = prompts.errors[0].toStdString();
         EXPECT_EQ(testo.rfind(c.inizio, 0), 0u) << testo;
         // The engine's English only where the server is the cause.
         EXPECT_EQ(testo.find("Dettagli") != std::string::npos, !c.segno) << testo;
         EXPECT_EQ(testo.find("engine instance") != std::string::npos, !c.segno) << testo;
-        EXPECT_FALSE(window->Button3->isEnabled());
+        EXPECT_FALSE(window->ButtonEsporta->isEnabled());
     }
     // Once the others let it go, the window reads it.
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_TRUE(window->ButtonEsporta->isEnabled());
 }
 
 // The mark goes with the attachment: a window that let the database go leaves no mark behind.

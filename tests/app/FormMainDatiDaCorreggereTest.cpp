@@ -54,7 +54,7 @@ protected:
         apriFinestra(nomi, "SuffissoSalvataggio=RA\n[Associazione Pagamenti]\n00=D00010\n", &qt);
     }
     int righe(const char* vista) const {
-        return window->cxGrid1->view(vista)->tableView()->model()->rowCount();
+        return window->Griglia->view(vista)->tableView()->model()->rowCount();
     }
 
     QtOperator qt;
@@ -73,7 +73,7 @@ TEST_F(FinestraDati, MovimentoSenzaAnagraficaChiestoConNoPredefinito) {
         p.movimento(99, 1, std::string("5"), D(2024, 3, 5), E(70),
                     {{"COGNOME", std::string("Gialli")}, {"NOME", std::string("Carla")}});
     }});
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_EQ(prompts.confirmationsNo.size(), 1);
     EXPECT_TRUE(prompts.confirmationsNo[0].contains(
         "fattura n. 5 del 05/03/2024 (paziente 99, cartella 1, Gialli Carla)"))
@@ -83,12 +83,12 @@ TEST_F(FinestraDati, MovimentoSenzaAnagraficaChiestoConNoPredefinito) {
     EXPECT_TRUE(prompts.errors[0].startsWith("Estrazione interrotta: Database «DB1»"))
         << prompts.errors[0].toStdString();
     EXPECT_TRUE(prompts.errors[0].contains("Creare nel programma della pratica l'anagrafica"));
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
 
     prompts.confirmAnswers.push_back(true);
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_TRUE(window->ButtonEsporta->isEnabled());
     EXPECT_EQ(righe("Fatture"), 1);
 }
 
@@ -106,7 +106,7 @@ TEST_F(FinestraDati, TipoPagamentoSenzaContoEIncassoSenzaFattura) {
     }});
     // The first question (the receipt of invoice 77) is answered Yes, the second one No.
     prompts.confirmAnswers.push_back(true);
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_EQ(prompts.confirmationsNo.size(), 2);
     EXPECT_TRUE(prompts.confirmationsNo[0].contains("della fattura n. 77"));
     EXPECT_TRUE(prompts.confirmationsNo[1].contains(
@@ -116,11 +116,11 @@ TEST_F(FinestraDati, TipoPagamentoSenzaContoEIncassoSenzaFattura) {
         << prompts.confirmationsNo[1].toStdString();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains("Associare ogni tipo al suo conto in \"Configura\""));
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
 
     prompts.confirmAnswers = {true, true};
-    window->Button1->click();
-    ASSERT_TRUE(window->Button3->isEnabled()) << prompts.errors.join("; ").toStdString();
+    window->ButtonGenera->click();
+    ASSERT_TRUE(window->ButtonEsporta->isEnabled()) << prompts.errors.join("; ").toStdString();
     EXPECT_EQ(righe("Incassi"), 2);
     // "Esportazione Terminata" is closed as soon as it shows, after the progress dialog.
     QString terminata;
@@ -132,7 +132,7 @@ TEST_F(FinestraDati, TipoPagamentoSenzaContoEIncassoSenzaFattura) {
         }
     });
     chiudi.start(10);
-    window->Button3->click();
+    window->ButtonEsporta->click();
     chiudi.stop();
     EXPECT_EQ(terminata, "Esportazione Terminata");
     EXPECT_EQ(prompts.errors.size(), 1);
@@ -148,7 +148,7 @@ TEST_F(FinestraDati, DuePraticheStessoCodicePersoneDiverse) {
               p.paziente(10, "Gialli", "Carla", std::string("GLLCRL75E50F205Y"));
               p.movimento(10, 1, std::string("1"), D(2024, 3, 6), E(200));
           }});
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_TRUE(prompts.confirmations.isEmpty());
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].startsWith(
@@ -158,7 +158,7 @@ TEST_F(FinestraDati, DuePraticheStessoCodicePersoneDiverse) {
     EXPECT_TRUE(prompts.errors[0].contains("Gialli Carla (codice fiscale GLLCRL75E50F205Y) del "
                                            "Database «DB2»"));
     EXPECT_TRUE(prompts.errors[0].endsWith("e una propria cartella di esportazione."));
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -166,7 +166,7 @@ TEST_F(FinestraDati, DuePraticheStessoCodicePersoneDiverse) {
 // twice: "Genera" refuses it before reading anything.
 TEST_F(FinestraDati, StessoDatabaseDueVolteRifiutatoAGenera) {
     apri({rossi}, {(dir.path() / "." / "p0.fdb").string()});
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].contains(
         QString::fromStdString("le righe \"DB1\" (" + test::fixtureDbName(dir.file("p0.fdb")) +
@@ -175,7 +175,7 @@ TEST_F(FinestraDati, StessoDatabaseDueVolteRifiutatoAGenera) {
                                "due volte. Togliere una delle due righe da config.ini.")))
         << prompts.errors[0].toStdString();
     EXPECT_EQ(righe("Fatture"), 0);
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
     EXPECT_FALSE(fs::exists(out));
 }
 

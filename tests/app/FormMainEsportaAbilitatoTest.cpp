@@ -45,7 +45,7 @@ protected:
         apriFinestra({p.nome()});
     }
     int righe(const char* vista) const {
-        return window->cxGrid1->view(vista)->tableView()->model()->rowCount();
+        return window->Griglia->view(vista)->tableView()->model()->rowCount();
     }
     int domandeGiaEsportato() const { return run->op.count(Kind::AlreadyExported); }
     int terminate() const {
@@ -60,15 +60,15 @@ protected:
 // files again.
 TEST_F(EsportaAbilitato, OgniEsportaDiGiorniGiaEsportatiChiede) {
     apri();
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     ASSERT_EQ(terminate(), 1) << prompts.errors.join("; ").toStdString();
     EXPECT_EQ(domandeGiaEsportato(), 0);
     const std::string fatture = leggiFile(out / "RAODO_Fatture.txt");
     fs::remove(out / "RAODO_Fatture.txt");
 
     run->op.queueAlreadyExported(false);
-    window->Button3->click();
+    window->ButtonEsporta->click();
     ASSERT_EQ(domandeGiaEsportato(), 1);
     EXPECT_NE(run->op.callsOf(Kind::AlreadyExported)[0]->text.find("è già stato esportato"),
               std::string::npos)
@@ -78,7 +78,7 @@ TEST_F(EsportaAbilitato, OgniEsportaDiGiorniGiaEsportatiChiede) {
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
 
     run->op.queueAlreadyExported(true);
-    window->Button3->click();
+    window->ButtonEsporta->click();
     EXPECT_EQ(domandeGiaEsportato(), 2);
     EXPECT_EQ(terminate(), 2);
     EXPECT_EQ(leggiFile(out / "RAODO_Fatture.txt"), fatture);
@@ -88,13 +88,13 @@ TEST_F(EsportaAbilitato, OgniEsportaDiGiorniGiaEsportatiChiede) {
 // with it.
 TEST_F(EsportaAbilitato, GeneraRifiutataNonLasciaEsportabileLaLetturaPrecedente) {
     apri();
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     ASSERT_EQ(terminate(), 1) << prompts.errors.join("; ").toStdString();
     run->op.queueAlreadyExported(false);
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_EQ(domandeGiaEsportato(), 1);
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
     EXPECT_EQ(righe("Fatture"), 0);
     EXPECT_EQ(righe("Incassi"), 0);
 }
@@ -103,13 +103,13 @@ TEST_F(EsportaAbilitato, GeneraRifiutataNonLasciaEsportabileLaLetturaPrecedente)
 // export, "Esporta" off, and the operator told why.
 TEST_F(EsportaAbilitato, DatabaseLasciatoFuoriNonSiEsporta) {
     apri(true);
-    window->Button1->click();
-    ASSERT_TRUE(window->Button3->isEnabled());
+    window->ButtonGenera->click();
+    ASSERT_TRUE(window->ButtonEsporta->isEnabled());
     run->op.queueYesNo(false);
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_EQ(run->op.count(Kind::YesNo), 2);
     EXPECT_EQ(righe("Fatture"), 0);
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
     ASSERT_EQ(prompts.warnings.size(), 1);
     EXPECT_TRUE(prompts.warnings[0].startsWith(
         "Nessun movimento letto: il database è stato lasciato fuori"))
@@ -126,8 +126,8 @@ TEST_F(EsportaAbilitato, DataPartitaMostrataComeData) {
     p.movimento(10, 0, std::string("1"), D(2024, 3, 6), E(0));
     p.commit();
     apriFinestra({p.nome()});
-    window->Button1->click();
-    GridView* incassi = window->cxGrid1->view("Incassi");
+    window->ButtonGenera->click();
+    GridView* incassi = window->Griglia->view("Incassi");
     QAbstractItemModel* m = incassi->tableView()->model();
     ASSERT_EQ(m->rowCount(), 2);
     const int colonna = incassi->columnOf("datapartita");
@@ -161,7 +161,7 @@ TEST_F(EsportaAbilitato, LetturaInterrottaPrimaDiUnMovimentoDiceCheLeSchedeSonoV
             }
     };
     prompts.confirmAnswers = {true};
-    window->Button1->click();
+    window->ButtonGenera->click();
     run->dm->setOperatore(run->op);
     ASSERT_EQ(prompts.confirmations.size(), 1);
     EXPECT_EQ(prompts.confirmations[0], "La lettura dei movimenti è in corso. Interromperla?");
@@ -170,7 +170,7 @@ TEST_F(EsportaAbilitato, LetturaInterrottaPrimaDiUnMovimentoDiceCheLeSchedeSonoV
     EXPECT_EQ(prompts.errors[0], "Lettura interrotta dall'operatore prima che un movimento fosse "
                                  "letto: le schede sono vuote. Premere «Genera» per leggere i "
                                  "movimenti.");
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
 }
 
 } // namespace

@@ -53,18 +53,18 @@ protected:
         pratica.commit();
         apriFinestra({pratica.nome()});
     }
-    GridView* fatture() const { return window->cxGrid1->view("Fatture"); }
+    GridView* fatture() const { return window->Griglia->view("Fatture"); }
 
     Pratica pratica;
 };
 
 TEST_F(FormMainRun, GeneraFillsTheTabsAndEnablesTheFollowUpCommands) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
-    EXPECT_TRUE(window->Button3->isEnabled());
-    EXPECT_TRUE(window->Button4->isEnabled());
-    EXPECT_TRUE(window->Button5->isEnabled());
-    EXPECT_EQ(window->cxGrid1->view("Anagrafica")->tableView()->model()->rowCount(), 2);
+    EXPECT_TRUE(window->ButtonEsporta->isEnabled());
+    EXPECT_TRUE(window->ButtonAutoNum->isEnabled());
+    EXPECT_TRUE(window->ButtonEsportaExcel->isEnabled());
+    EXPECT_EQ(window->Griglia->view("Anagrafica")->tableView()->model()->rowCount(), 2);
     QAbstractItemModel* m = fatture()->tableView()->model();
     ASSERT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->index(0, fatture()->columnOf("data")).data().toString(), "03/03/2024");
@@ -81,7 +81,7 @@ TEST_F(FormMainRun, GeneraReportsASecondFileSection) {
         std::ofstream(run->configIni, std::ios::binary | std::ios::app)
             << "[File]\r\nSede2=" << dir.file("b.fdb") << "\r\n";
     }
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
     ASSERT_EQ(messages.size(), 1u);
@@ -92,10 +92,10 @@ TEST_F(FormMainRun, GeneraReportsASecondFileSection) {
 }
 
 TEST_F(FormMainRun, UnreachableDatabaseDisablesTheCommandsAndSaysWhy) {
-    window->Button1->click();
-    ASSERT_TRUE(window->Button3->isEnabled());
+    window->ButtonGenera->click();
+    ASSERT_TRUE(window->ButtonEsporta->isEnabled());
     fs::remove(pratica.file());
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_FALSE(prompts.errors.first().isEmpty());
     // The whole text of the error: which database, and what to check.
@@ -103,20 +103,20 @@ TEST_F(FormMainRun, UnreachableDatabaseDisablesTheCommandsAndSaysWhy) {
         << prompts.errors.first().toStdString();
     EXPECT_TRUE(prompts.errors.first().contains(QStringLiteral("controllare il percorso")))
         << prompts.errors.first().toStdString();
-    EXPECT_FALSE(window->Button3->isEnabled());
-    EXPECT_FALSE(window->Button4->isEnabled());
-    EXPECT_FALSE(window->Button5->isEnabled());
-    EXPECT_TRUE(window->Button1->isEnabled()); // the window stays usable
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
+    EXPECT_FALSE(window->ButtonAutoNum->isEnabled());
+    EXPECT_FALSE(window->ButtonEsportaExcel->isEnabled());
+    EXPECT_TRUE(window->ButtonGenera->isEnabled()); // the window stays usable
 }
 
 // Settings that would export somewhere wrong stop "Esporta" and "Genera" with a message box
 // before anything is read or written.
 TEST_F(FormMainRun, SettingsThatWouldExportElsewhereAreRefused) {
-    window->Button1->click();
-    ASSERT_TRUE(window->Button3->isEnabled());
+    window->ButtonGenera->click();
+    ASSERT_TRUE(window->ButtonEsporta->isEnabled());
     const std::string ini = run->configIni.string();
     run->dm->configurazione->setSuffissoSalvataggio("../fuori");
-    window->Button3->click();
+    window->ButtonEsporta->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].startsWith(QString::fromStdString(
         "Impostazione non valida in " + ini + ": [Generale] SuffissoSalvataggio=\"../fuori\"")))
@@ -127,23 +127,23 @@ TEST_F(FormMainRun, SettingsThatWouldExportElsewhereAreRefused) {
     run->dm->configurazione->setSuffissoSalvataggio("RA");
     run->dm->configurazione->setCartellaSalvataggio("");
     const auto letture = run->op.progressCalls.size();
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_EQ(prompts.errors.size(), 2);
     EXPECT_TRUE(prompts.errors[1].contains("[Generale] CartellaSalvataggio è vuota"))
         << prompts.errors[1].toStdString();
     EXPECT_EQ(run->op.progressCalls.size(), letture) << "a database was read";
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
 
     // A folder picked for the run is where the files go: nothing to refuse.
     run->dm->configurazione->setCartellaEsportazione((dir.path() / "scelta").string());
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     EXPECT_EQ(prompts.errors.size(), 2);
     EXPECT_TRUE(fs::exists(dir.path() / "scelta" / "RAODO_Fatture.txt"));
 }
 
 TEST_F(FormMainRun, HeaderClicksOrderTheTableAndTheExport) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     GridView* v = fatture();
     const int numero = v->columnOf("numero");
     TMemTable& t = run->dm->dxMemDataFatture;
@@ -163,8 +163,8 @@ TEST_F(FormMainRun, HeaderClicksOrderTheTableAndTheExport) {
 }
 
 TEST_F(FormMainRun, ACellEditReachesTheExportFiles) {
-    window->Button1->click();
-    GridView* anagr = window->cxGrid1->view("Anagrafica");
+    window->ButtonGenera->click();
+    GridView* anagr = window->Griglia->view("Anagrafica");
     QAbstractItemModel* m = anagr->tableView()->model();
     const int cognome = anagr->columnOf("Cognome");
     int rossi = -1;
@@ -174,7 +174,7 @@ TEST_F(FormMainRun, ACellEditReachesTheExportFiles) {
     ASSERT_GE(rossi, 0);
     ASSERT_TRUE(m->setData(m->index(rossi, cognome), "Rossini"));
 
-    window->Button3->click();
+    window->ButtonEsporta->click();
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
     ASSERT_FALSE(messages.empty());
@@ -184,20 +184,20 @@ TEST_F(FormMainRun, ACellEditReachesTheExportFiles) {
 
     // A second export writes the same files again.
     fs::remove(out / "RAODO_Clienti.txt");
-    window->Button3->click();
+    window->ButtonEsporta->click();
     EXPECT_EQ(leggiFile(out / "RAODO_Clienti.txt"), clienti);
 }
 
 TEST_F(FormMainRun, EsportaErrorGoesToTheErrorBoxWithoutTheEndMessage) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     // A file where the export folder should be: the folder cannot be created.
     fs::create_directories(out.parent_path());
     std::ofstream(out) << "x";
-    window->Button3->click();
+    window->ButtonEsporta->click();
     ASSERT_EQ(prompts.errors.size(), 1);
     for (const auto* c : run->op.callsOf(ScriptedOperator::Kind::Message))
         EXPECT_NE(c->text, "Esportazione Terminata");
-    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_TRUE(window->ButtonEsporta->isEnabled());
 }
 
 // The operator behind the window's commands, running `probe` at every progress report: a
@@ -229,8 +229,8 @@ QString progressShown() {
 }
 
 TEST_F(FormMainRun, WhileACommandRunsItsProgressShowsAndNoOtherCommandIsTaken) {
-    window->Button1->click();
-    ASSERT_TRUE(window->Button3->isEnabled());
+    window->ButtonGenera->click();
+    ASSERT_TRUE(window->ButtonEsporta->isEnabled());
     Sonda sonda;
     run->dm->setOperatore(sonda);
     // A configuration dialog opened by mistake is closed, so that the test ends either way.
@@ -248,11 +248,11 @@ TEST_F(FormMainRun, WhileACommandRunsItsProgressShowsAndNoOtherCommandIsTaken) {
     sonda.probe = [&] {
         shown << progressShown();
         EXPECT_TRUE(window->busy());
-        window->Button1->click();
-        window->Button2->click();
-        window->Button3->click();
+        window->ButtonGenera->click();
+        window->ButtonConfigura->click();
+        window->ButtonEsporta->click();
     };
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_FALSE(shown.isEmpty());
     // A long name (the Windows tests reach theirs through the server) keeps both its ends.
     const QString nome = QString::fromStdString(pratica.nome());
@@ -278,7 +278,7 @@ TEST_F(FormMainRun, WhileACommandRunsItsProgressShowsAndNoOtherCommandIsTaken) {
     // "Esporta" shows the file being written and the records it took.
     shown.clear();
     sonda.progressCalls.clear();
-    window->Button3->click();
+    window->ButtonEsporta->click();
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     EXPECT_TRUE(shown.contains("Esporta|File 1 di 5: RAODO_Clienti.txt\n0 record esportati"))
         << shown.join(" / ").toStdString();
@@ -298,11 +298,11 @@ TEST_F(FormMainRun, WhileACommandRunsItsProgressShowsAndNoOtherCommandIsTaken) {
 TEST_F(FormMainRun, PartiteAperteShowsEachOpenItemWithItsPayments) {
     pratica.movimento(10, 0, "123", D(2024, 3, 20), E(40));
     pratica.commit();
-    window->Button1->click();
+    window->ButtonGenera->click();
     ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
-    GridView* partite = window->cxGrid1->view("Partite Aperte");
+    GridView* partite = window->Griglia->view("Partite Aperte");
     ASSERT_NE(partite, nullptr);
-    EXPECT_FALSE(window->cxGrid1->isTabShown(window->cxGrid1->tabs()->indexOf(partite)));
+    EXPECT_FALSE(window->Griglia->isTabShown(window->Griglia->tabs()->indexOf(partite)));
     QAbstractItemModel* master = partite->tableView()->model();
     ASSERT_EQ(master->rowCount(), 2);
     EXPECT_EQ(partite->footerText(partite->columnOf("Saldo")), "140,00"); // 60 + 80
@@ -334,8 +334,8 @@ TEST_F(FormMainRun, PartiteAperteShowsEachOpenItemWithItsPayments) {
 }
 
 TEST_F(FormMainRun, EsportaExcelWritesEveryTabThroughTheOperator) {
-    window->Button1->click();
-    window->Button5->click(); // hidden, but its handler stands in the window
+    window->ButtonGenera->click();
+    window->ButtonEsportaExcel->click(); // hidden, but its handler stands in the window
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     for (const char* tab :
          {"Anagrafica", "Fatture", "Depositi", "Incassi", "Ricavi", "Partite Aperte"})
@@ -349,10 +349,10 @@ TEST_F(FormMainRun, AutoNumRenumbersTheDepositsInTheOrderOfTheirTab) {
     pratica.movimento(10, 12, "7", D(2024, 3, 10), E(20)); // AUTOID 3
     pratica.movimento(20, 12, "8", D(2024, 3, 8), E(30));  // AUTOID 4
     pratica.commit();
-    window->Button1->click();
-    ASSERT_TRUE(window->Button4->isEnabled());
+    window->ButtonGenera->click();
+    ASSERT_TRUE(window->ButtonAutoNum->isEnabled());
     run->op.queueInput("100");
-    window->Button4->click(); // hidden, but its handler stands in the window
+    window->ButtonAutoNum->click(); // hidden, but its handler stands in the window
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
 
     test::FixtureConnection c(pratica.nome());
@@ -364,7 +364,7 @@ TEST_F(FormMainRun, AutoNumRenumbersTheDepositsInTheOrderOfTheirTab) {
     // The tab lists the deposit of 8 March first.
     EXPECT_EQ(numeri, (std::vector<std::string>{"3=101", "4=100"}));
     // ...and shows the numbers the database now holds, with the references built from them.
-    GridView* dep = window->cxGrid1->view("Depositi");
+    GridView* dep = window->Griglia->view("Depositi");
     QAbstractItemModel* m = dep->tableView()->model();
     ASSERT_EQ(m->rowCount(), 2);
     QStringList shown;
@@ -383,12 +383,12 @@ TEST_F(FormMainRun, AfterEachGeneraEveryColumnShowsItsValuesAndTotalWhole) {
     pratica.commit();
     for (int genera = 1; genera <= 2; ++genera) {
         SCOPED_TRACE("Genera " + std::to_string(genera));
-        window->Button1->click();
+        window->ButtonGenera->click();
         ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
         EXPECT_EQ(fatture()->footerText(fatture()->columnOf("Totale")), "5.033.919,00");
         EXPECT_EQ(fatture()->tableView()->model()->rowCount(), 4);
-        for (int i = 0; i < window->cxGrid1->viewCount(); ++i) {
-            GridView* v = window->cxGrid1->view(i);
+        for (int i = 0; i < window->Griglia->viewCount(); ++i) {
+            GridView* v = window->Griglia->view(i);
             for (int c = 0; c < v->columnCount(); ++c) {
                 if (v->isColumnShown(c)) {
                     EXPECT_GE(v->tableView()->columnWidth(c), v->minimumColumnWidth(c));
@@ -400,18 +400,18 @@ TEST_F(FormMainRun, AfterEachGeneraEveryColumnShowsItsValuesAndTotalWhole) {
 }
 
 TEST_F(FormMainRun, EsportaOfNothingAsksBeforeReplacingTheFiles) {
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     ASSERT_TRUE(fs::exists(out / "RAODO_Fatture.txt"));
     const std::string before = leggiFile(out / "RAODO_Fatture.txt");
     ASSERT_FALSE(before.empty());
     // A period without movements: nothing to export.
     window->DateTimePickerDal->setDate(QDate(2023, 1, 1));
     window->DateTimePickerAl->setDate(QDate(2023, 1, 31));
-    window->Button1->click();
+    window->ButtonGenera->click();
     run->op.calls.clear();
     run->op.queueGoOn(false);
-    window->Button3->click();
+    window->ButtonEsporta->click();
     const auto questions = run->op.callsOf(ScriptedOperator::Kind::GoOn);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0]->text, "Nessun movimento da esportare: i file in " +
@@ -422,7 +422,7 @@ TEST_F(FormMainRun, EsportaOfNothingAsksBeforeReplacingTheFiles) {
     EXPECT_TRUE(prompts.errors.isEmpty());
 
     run->op.queueGoOn(true);
-    window->Button3->click();
+    window->ButtonEsporta->click();
     EXPECT_EQ(leggiFile(out / "RAODO_Fatture.txt"), "");
     ASSERT_EQ(run->op.count(ScriptedOperator::Kind::Message), 1);
     EXPECT_EQ(run->op.callsOf(ScriptedOperator::Kind::Message)[0]->text, "Esportazione Terminata");
@@ -432,7 +432,7 @@ TEST_F(FormMainRun, AutoNumTellsHowManyDepositsAndWhichNumbers) {
     pratica.movimento(10, 12, "7", D(2024, 3, 10), E(20));
     pratica.movimento(20, 12, "8", D(2024, 3, 8), E(30));
     pratica.commit();
-    window->Button1->click();
+    window->ButtonGenera->click();
     struct Case {
         const char* answer;
         const char* message; // to the operator through the operator seam
@@ -448,7 +448,7 @@ TEST_F(FormMainRun, AutoNumTellsHowManyDepositsAndWhichNumbers) {
         run->op.calls.clear();
         prompts.errors.clear();
         run->op.queueInput(std::string(c.answer));
-        window->Button4->click();
+        window->ButtonAutoNum->click();
         const auto messages = run->op.callsOf(ScriptedOperator::Kind::Message);
         if (c.message) {
             ASSERT_EQ(messages.size(), 1u);
@@ -475,17 +475,17 @@ void typeIntoCell(GridView* v, int row, const char* field, const QString& text) 
 }
 
 TEST_F(FormMainRun, GeneraOverCorrectionsAsksFirstAndNoKeepsThem) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    GridView* anagr = window->cxGrid1->view("Anagrafica");
+    GridView* anagr = window->Griglia->view("Anagrafica");
     typeIntoCell(anagr, 0, "provincia", "TO");
     const QModelIndex cell = anagr->tableView()->model()->index(0, anagr->columnOf("provincia"));
     ASSERT_EQ(cell.data().toString(), "TO");
     EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid()); // marked as corrected
 
     const auto letture = run->op.progressCalls.size();
-    window->Button1->click(); // no answer queued: No
+    window->ButtonGenera->click(); // no answer queued: No
     ASSERT_EQ(prompts.confirmations.size(), 1);
     EXPECT_EQ(prompts.confirmations[0],
               QString::fromUtf8("Nella griglia c'è 1 valore corretto a mano. «Genera» rilegge i "
@@ -497,19 +497,19 @@ TEST_F(FormMainRun, GeneraOverCorrectionsAsksFirstAndNoKeepsThem) {
     EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
 
     prompts.confirmAnswers = {true};
-    window->Button1->click();
+    window->ButtonGenera->click();
     EXPECT_GT(run->op.progressCalls.size(), letture);
     const QModelIndex again = anagr->tableView()->model()->index(0, anagr->columnOf("provincia"));
     EXPECT_EQ(again.data().toString(), "MI");
     EXPECT_FALSE(again.data(Qt::BackgroundRole).isValid());
-    EXPECT_EQ(window->cxGrid1->editedCells(), 0);
+    EXPECT_EQ(window->Griglia->editedCells(), 0);
 }
 
 TEST_F(FormMainRun, ARefusedValueKeepsTheKeyboardInTheCellNotOnGenera) {
-    window->Button1->click();
+    window->ButtonGenera->click();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->cxGrid1->setActiveView(1);
+    window->Griglia->setActiveView(1);
     GridView* f = fatture();
     typeIntoCell(f, 0, "Importo", "cento");
     ASSERT_EQ(prompts.errors.size(), 1);
@@ -544,7 +544,7 @@ TEST_F(FormMainRun, ClosingTheWindowDuringGeneraAsksThenStopsTheReading) {
             EXPECT_TRUE(window->busy());
             window->windowHandle()->close(); // the window's close button
         };
-        window->Button1->click();
+        window->ButtonGenera->click();
         QCoreApplication::processEvents();
         run->dm->setOperatore(run->op);
         ASSERT_EQ(prompts.confirmations.size(), 1);
@@ -555,7 +555,7 @@ TEST_F(FormMainRun, ClosingTheWindowDuringGeneraAsksThenStopsTheReading) {
         EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
         EXPECT_FALSE(window->busy());
         EXPECT_EQ(window->isVisible(), !stop);
-        EXPECT_EQ(window->Button3->isEnabled(), !stop);
+        EXPECT_EQ(window->ButtonEsporta->isEnabled(), !stop);
         EXPECT_EQ(fatture()->tableView()->model()->rowCount(), stop ? 0 : 2);
     }
 }
@@ -572,8 +572,8 @@ TEST_F(FormMainRun, TheProgressBarMovesAndTheBoxStandsOverTheWindow) {
         values << box->value();
         boxCentre = box->frameGeometry().center();
     };
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     run->dm->setOperatore(run->op);
     ASSERT_FALSE(values.isEmpty());
     // The export's five files are five equal parts of the bar.

@@ -66,12 +66,17 @@ TEST(TFormMain, ControlsCaptionsPositionsAndStates) {
         QPoint pos;
     };
     const Control controls[] = {
-        {w.Button1, "Genera", {7, 8}},       {w.Label1, "Dal", {97, 13}},
-        {w.DateTimePickerDal, {}, {118, 8}}, {w.Label2, "Al", {217, 13}},
-        {w.DateTimePickerAl, {}, {232, 8}},  {w.Button2, "Configura", {534, 8}},
-        {w.Button3, "Esporta", {8, 33}},     {w.Label4, "Esporta in", {97, 36}},
-        {w.Label3, {}, {168, 36}},           {w.Button5, "Esporta Excel", {231, 33}},
-        {w.Button4, "Auto Num.", {534, 33}},
+        {w.ButtonGenera, "Genera", {7, 8}},
+        {w.LabelDal, "Dal", {97, 13}},
+        {w.DateTimePickerDal, {}, {118, 8}},
+        {w.LabelAl, "Al", {217, 13}},
+        {w.DateTimePickerAl, {}, {232, 8}},
+        {w.ButtonConfigura, "Configura", {534, 8}},
+        {w.ButtonEsporta, "Esporta", {8, 33}},
+        {w.LabelEsportaIn, "Esporta in", {97, 36}},
+        {w.LabelCartella, {}, {168, 36}},
+        {w.ButtonEsportaExcel, "Esporta Excel", {231, 33}},
+        {w.ButtonAutoNum, "Auto Num.", {534, 33}},
     };
     // The captions as read: "&" only marks the letter of Alt+letter.
     const auto read = [](QString s) { return s.remove(QLatin1Char('&')); };
@@ -83,40 +88,40 @@ TEST(TFormMain, ControlsCaptionsPositionsAndStates) {
             EXPECT_EQ(read(l->text()), c.text);
         }
     }
-    EXPECT_EQ(w.cxGrid1->geometry(), QRect(8, 67, 601, 466));
-    EXPECT_TRUE(w.Label3->font().bold());
-    EXPECT_TRUE(w.Label4->font().bold());
-    EXPECT_EQ(w.Label3->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(w.Label3->text(), "/tmp/ledrix-out/");
+    EXPECT_EQ(w.Griglia->geometry(), QRect(8, 67, 601, 466));
+    EXPECT_TRUE(w.LabelCartella->font().bold());
+    EXPECT_TRUE(w.LabelEsportaIn->font().bold());
+    EXPECT_EQ(w.LabelCartella->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(w.LabelCartella->text(), "/tmp/ledrix-out/");
 
-    EXPECT_TRUE(w.Button1->isEnabled());
-    EXPECT_FALSE(w.Button3->isEnabled());
-    EXPECT_FALSE(w.Button4->isEnabled());
-    EXPECT_FALSE(w.Button5->isEnabled());
-    EXPECT_FALSE(w.Button4->isVisible());
-    EXPECT_FALSE(w.Button5->isVisible());
+    EXPECT_TRUE(w.ButtonGenera->isEnabled());
+    EXPECT_FALSE(w.ButtonEsporta->isEnabled());
+    EXPECT_FALSE(w.ButtonAutoNum->isEnabled());
+    EXPECT_FALSE(w.ButtonEsportaExcel->isEnabled());
+    EXPECT_FALSE(w.ButtonAutoNum->isVisible());
+    EXPECT_FALSE(w.ButtonEsportaExcel->isVisible());
 
     const QStringList tabs{"Anagrafica", "Fatture", "Depositi",
                            "Incassi",    "Ricavi",  "Partite Aperte"};
-    ASSERT_EQ(w.cxGrid1->viewCount(), 6);
+    ASSERT_EQ(w.Griglia->viewCount(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(w.cxGrid1->tabs()->tabText(i), tabs[i]);
-        EXPECT_EQ(w.cxGrid1->isTabShown(i), i < 5);
-        EXPECT_TRUE(w.cxGrid1->view(i)->footerShown());
-        GridView* v = w.cxGrid1->view(i);
+        EXPECT_EQ(w.Griglia->tabs()->tabText(i), tabs[i]);
+        EXPECT_EQ(w.Griglia->isTabShown(i), i < 5);
+        EXPECT_TRUE(w.Griglia->view(i)->footerShown());
+        GridView* v = w.Griglia->view(i);
         EXPECT_FALSE(v->isColumnShown(v->columnOf("RecId")));
     }
-    GridView* anagr = w.cxGrid1->view(0);
+    GridView* anagr = w.Griglia->view(0);
     EXPECT_EQ(anagr->columnCaption(0), "Cod.Cli.");
     EXPECT_EQ(anagr->tableView()->columnWidth(anagr->columnOf("Cognome")), 179);
     EXPECT_FALSE(anagr->isColumnShown(anagr->columnOf("EMAIL")));
-    EXPECT_NE(w.cxGrid1->view(5)->detailView(), nullptr);
+    EXPECT_NE(w.Griglia->view(5)->detailView(), nullptr);
 
     // The grid grows with the window; the right-hand buttons keep to the edge.
     w.resize(817, 638);
-    EXPECT_EQ(w.cxGrid1->geometry(), QRect(8, 67, 801, 566));
-    EXPECT_EQ(w.Button2->pos(), QPoint(734, 8));
-    EXPECT_EQ(w.Button4->pos(), QPoint(734, 33));
+    EXPECT_EQ(w.Griglia->geometry(), QRect(8, 67, 801, 566));
+    EXPECT_EQ(w.ButtonConfigura->pos(), QPoint(734, 8));
+    EXPECT_EQ(w.ButtonAutoNum->pos(), QPoint(734, 33));
 }
 
 struct PresetCase {
@@ -166,21 +171,21 @@ TEST(TFormMain, FolderLabelPicksAFolderForThisRun) {
     PromptScript prompts;
     Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
     TFormMain w(*m.dm, D(2024, 3, 6));
-    w.Label3Click(); // cancelled
+    w.CartellaClick(); // cancelled
     EXPECT_EQ(prompts.folderStarts, QStringList{"/tmp/ledrix-out/"});
     EXPECT_EQ(m.dm->configurazione->CartellaEsportazione(), "/tmp/ledrix-out/");
-    EXPECT_EQ(w.Label3->text(), "/tmp/ledrix-out/");
+    EXPECT_EQ(w.LabelCartella->text(), "/tmp/ledrix-out/");
 
     prompts.folders = {"/tmp/scelta"};
-    w.Label3Click();
-    EXPECT_EQ(w.Label3->text(), "/tmp/scelta");
+    w.CartellaClick();
+    EXPECT_EQ(w.LabelCartella->text(), "/tmp/scelta");
     EXPECT_EQ(m.dm->configurazione->CartellaEsportazione(), "/tmp/scelta/");
 }
 
 TEST(TFormMain, ConfiguraCancelledShowsTheExportFolderAgain) {
     Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
     TFormMain w(*m.dm, D(2024, 3, 6));
-    w.Label3->setText("/tmp/altro");
+    w.LabelCartella->setText("/tmp/altro");
     bool shown = false;
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<TConfigDlg*>(QApplication::activeModalWidget());
@@ -189,18 +194,18 @@ TEST(TFormMain, ConfiguraCancelledShowsTheExportFolderAgain) {
         shown = dlg->Config == m.dm->configurazione.get();
         dlg->CancelBtn->click();
     });
-    w.Button2->click();
+    w.ButtonConfigura->click();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(w.Label3->text(), "/tmp/ledrix-out/");
+    EXPECT_EQ(w.LabelCartella->text(), "/tmp/ledrix-out/");
 }
 
 TEST(TFormMain, EveryColumnOfEveryViewTakesTheHeaderClick) {
     Module m;
     TFormMain w(*m.dm, D(2024, 3, 6));
     std::vector<GridView*> views;
-    for (int i = 0; i < w.cxGrid1->viewCount(); ++i) {
-        views.push_back(w.cxGrid1->view(i));
-        if (GridView* detail = w.cxGrid1->view(i)->detailView())
+    for (int i = 0; i < w.Griglia->viewCount(); ++i) {
+        views.push_back(w.Griglia->view(i));
+        if (GridView* detail = w.Griglia->view(i)->detailView())
             views.push_back(detail);
     }
     ASSERT_EQ(views.size(), 7u); // the six tabs and the detail rows of "Partite Aperte"
@@ -224,17 +229,17 @@ TEST(TFormMain, GeneraWithoutPracticeDatabasesTellsAndLeavesEsportaOff) {
     PromptScript prompts;
     Module m;
     TFormMain w(*m.dm, D(2024, 3, 6));
-    w.Button1->click();
+    w.ButtonGenera->click();
     ASSERT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1);
     EXPECT_EQ(m.op.callsOf(ScriptedOperator::Kind::Message)[0]->text,
               "Nessun database pazienti impostato");
     EXPECT_TRUE(prompts.errors.isEmpty());
-    EXPECT_FALSE(w.Button3->isEnabled());
-    EXPECT_FALSE(w.Button4->isEnabled());
-    EXPECT_FALSE(w.Button5->isEnabled());
-    EXPECT_TRUE(w.Button1->isEnabled());
+    EXPECT_FALSE(w.ButtonEsporta->isEnabled());
+    EXPECT_FALSE(w.ButtonAutoNum->isEnabled());
+    EXPECT_FALSE(w.ButtonEsportaExcel->isEnabled());
+    EXPECT_TRUE(w.ButtonGenera->isEnabled());
     EXPECT_FALSE(w.busy());
-    w.Button3->click();
+    w.ButtonEsporta->click();
     EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1) << "no \"Esportazione Terminata\"";
 }
 
@@ -276,13 +281,13 @@ TEST(TFormMain, AtItsMinimumSizeNoControlCoversAnother) {
                     << shown[i]->objectName().toStdString() << " / "
                     << shown[j]->objectName().toStdString();
         }
-        EXPECT_GE(w.cxGrid1->height(), 100);
+        EXPECT_GE(w.Griglia->height(), 100);
 
         const QString whole = QString::fromStdString(folder + "/");
-        EXPECT_EQ(w.Label3->toolTip(), whole);
-        const QString drawn = w.Label3->shownText();
-        EXPECT_LE(QFontMetricsF(w.Label3->font()).horizontalAdvance(drawn),
-                  w.Label3->contentsRect().width());
+        EXPECT_EQ(w.LabelCartella->toolTip(), whole);
+        const QString drawn = w.LabelCartella->shownText();
+        EXPECT_LE(QFontMetricsF(w.LabelCartella->font()).horizontalAdvance(drawn),
+                  w.LabelCartella->contentsRect().width());
         EXPECT_TRUE(drawn.startsWith(whole.left(4))) << drawn.toStdString();
         EXPECT_TRUE(drawn.endsWith(whole.right(4))) << drawn.toStdString();
     }
@@ -322,12 +327,12 @@ TEST(TFormMain, TheMainButtonsAnswerToAltAndTheirLetter) {
     Module m("[Generale]\nCartellaSalvataggio=/tmp/ledrix-out\nCreaSottocartelle=0\n");
     TFormMain w(*m.dm, D(2024, 3, 6));
     activate(w);
-    ASSERT_TRUE(pressWithAlt(w, w.Button1, Qt::Key_G)); // Genera
+    ASSERT_TRUE(pressWithAlt(w, w.ButtonGenera, Qt::Key_G)); // Genera
     EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 1);
     // Without practice databases nothing was read: "Esporta" is on as after a reading.
-    ASSERT_FALSE(w.Button3->isEnabled());
-    w.Button3->setEnabled(true);
-    ASSERT_TRUE(pressWithAlt(w, w.Button3, Qt::Key_E)); // Esporta
+    ASSERT_FALSE(w.ButtonEsporta->isEnabled());
+    w.ButtonEsporta->setEnabled(true);
+    ASSERT_TRUE(pressWithAlt(w, w.ButtonEsporta, Qt::Key_E)); // Esporta
 
     bool configura = false;
     QTimer closer;
@@ -338,7 +343,7 @@ TEST(TFormMain, TheMainButtonsAnswerToAltAndTheirLetter) {
         }
     });
     closer.start(0);
-    ASSERT_TRUE(pressWithAlt(w, w.Button2, Qt::Key_C));
+    ASSERT_TRUE(pressWithAlt(w, w.ButtonConfigura, Qt::Key_C));
     closer.stop();
     EXPECT_TRUE(configura);
 
@@ -350,12 +355,12 @@ TEST(TFormMain, TheMainButtonsAnswerToAltAndTheirLetter) {
     EXPECT_EQ(QApplication::focusWidget(), w.DateTimePickerAl->lineEdit());
     // "Esporta in": the folder is picked with the keyboard alone.
     QTest::keyClick(&w, Qt::Key_I, Qt::AltModifier);
-    ASSERT_EQ(QApplication::focusWidget(), w.Label3);
+    ASSERT_EQ(QApplication::focusWidget(), w.LabelCartella);
     prompts.folders = {"/tmp/scelta-a-tastiera"};
-    QTest::keyClick(w.Label3, Qt::Key_Return);
+    QTest::keyClick(w.LabelCartella, Qt::Key_Return);
     EXPECT_EQ(prompts.folderStarts, QStringList{"/tmp/ledrix-out/"});
     EXPECT_EQ(m.dm->configurazione->CartellaEsportazione(), "/tmp/scelta-a-tastiera/");
-    QTest::keyClick(w.Label3, Qt::Key_Space);
+    QTest::keyClick(w.LabelCartella, Qt::Key_Space);
     EXPECT_EQ(prompts.folderStarts.size(), 2);
 }
 
@@ -363,24 +368,24 @@ TEST(TFormMain, TabGoesThroughTheWindowAndOutOfTheGrid) {
     Module m;
     TFormMain w(*m.dm, D(2024, 3, 6));
     activate(w);
-    w.Button3->setEnabled(true); // as after a reading: a stop on the way
-    w.Button1->setFocus();
+    w.ButtonEsporta->setEnabled(true); // as after a reading: a stop on the way
+    w.ButtonGenera->setFocus();
     QList<QWidget*> order;
     for (int i = 0; i < 12; ++i) {
         order << QApplication::focusWidget();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    GridView* anagr = w.cxGrid1->view(0);
-    const QList<QWidget*> expected{w.Button1,
+    GridView* anagr = w.Griglia->view(0);
+    const QList<QWidget*> expected{w.ButtonGenera,
                                    w.DateTimePickerDal->lineEdit(),
                                    w.DateTimePickerAl->lineEdit(),
-                                   w.Button2,
-                                   w.Button3,
-                                   w.Label3,
-                                   w.Button6,
-                                   w.cxGrid1->tabs()->tabBar(),
+                                   w.ButtonConfigura,
+                                   w.ButtonEsporta,
+                                   w.LabelCartella,
+                                   w.ButtonVerifica,
+                                   w.Griglia->tabs()->tabBar(),
                                    anagr->tableView(),
-                                   w.Button1};
+                                   w.ButtonGenera};
     EXPECT_EQ(order.mid(0, expected.size()), expected);
 }
 
@@ -393,12 +398,12 @@ TEST(TFormMain, GeneraRefusesADateThatDoesNotExistAndGoesBackToIt) {
     al->setFocus();
     QTest::keyClick(al, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(al, "31/02/2026");
-    w.Button1->click();
+    w.ButtonGenera->click();
     EXPECT_EQ(prompts.errors, QStringList{QString::fromUtf8(
                                   "La data «Al» 31/02/2026 non esiste: febbraio 2026 ha 28 "
                                   "giorni. Correggere la data.")});
     EXPECT_EQ(m.op.count(ScriptedOperator::Kind::Message), 0) << "the extraction ran";
-    EXPECT_FALSE(w.Button3->isEnabled());
+    EXPECT_FALSE(w.ButtonEsporta->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), al);
     EXPECT_EQ(al->text(), "31/02/2026");
     EXPECT_EQ(al->selectedText(), "31/02/2026");
@@ -411,22 +416,22 @@ TEST(TFormMain, ALongExportFolderLosesItsMiddleOnScreenAndShowsWholeInItsTooltip
     TFormMain w(*m.dm, D(2024, 3, 6));
     w.show();
     const QString whole = QString::fromStdString(folder + "/");
-    EXPECT_EQ(w.Label3->text(), whole);
-    EXPECT_EQ(w.Label3->toolTip(), whole);
-    EXPECT_LT(w.Label3->geometry().right(), w.Button6->x());
-    const QString shown = w.Label3->shownText();
+    EXPECT_EQ(w.LabelCartella->text(), whole);
+    EXPECT_EQ(w.LabelCartella->toolTip(), whole);
+    EXPECT_LT(w.LabelCartella->geometry().right(), w.ButtonVerifica->x());
+    const QString shown = w.LabelCartella->shownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("/srv/studio"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("mese-corrente/"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-    EXPECT_LE(w.Label3->fontMetrics().horizontalAdvance(shown), w.Label3->width());
+    EXPECT_LE(w.LabelCartella->fontMetrics().horizontalAdvance(shown), w.LabelCartella->width());
 }
 
 TEST(TFormMain, EveryHeaderShowsWholeBeforeTheFirstGenera) {
     Module m;
     TFormMain w(*m.dm, D(2024, 3, 6));
     w.show();
-    for (int i = 0; i < w.cxGrid1->viewCount(); ++i) {
-        GridView* v = w.cxGrid1->view(i);
+    for (int i = 0; i < w.Griglia->viewCount(); ++i) {
+        GridView* v = w.Griglia->view(i);
         QHeaderView* h = v->tableView()->horizontalHeader();
         for (int c = 0; c < v->columnCount(); ++c) {
             if (v->isColumnShown(c)) {
@@ -435,7 +440,7 @@ TEST(TFormMain, EveryHeaderShowsWholeBeforeTheFirstGenera) {
             }
         }
     }
-    GridView* anagr = w.cxGrid1->view(0);
+    GridView* anagr = w.Griglia->view(0);
     EXPECT_GT(anagr->tableView()->columnWidth(anagr->columnOf("provincia")), 29);
 }
 

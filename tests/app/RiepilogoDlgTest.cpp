@@ -224,15 +224,15 @@ protected:
         apriFinestra({pratica.nome()});
     }
     int fatture() const {
-        return window->cxGrid1->view("Fatture")->tableView()->model()->rowCount();
+        return window->Griglia->view("Fatture")->tableView()->model()->rowCount();
     }
 
     Pratica pratica;
 };
 
 TEST_F(FinestraRiepilogo, EsportaEndsWithTheSummaryOfTheFolder) {
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     ASSERT_EQ(run->op.reports.size(), 1u);
     const auto& r = run->op.reports[0];
@@ -247,14 +247,14 @@ TEST_F(FinestraRiepilogo, EsportaEndsWithTheSummaryOfTheFolder) {
 // "No" to the question reads nothing, and the earlier reading goes with "Esporta": it
 // cannot be exported in place of the one declined.
 TEST_F(FinestraRiepilogo, GeneraOfDaysAlreadyExportedAsksAndNoReadsNothing) {
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     ASSERT_EQ(fatture(), 1);
     pratica.movimento(10, 1, "124", D(2024, 3, 6), E(50));
     pratica.commit();
     const auto letture = run->op.progressCalls.size();
     run->op.queueAlreadyExported(false);
-    window->Button1->click();
+    window->ButtonGenera->click();
     const auto domande = run->op.callsOf(ScriptedOperator::Kind::AlreadyExported);
     ASSERT_EQ(domande.size(), 1u);
     EXPECT_EQ(domande[0]->text.rfind("Il periodo dal 01/03/2024 al 31/03/2024 del database «DB1» "
@@ -264,30 +264,31 @@ TEST_F(FinestraRiepilogo, GeneraOfDaysAlreadyExportedAsksAndNoReadsNothing) {
         << domande[0]->text;
     EXPECT_EQ(run->op.progressCalls.size(), letture) << "a database was read";
     EXPECT_EQ(fatture(), 0);
-    EXPECT_FALSE(window->Button3->isEnabled());
+    EXPECT_FALSE(window->ButtonEsporta->isEnabled());
     EXPECT_TRUE(prompts.errors.isEmpty());
 
-    window->Button1->click(); // "Sì" this time
+    window->ButtonGenera->click(); // "Sì" this time
     EXPECT_EQ(fatture(), 2);
-    EXPECT_TRUE(window->Button3->isEnabled());
+    EXPECT_TRUE(window->ButtonEsporta->isEnabled());
 }
 
 TEST_F(FinestraRiepilogo, VerificaEsportazioneChecksTheFolderPicked) {
-    EXPECT_EQ(window->Button6->text(), "Verifica esportazione…");
-    EXPECT_TRUE(window->Button6->isVisible());
-    EXPECT_TRUE(window->Button6->isEnabled());
+    EXPECT_EQ(window->ButtonVerifica->text(), "Verifica esportazione…");
+    EXPECT_TRUE(window->ButtonVerifica->isVisible());
+    EXPECT_TRUE(window->ButtonVerifica->isEnabled());
     // Right-aligned with "Configura", above the grid.
-    EXPECT_EQ(window->Button6->geometry().right(), window->Button2->geometry().right());
-    EXPECT_LT(window->Button6->geometry().bottom(), window->cxGrid1->geometry().top());
+    EXPECT_EQ(window->ButtonVerifica->geometry().right(),
+              window->ButtonConfigura->geometry().right());
+    EXPECT_LT(window->ButtonVerifica->geometry().bottom(), window->Griglia->geometry().top());
 
-    window->Button6->click(); // picker cancelled
+    window->ButtonVerifica->click(); // picker cancelled
     EXPECT_TRUE(run->op.reports.empty());
 
-    window->Button1->click();
-    window->Button3->click();
+    window->ButtonGenera->click();
+    window->ButtonEsporta->click();
     run->op.reports.clear();
     prompts.folders.push_back(QString::fromStdString(out.string()));
-    window->Button6->click();
+    window->ButtonVerifica->click();
     ASSERT_EQ(prompts.folderStarts.size(), 2);
     EXPECT_EQ(prompts.folderStarts[1].toStdString(),
               run->dm->configurazione->CartellaEsportazione());
@@ -298,7 +299,7 @@ TEST_F(FinestraRiepilogo, VerificaEsportazioneChecksTheFolderPicked) {
 
     std::ofstream(out / "RAODO_Clienti.txt", std::ios::binary | std::ios::app) << "x";
     prompts.folders.push_back(QString::fromStdString(out.string()));
-    window->Button6->click();
+    window->ButtonVerifica->click();
     ASSERT_EQ(run->op.reports.size(), 2u);
     EXPECT_NE(run->op.reports[1].text.find("RAODO_Clienti.txt: modificato dopo l'esportazione"),
               std::string::npos)

@@ -31,7 +31,7 @@ struct WindowCloser {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* f = qobject_cast<TFormMain*>(w); f && f->isVisible()) {
                     title = f->windowTitle();
-                    folder = f->Label3->text();
+                    folder = f->LabelCartella->text();
                     f->close();
                 }
         });
@@ -105,7 +105,7 @@ TEST(RunMainWindow, ASignalDuringGeneraStopsItAndEndsTheProgram) {
             if (auto* f = qobject_cast<TFormMain*>(w); f && f->isVisible()) {
                 f->DateTimePickerDal->setDate(QDate(2024, 3, 1));
                 f->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-                f->Button1Click();
+                f->GeneraClick();
             }
     });
     EXPECT_EQ(runMainWindow(dir.file("config.ini")), 3);
@@ -140,8 +140,8 @@ TEST(RunMainWindow, ASignalWithTheServerFrozenEndsTheProgram) {
             if (auto* f = qobject_cast<TFormMain*>(w); f && f->isVisible()) {
                 f->DateTimePickerDal->setDate(QDate(2024, 3, 1));
                 f->DateTimePickerAl->setDate(QDate(2024, 3, 31));
-                f->Button1Click();
-                generato = f->Button3->isEnabled();
+                f->GeneraClick();
+                generato = f->ButtonEsporta->isEnabled();
                 relay.congela();
                 std::raise(SIGTERM);
             }

@@ -44,7 +44,9 @@ TEST_F(DataModuleStart, OneConnectionAndTransactionPerFileLineInFileOrder) {
         EXPECT_EQ(db.sqlDialect(), 1);
         EXPECT_FALSE(db.loginPrompt());
         EXPECT_FALSE(db.connected());
-        EXPECT_EQ(tr.params(), (Righe{"read_committed", "rec_version", "nowait"}));
+        EXPECT_EQ(tr.options(),
+                  (TransactionOptions{.isolation = TransactionOptions::Isolation::ReadCommitted,
+                                      .wait = false}));
         EXPECT_EQ(tr.defaultAction(), TransactionAction::CommitRetaining);
         EXPECT_EQ(tr.defaultDatabase(), &db);
         EXPECT_EQ(db.defaultTransaction(), &tr);
@@ -102,7 +104,7 @@ TEST_F(DataModuleStart, ConfigurationConnectionNamedByHostAndOptionalPath) {
         EXPECT_EQ(dm->IBDatabaseConfig.param("lc_ctype"), ""); // no character set named
         EXPECT_EQ(dm->IBDatabaseConfig.defaultTransaction(), &dm->IBTransactionConfig);
         EXPECT_EQ(dm->IBTransactionConfig.defaultAction(), TransactionAction::CommitRetaining);
-        EXPECT_TRUE(dm->IBTransactionConfig.params().empty());
+        EXPECT_EQ(dm->IBTransactionConfig.options(), TransactionOptions{});
     }
 }
 

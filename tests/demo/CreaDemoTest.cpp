@@ -35,7 +35,7 @@ std::string dump(const std::filesystem::path& db, const std::string& sql) {
     c.params() = {"user_name=SYSDBA", "password=masterkey", "lc_ctype=ISO8859_1"};
     c.connect();
     FbTransaction tr;
-    tr.params() = {"read_committed", "rec_version", "nowait"};
+    tr.setOptions({.isolation = TransactionOptions::Isolation::ReadCommitted, .wait = false});
     tr.setDefaultDatabase(&c);
     tr.start();
     FbQuery q(c, tr, sql);

@@ -92,11 +92,11 @@ TEST(DialogsOnSmallScreen, ConfiguraEveryPageItsRecordDialogAndItsQuestion) {
             auto* dlg = qobject_cast<TConfigDlg*>(&w);
             ASSERT_NE(dlg, nullptr) << w.windowTitle().toStdString();
             shown = true;
-            for (int i = 0; i < dlg->PageControl1->count(); ++i) {
-                dlg->PageControl1->setCurrentIndex(i);
+            for (int i = 0; i < dlg->Pagine->count(); ++i) {
+                dlg->Pagine->setCurrentIndex(i);
                 QApplication::processEvents();
                 expectFitsTheScreen(*dlg, {"OK", "Annulla"},
-                                    "Configura, " + dlg->PageControl1->tabText(i));
+                                    "Configura, " + dlg->Pagine->tabText(i));
             }
             // The list buttons of the last page, scrolled to when needed.
             expectFitsTheScreen(*dlg, {"A", "M", "E"}, "Configura, pulsanti delle liste");
@@ -106,7 +106,7 @@ TEST(DialogsOnSmallScreen, ConfiguraEveryPageItsRecordDialogAndItsQuestion) {
                 expectFitsTheScreen(m, {"OK", "Annulla"}, m.windowTitle());
                 buttonCaptioned(m, "Annulla")->click();
             });
-            dlg->SpeedButton4->click();
+            dlg->ButtonAggiungiPagamento->click();
 
             dlg->ListBoxAssPagamenti->setCurrentRow(0);
             onNextModal([&](QWidget& m) {
@@ -117,10 +117,10 @@ TEST(DialogsOnSmallScreen, ConfiguraEveryPageItsRecordDialogAndItsQuestion) {
                 expectFitsTheScreen(m, {"Sì", "No"}, m.windowTitle());
                 box->defaultButton()->click();
             });
-            dlg->SpeedButton6->click();
+            dlg->ButtonEliminaPagamento->click();
             dlg->CancelBtn->click();
         });
-    f.window->Button2->click();
+    f.window->ButtonConfigura->click();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(record);
     EXPECT_TRUE(question);

@@ -138,28 +138,28 @@ TEST_F(WindowOnSmallScreen, GeneraEsportaAndVerificaShowEveryWindowWhole) {
     expectFitsTheScreen(*window, {"Genera", "Configura", "Verifica esportazione…"}, "finestra");
     {
         test::Inspector inspector = inspect();
-        window->Button1->click();
+        window->ButtonGenera->click();
         EXPECT_TRUE(inspector.seen.contains("Genera")) << inspector.seen.join(" | ").toStdString();
         EXPECT_TRUE(inspector.seen.contains("Controllo Codice Fiscale"));
         EXPECT_TRUE(inspector.seen.contains("Anagrafiche incomplete"));
         EXPECT_TRUE(inspector.seen.contains("Conferma"));
         EXPECT_EQ(pickers.size(), 2); // saving each list
     }
-    ASSERT_TRUE(window->Button3->isEnabled());
+    ASSERT_TRUE(window->ButtonEsporta->isEnabled());
     QApplication::processEvents();
     expectFitsTheScreen(*window, {"Genera", "Configura", "Esporta", "Verifica esportazione…"},
                         "finestra dopo Genera");
-    for (int i = 0; i < window->cxGrid1->viewCount(); ++i)
-        test::expectEveryColumnWhole(*window->cxGrid1->view(i));
+    for (int i = 0; i < window->Griglia->viewCount(); ++i)
+        test::expectEveryColumnWhole(*window->Griglia->view(i));
     {
         test::Inspector inspector = inspect();
-        window->Button3->click();
+        window->ButtonEsporta->click();
         EXPECT_TRUE(inspector.seen.contains("Esporta")) << inspector.seen.join(" | ").toStdString();
         EXPECT_TRUE(inspector.seen.contains("Esportazione Terminata"));
     }
     {
         test::Inspector inspector = inspect();
-        window->Button6->click();
+        window->ButtonVerifica->click();
         EXPECT_TRUE(inspector.seen.contains("Verifica esportazione"))
             << inspector.seen.join(" | ").toStdString();
         EXPECT_GE(inspector.seen.size(), 2); // the folder picker before it

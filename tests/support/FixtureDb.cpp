@@ -197,7 +197,7 @@ std::string createConfigDb(const std::string& name, const FbLogin& login) {
 
 FixtureConnection::FixtureConnection(const std::string& name, const FbLogin& login) {
     setUp(db_, name, login);
-    tr_.params() = {"read_committed", "rec_version", "nowait"};
+    tr_.setOptions({.isolation = TransactionOptions::Isolation::ReadCommitted, .wait = false});
     tr_.setDefaultAction(TransactionAction::Commit);
     db_.setDefaultTransaction(&tr_);
     db_.connect();

@@ -85,7 +85,7 @@ std::string createPracticeDb(const std::string& name, std::string_view extraSql 
 // config.sql + config-data.sql at `name`; returns `name`.
 std::string createConfigDb(const std::string& name, const FbLogin& login = {});
 
-// A connection with its own transaction ("read_committed", "rec_version", "nowait"),
+// A connection with its own read-committed transaction that does not wait for locks,
 // connected and started; destroyed: rolled back and disconnected.
 class FixtureConnection {
 public:
