@@ -48,6 +48,30 @@ std::string testoBlocco() {
     return s + ")";
 }
 
+std::string testoFattureDeiPazienti() {
+    std::string s = "select CODICE_CLIENTE,NUMERO_CARTELLA,NUMERO,DATA,COGNOME,NOME from contab "
+                    "where tipo = 1 and CODICE_CLIENTE in (";
+    for (std::size_t i = 0; i < kChiaviPerBlocco; ++i)
+        s += (i > 0 ? ",:C" : ":C") + std::to_string(i);
+    return s + ")";
+}
+
+// The text as the database compares it: trailing blanks do not count.
+std::string_view senzaBlanchiFinaliVista(std::string_view s) {
+    const auto fine = s.find_last_not_of(' ');
+    return fine == std::string_view::npos ? std::string_view{} : s.substr(0, fine + 1);
+}
+
+// trim(leading '0' from trim(numero)) of the database.
+std::string_view senzaZeriIniziali(std::string_view numero) {
+    const auto inizio = numero.find_first_not_of(' ');
+    if (inizio == std::string_view::npos)
+        return {};
+    numero = senzaBlanchiFinaliVista(numero.substr(inizio));
+    const auto cifra = numero.find_first_not_of('0');
+    return cifra == std::string_view::npos ? std::string_view{} : numero.substr(cifra);
+}
+
 // The customer code text as the database converts it to INTEGER, for plain decimal texts only;
 // anything else is left to the per-document statements.
 std::optional<std::int64_t> codiceNumerico(const std::string& testo) {
@@ -120,6 +144,7 @@ PagamentoCollegato DocumentiCollegati::leggiPagamento(const FbDsql& q, const int
 
 void DocumentiCollegati::carica(
     const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi,
+    const std::vector<std::int64_t>& pazienti,
     const std::function<void(std::size_t fatti, std::size_t totale)>& avanzamento) {
     std::vector<ChiaveDocumento> daLeggere;
     daLeggere.reserve(chiavi.size());
@@ -138,8 +163,10 @@ void DocumentiCollegati::carica(
                   return std::tie(a.cliente, a.cartella, a.numero) <
                          std::tie(b.cliente, b.cartella, b.numero);
               });
-    if (daLeggere.empty())
+    if (daLeggere.empty()) {
+        leggiFattureDeiPazientiSenzaFattura(chiavi, pazienti);
         return;
+    }
     avanzamento(0, daLeggere.size());
     for (std::size_t i = 0; i < daLeggere.size(); i += kChiaviPerBlocco) {
         if (i > 0 && i % kChiaviPerAvanzamento == 0)
@@ -149,6 +176,65 @@ void DocumentiCollegati::carica(
         leggiBlocco({daLeggere.begin() + static_cast<std::ptrdiff_t>(i), fine});
     }
     avanzamento(daLeggere.size(), daLeggere.size());
+    leggiFattureDeiPazientiSenzaFattura(chiavi, pazienti);
+}
+
+void DocumentiCollegati::leggiFattureDeiPazientiSenzaFattura(
+    const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi,
+    const std::vector<std::int64_t>& pazienti) {
+    // A receipt whose invoice is not in its file (or whose customer code is not a number) is
+    // asked about by patient (another file, a number written with zeros): those patients'
+    // invoices are read now, a block of patients at a time, instead of two statements per
+    // receipt later.
+    std::vector<std::int64_t> daLeggere;
+    for (std::size_t i = 0; i < chiavi.size() && i < pazienti.size(); ++i) {
+        if (pazienti[i] < 0)
+            continue;
+        const auto& [codice, cartella, numero] = chiavi[i];
+        const auto cliente = codiceNumerico(codice);
+        if (cliente && entroCartella(cartella)) {
+            const auto it =
+                letti_.find(ChiaveDocumento{*cliente, cartella, std::to_string(numero)});
+            if (it != letti_.end() && it->second.primaFattura)
+                continue;
+            // fatturaConZeri looks in the file of the customer code's patient.
+            if (fattureDeiPazienti_.try_emplace(*cliente).second)
+                daLeggere.push_back(*cliente);
+        }
+        if (fattureDeiPazienti_.try_emplace(pazienti[i]).second)
+            daLeggere.push_back(pazienti[i]);
+    }
+    for (std::size_t i = 0; i < daLeggere.size(); i += kChiaviPerBlocco)
+        leggiFattureDeiPazienti({daLeggere.begin() + static_cast<std::ptrdiff_t>(i),
+                                 daLeggere.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                         i + kChiaviPerBlocco, daLeggere.size()))});
+}
+
+void DocumentiCollegati::leggiFattureDeiPazienti(const std::vector<std::int64_t>& pazienti) {
+    if (paramPazienti_.empty()) {
+        letturaPazienti_.setDatabase(&db_);
+        letturaPazienti_.setTransaction(&tr_);
+        letturaPazienti_.setSQL(testoFattureDeiPazienti());
+        for (std::size_t i = 0; i < kChiaviPerBlocco; ++i)
+            paramPazienti_.push_back(letturaPazienti_.paramIndex("C" + std::to_string(i)));
+    }
+    // A short last block repeats its last patient.
+    for (std::size_t i = 0; i < kChiaviPerBlocco; ++i)
+        letturaPazienti_.setParamIntegerAt(paramPazienti_[i],
+                                           pazienti[std::min(i, pazienti.size() - 1)]);
+    letturaPazienti_.open();
+    for (; !letturaPazienti_.eof(); letturaPazienti_.next()) {
+        if (letturaPazienti_.isNull(0) || letturaPazienti_.isNull(1) || letturaPazienti_.isNull(2))
+            continue;
+        const auto it = fattureDeiPazienti_.find(letturaPazienti_.asInteger(0));
+        if (it == fattureDeiPazienti_.end())
+            continue;
+        it->second.push_back(
+            {letturaPazienti_.asInteger(1), senzaBlanchiFinali(letturaPazienti_.asString(2)),
+             FatturaCollegata{letturaPazienti_.asDateTime(3), letturaPazienti_.asString(4),
+                              letturaPazienti_.asString(5)}});
+    }
+    letturaPazienti_.close();
 }
 
 void DocumentiCollegati::leggiBlocco(const std::vector<ChiaveDocumento>& blocco) {
@@ -235,13 +321,31 @@ std::optional<FatturaCollegata> DocumentiCollegati::fattura(const std::string& c
 std::optional<FatturaCollegata> DocumentiCollegati::fatturaConZeri(const std::string& codiceCliente,
                                                                    std::int64_t numeroCartella,
                                                                    std::int64_t numero) {
-    if (numero <= 0)
+    // Without a customer code (sent as null) no row matches.
+    if (numero <= 0 || codiceCliente.empty())
         return std::nullopt;
+    if (const auto cliente = codiceNumerico(codiceCliente)) {
+        if (const auto it = fattureDeiPazienti_.find(*cliente); it != fattureDeiPazienti_.end()) {
+            const std::string cercato = std::to_string(numero);
+            for (const FatturaDelPaziente& f : it->second)
+                if (f.cartella == numeroCartella && !f.numero.empty() && f.numero.front() == '0' &&
+                    senzaZeriIniziali(f.numero) == cercato)
+                    return f.fattura;
+            return std::nullopt;
+        }
+    }
     return cercaFattura(fatturaConZeri_, codiceCliente, numeroCartella, numero);
 }
 
 bool DocumentiCollegati::fatturaDelPaziente(std::int64_t paziente, const std::string& numeroTesto,
                                             std::int64_t numero) {
+    if (const auto it = fattureDeiPazienti_.find(paziente); it != fattureDeiPazienti_.end()) {
+        const std::string comeNumero = std::to_string(numero);
+        const std::string_view comeTesto = senzaBlanchiFinaliVista(numeroTesto);
+        return std::any_of(it->second.begin(), it->second.end(), [&](const FatturaDelPaziente& f) {
+            return f.numero == comeNumero || f.numero == comeTesto;
+        });
+    }
     fatturaDelPaziente_.setParamInteger("CODICE_CLIENTE", paziente);
     fatturaDelPaziente_.setParamText("NUMERO", std::to_string(numero));
     fatturaDelPaziente_.setParamText("NUMERO_TESTO", numeroTesto);

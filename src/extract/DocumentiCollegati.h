@@ -59,14 +59,19 @@ public:
     // Reads in blocks every document of the given keys (codice cliente as text, NUMERO
     // cartella, number); keys that cannot be matched in memory are skipped. `avanzamento`
     // hears now and then how many of the keys to read are done.
+    // `pazienti` gives for each key the patient (CODICE_CLIENTE) of the receipt that asks for
+    // it, -1 for an invoice's key: the invoices of a patient whose receipt's invoice the
+    // blocks do not find are read too, for fatturaDelPaziente and fatturaConZeri.
     void carica(const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi,
+                const std::vector<std::int64_t>& pazienti,
                 const std::function<void(std::size_t fatti, std::size_t totale)>& avanzamento);
 
     std::optional<FatturaCollegata> fattura(const std::string& codiceCliente,
                                             std::int64_t numeroCartella, std::int64_t numero);
     // Whether patient `paziente` (the movement's CODICE_CLIENTE) has an invoice numbered
     // `numero` or `numeroTesto` in any of his files. Asked only for receipts whose invoice the
-    // lookup did not find, so one statement each.
+    // lookup did not find: after carica from the invoices it read of such patients, otherwise
+    // one statement each (as fatturaConZeri).
     // The invoice of the patient file whose number is `numero` written with leading zeros
     // ("0042" for 42): the files write both as n. 42, and a receipt of one is the other's.
     // Asked only when the lookups by the number's text found nothing.
@@ -101,6 +106,11 @@ private:
     const Documenti* inMemoria(const std::string& codiceCliente, std::int64_t numeroCartella,
                                std::int64_t numero) const;
     void leggiBlocco(const std::vector<ChiaveDocumento>& blocco);
+    // Every invoice of the patients whose receipts name an invoice the blocks did not find.
+    void leggiFattureDeiPazientiSenzaFattura(
+        const std::vector<std::tuple<std::string, std::int64_t, std::int32_t>>& chiavi,
+        const std::vector<std::int64_t>& pazienti);
+    void leggiFattureDeiPazienti(const std::vector<std::int64_t>& pazienti);
     static PagamentoCollegato leggiPagamento(const FbDsql& q, const int* col);
 
     FbConnection& db_;
@@ -109,6 +119,15 @@ private:
     FbQuery blocco_;
     std::vector<int> paramBlocco_; // per key: indices of its three parameters
     std::unordered_map<ChiaveDocumento, Documenti, HashChiaveDocumento> letti_;
+    // An invoice of such a patient, in the order the database gives them.
+    struct FatturaDelPaziente {
+        std::int64_t cartella;
+        std::string numero; // without trailing blanks
+        FatturaCollegata fattura;
+    };
+    FbQuery letturaPazienti_;
+    std::vector<int> paramPazienti_;
+    std::unordered_map<std::int64_t, std::vector<FatturaDelPaziente>> fattureDeiPazienti_;
 };
 
 } // namespace ledrix

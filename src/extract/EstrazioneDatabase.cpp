@@ -311,9 +311,12 @@ void EstrazioneDatabase::caricaDocumenti() {
     // A number that is not a whole number is left for the sorting to report.
     TMemTable& s = dm_.IBDataSetExport;
     const TField tipo = s.FieldByName("TIPO"), numero = s.FieldByName("NUMERO"),
-                 codcli = s.FieldByName("CODCLI"), cartella = s.FieldByName("NUMERO_CARTELLA");
+                 codcli = s.FieldByName("CODCLI"), cartella = s.FieldByName("NUMERO_CARTELLA"),
+                 paziente = s.FieldByName("CODICE_CLIENTE");
     std::vector<std::tuple<std::string, std::int64_t, std::int32_t>> chiavi;
+    std::vector<std::int64_t> pazienti; // of each key: the receipt's patient, or -1
     chiavi.reserve(static_cast<std::size_t>(s.RecordCount()));
+    pazienti.reserve(static_cast<std::size_t>(s.RecordCount()));
     for (s.First(); !s.Eof(); s.Next()) {
         const std::int64_t t = tipo.asInteger();
         if (tipo.isNull() || (t != 0 && t != 1))
@@ -322,6 +325,7 @@ void EstrazioneDatabase::caricaDocumenti() {
         if (!TryStrToInt(numero.asString(), n))
             continue;
         chiavi.emplace_back(codcli.asString(), cartella.asInteger(), n);
+        pazienti.push_back(t == 0 && !paziente.isNull() ? paziente.asInteger() : -1);
     }
     Operator& op = dm_.operatore();
     const auto avanzamento = [&op](std::size_t fatti, std::size_t totale) {
@@ -330,7 +334,7 @@ void EstrazioneDatabase::caricaDocumenti() {
                 static_cast<long long>(totale));
     };
     avanzamento(0, 0);
-    documenti_.carica(chiavi, avanzamento);
+    documenti_.carica(chiavi, pazienti, avanzamento);
 }
 
 void EstrazioneDatabase::smistaMovimenti() {
