@@ -224,13 +224,16 @@ void DocumentiCollegati::leggiFattureDeiPazienti(const std::vector<std::int64_t>
                                            pazienti[std::min(i, pazienti.size() - 1)]);
     letturaPazienti_.open();
     for (; !letturaPazienti_.eof(); letturaPazienti_.next()) {
-        if (letturaPazienti_.isNull(0) || letturaPazienti_.isNull(1) || letturaPazienti_.isNull(2))
+        if (letturaPazienti_.isNull(0) || letturaPazienti_.isNull(2))
             continue;
         const auto it = fattureDeiPazienti_.find(letturaPazienti_.asInteger(0));
         if (it == fattureDeiPazienti_.end())
             continue;
         it->second.push_back(
-            {letturaPazienti_.asInteger(1), senzaBlanchiFinali(letturaPazienti_.asString(2)),
+            {letturaPazienti_.isNull(1)
+                 ? std::nullopt
+                 : std::optional<std::int64_t>(letturaPazienti_.asInteger(1)),
+             senzaBlanchiFinali(letturaPazienti_.asString(2)),
              FatturaCollegata{letturaPazienti_.asDateTime(3), letturaPazienti_.asString(4),
                               letturaPazienti_.asString(5)}});
     }

@@ -121,8 +121,8 @@ private:
     std::unordered_map<ChiaveDocumento, Documenti, HashChiaveDocumento> letti_;
     // An invoice of such a patient, in the order the database gives them.
     struct FatturaDelPaziente {
-        std::int64_t cartella;
-        std::string numero; // without trailing blanks
+        std::optional<std::int64_t> cartella; // null: matches no file
+        std::string numero;                   // without trailing blanks
         FatturaCollegata fattura;
     };
     FbQuery letturaPazienti_;

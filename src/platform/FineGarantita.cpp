@@ -1,6 +1,5 @@
 #include "platform/FineGarantita.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace ledrix {
@@ -11,8 +10,8 @@ FineGarantita::FineGarantita(const std::chrono::milliseconds entro, const int co
           if (cv_.wait_for(lock, entro, [this] { return finito_; }))
               return;
           // Whatever is stuck cannot be unwound from here: the files of the run are whole
-          // (each is replaced in one rename), the rest the system releases.
-          std::fflush(nullptr);
+          // (each is replaced in one rename), the rest the system releases. No stream is
+          // flushed: the stuck thread may hold its lock.
           std::_Exit(codice);
       }) {}
 
