@@ -9,7 +9,6 @@
 
 #include <ibase.h>
 
-#include <cstdarg>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -268,27 +267,6 @@ ISC_STATUS ISC_EXPORT isc_rollback_transaction(ISC_STATUS* st, isc_tr_handle* tr
 ISC_STATUS ISC_EXPORT isc_start_multiple(ISC_STATUS* st, isc_tr_handle* tr, short count,
                                          void* vector) {
     return entries().isc_start_multiple(st, tr, count, vector);
-}
-
-// The variadic form cannot be forwarded as it stands: its (database, TPB length, TPB)
-// triples become the transaction-existence blocks of isc_start_multiple.
-ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* st, isc_tr_handle* tr, short count,
-                                                   ...) {
-    struct Teb {
-        isc_db_handle* database;
-        int tpbLength;
-        const ISC_SCHAR* tpb;
-    };
-    std::vector<Teb> tebs(count > 0 ? static_cast<std::size_t>(count) : 0);
-    va_list args;
-    va_start(args, count);
-    for (Teb& t : tebs) {
-        t.database = va_arg(args, isc_db_handle*);
-        t.tpbLength = va_arg(args, int);
-        t.tpb = va_arg(args, const ISC_SCHAR*);
-    }
-    va_end(args);
-    return entries().isc_start_multiple(st, tr, count, tebs.data());
 }
 
 ISC_LONG ISC_EXPORT isc_vax_integer(const ISC_SCHAR* p, short len) {

@@ -252,8 +252,7 @@ void FbConnection::executeImmediate(std::string_view sql) {
     ISC_STATUS_ARRAY st;
     TransactionHandle tr; // rolled back unless committed
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
-    isc_start_transaction(st, tr.out(), 1, d_->db.out(), static_cast<unsigned short>(sizeof tpb),
-                          tpb);
+    startTransaction(st, tr.out(), d_->db.out(), std::string_view(tpb, sizeof tpb));
     check(st);
     isc_dsql_execute_immediate(st, d_->db.out(), tr.out(), static_cast<unsigned short>(text.size()),
                                text.c_str(), static_cast<unsigned short>(d_->dialect), nullptr);

@@ -87,4 +87,16 @@ void Sqlda::resize(int n) {
     get()->sqln = static_cast<ISC_SHORT>(n);
 }
 
+ISC_STATUS startTransaction(ISC_STATUS* st, isc_tr_handle* tr, isc_db_handle* db,
+                            std::string_view tpb) {
+    // The layout of the client's ISC_TEB.
+    struct Teb {
+        isc_db_handle* database;
+        int tpbLength;
+        const ISC_SCHAR* tpb;
+    };
+    Teb teb{db, static_cast<int>(tpb.size()), tpb.data()};
+    return isc_start_multiple(st, tr, 1, &teb);
+}
+
 } // namespace ledrix::fb

@@ -113,8 +113,7 @@ void FbTransaction::start() {
     TransactionHandle h;
     const std::uintptr_t attacco = d_->db->d_->db.get();
     ChiamataSorvegliata chiamata(attacco);
-    isc_start_transaction(st, h.out(), 1, d_->db->d_->db.out(),
-                          static_cast<unsigned short>(tpb.size()), tpb.data());
+    startTransaction(st, h.out(), d_->db->d_->db.out(), tpb);
     check(st, chiamata, attacco);
     d_->tr = std::move(h);
 }
