@@ -89,16 +89,22 @@ conta_movimenti() { # dal al
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Runs "$@" once, its output thrown away; prints "seconds peak_kb".
+cronometra() {
+    local tf="$data/time.txt"
+    /usr/bin/time -o "$tf" -f "TIME %e %M" "$@" >/dev/null 2>"$data/stderr.txt" ||
+        { echo "comando fallito: $*" >&2; tail -5 "$data/stderr.txt" >&2; return 1; }
+    awk '/^TIME/ { print $2, $3 }' "$tf"
+}
+
 # Runs "$@" $runs times; prints "median_seconds max_peak_kb".
 misura() {
-    local t times="" peak=0 line tf="$data/time.txt"
+    local r t p times="" peak=0
     for _ in $(seq 1 "$runs"); do
-        /usr/bin/time -o "$tf" -f "TIME %e %M" "$@" >/dev/null 2>"$data/stderr.txt" ||
-            { echo "comando fallito: $*" >&2; tail -5 "$data/stderr.txt" >&2; exit 1; }
-        line=$(grep '^TIME' "$tf")
-        t=$(echo "$line" | awk '{ print $2 }')
+        r=$(cronometra "$@") || exit 1
+        read -r t p <<<"$r"
         times="$times$t"$'\n'
-        peak=$(echo "$line" | awk -v p="$peak" '{ print ($3 > p) ? $3 : p }')
+        peak=$((p > peak ? p : peak))
     done
     echo "$(printf '%s' "$times" | median) $peak"
 }
@@ -119,21 +125,18 @@ batch_di() { # exe ini dal al [option...]: the same for another program
 # Runs two command lines (given as one string each) one after the other, $runs times; prints
 # "median_a peak_a median_b peak_b".
 misura_alternate() {
-    local a=$1 b=$2 ta="" tb="" pa=0 pb=0 line tf="$data/time.txt" cmd
+    local r t p ta="" tb="" pa=0 pb=0
     for _ in $(seq 1 "$runs"); do
-        for cmd in a b; do
-            # shellcheck disable=SC2086
-            /usr/bin/time -o "$tf" -f "TIME %e %M" ${!cmd} >/dev/null 2>"$data/stderr.txt" ||
-                { echo "comando fallito: ${!cmd}" >&2; tail -5 "$data/stderr.txt" >&2; exit 1; }
-            line=$(grep '^TIME' "$tf")
-            if [ $cmd = a ]; then
-                ta="$ta$(echo "$line" | awk '{ print $2 }')"$'\n'
-                pa=$(echo "$line" | awk -v p="$pa" '{ print ($3 > p) ? $3 : p }')
-            else
-                tb="$tb$(echo "$line" | awk '{ print $2 }')"$'\n'
-                pb=$(echo "$line" | awk -v p="$pb" '{ print ($3 > p) ? $3 : p }')
-            fi
-        done
+        # shellcheck disable=SC2086
+        r=$(cronometra $1) || exit 1
+        read -r t p <<<"$r"
+        ta="$ta$t"$'\n'
+        pa=$((p > pa ? p : pa))
+        # shellcheck disable=SC2086
+        r=$(cronometra $2) || exit 1
+        read -r t p <<<"$r"
+        tb="$tb$t"$'\n'
+        pb=$((p > pb ? p : pb))
     done
     echo "$(printf '%s' "$ta" | median) $pa $(printf '%s' "$tb" | median) $pb"
 }

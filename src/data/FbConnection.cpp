@@ -251,8 +251,7 @@ void FbConnection::executeImmediate(std::string_view sql) {
     const std::string text = fbcharset::fromUtf8(sql);
     ISC_STATUS_ARRAY st;
     TransactionHandle tr; // rolled back unless committed
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
-    startTransaction(st, tr.out(), d_->db.out(), std::string_view(tpb, sizeof tpb));
+    startTransaction(st, tr.out(), d_->db.out(), TransactionOptions{}); // snapshot, write, wait
     check(st);
     isc_dsql_execute_immediate(st, d_->db.out(), tr.out(), static_cast<unsigned short>(text.size()),
                                text.c_str(), static_cast<unsigned short>(d_->dialect), nullptr);

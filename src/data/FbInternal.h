@@ -39,11 +39,11 @@ void check(const ISC_STATUS* st);
 // the run is asked to stop throws EInterruzione.
 void check(const ISC_STATUS* st, ChiamataSorvegliata& chiamata, std::uintptr_t db);
 
-// Starts a transaction on one attachment with the parameter block `tpb`: isc_start_multiple
-// with one transaction-existence block (the variadic isc_start_transaction takes a `short`
-// before its `...`, which va_start cannot portably read).
+// Starts a transaction with `options` on one attachment: isc_start_multiple with one
+// transaction-existence block (the variadic isc_start_transaction takes a `short` before its
+// `...`, which va_start cannot portably read).
 ISC_STATUS startTransaction(ISC_STATUS* st, isc_tr_handle* tr, isc_db_handle* db,
-                            std::string_view tpb);
+                            const TransactionOptions& options);
 
 // The index of a result field; an unknown name throws.
 int need(const FbDsql& q, std::string_view name);
@@ -105,7 +105,6 @@ struct FbTransaction::Impl {
     fb::TransactionHandle tr;
     std::vector<FbDsql::Impl*> statements; // bound explicitly
 
-    std::string tpb() const;
     void closeCursors();
     void end(bool commit, bool retaining);
 };

@@ -87,15 +87,41 @@ void Sqlda::resize(int n) {
     get()->sqln = static_cast<ISC_SHORT>(n);
 }
 
+namespace {
+
+// The transaction parameter block of `options`.
+std::string tpb(const TransactionOptions& options) {
+    using Isolation = TransactionOptions::Isolation;
+    std::string b(1, static_cast<char>(isc_tpb_version3));
+    b.push_back(options.readOnly ? isc_tpb_read : isc_tpb_write);
+    switch (options.isolation) {
+    case Isolation::Snapshot:
+        b.push_back(isc_tpb_concurrency);
+        break;
+    case Isolation::ReadCommitted:
+        b.push_back(isc_tpb_read_committed);
+        b.push_back(options.lastCommittedVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+        break;
+    case Isolation::Consistency:
+        b.push_back(isc_tpb_consistency);
+        break;
+    }
+    b.push_back(options.wait ? isc_tpb_wait : isc_tpb_nowait);
+    return b;
+}
+
+} // namespace
+
 ISC_STATUS startTransaction(ISC_STATUS* st, isc_tr_handle* tr, isc_db_handle* db,
-                            std::string_view tpb) {
+                            const TransactionOptions& options) {
+    const std::string parametri = tpb(options);
     // The layout of the client's ISC_TEB.
     struct Teb {
         isc_db_handle* database;
         int tpbLength;
         const ISC_SCHAR* tpb;
     };
-    Teb teb{db, static_cast<int>(tpb.size()), tpb.data()};
+    Teb teb{db, static_cast<int>(parametri.size()), parametri.data()};
     return isc_start_multiple(st, tr, 1, &teb);
 }
 

@@ -52,26 +52,6 @@ void FbTransaction::setDefaultDatabase(FbConnection* db) {
         db->d_->transactions.push_back(d_.get());
 }
 
-std::string FbTransaction::Impl::tpb() const {
-    using Isolation = TransactionOptions::Isolation;
-    std::string b(1, static_cast<char>(isc_tpb_version3));
-    b.push_back(options.readOnly ? isc_tpb_read : isc_tpb_write);
-    switch (options.isolation) {
-    case Isolation::Snapshot:
-        b.push_back(isc_tpb_concurrency);
-        break;
-    case Isolation::ReadCommitted:
-        b.push_back(isc_tpb_read_committed);
-        b.push_back(options.lastCommittedVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
-        break;
-    case Isolation::Consistency:
-        b.push_back(isc_tpb_consistency);
-        break;
-    }
-    b.push_back(options.wait ? isc_tpb_wait : isc_tpb_nowait);
-    return b;
-}
-
 void FbTransaction::Impl::closeCursors() {
     if (!db)
         return;
@@ -108,12 +88,11 @@ void FbTransaction::start() {
         throw EDatabaseError("Transaction is already active");
     if (!d_->db || !d_->db->connected())
         throw EDatabaseError("Database not open");
-    const std::string tpb = d_->tpb();
     ISC_STATUS_ARRAY st;
     TransactionHandle h;
     const std::uintptr_t attacco = d_->db->d_->db.get();
     ChiamataSorvegliata chiamata(attacco);
-    startTransaction(st, h.out(), d_->db->d_->db.out(), tpb);
+    startTransaction(st, h.out(), d_->db->d_->db.out(), d_->options);
     check(st, chiamata, attacco);
     d_->tr = std::move(h);
 }

@@ -89,7 +89,7 @@ bool entroCartella(std::int64_t cartella) {
 }
 
 std::string senzaBlanchiFinali(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
+    s.resize(senzaBlanchiFinaliVista(s).size());
     return s;
 }
 

@@ -79,13 +79,19 @@ TabellaComuni leggiComuni(TDataModule1& dm) {
     });
 }
 
+// With no practice database configured the operator is told so, and there is nothing to do.
+bool nessunDatabase(TDataModule1& dm) {
+    if (!dm.listDB.empty())
+        return false;
+    dm.operatore().showMessage("Nessun database pazienti impostato");
+    return true;
+}
+
 } // namespace
 
 bool TDataModule1::estrai(TDateTime dataDa, TDateTime DataAl) {
-    if (listDB.empty()) {
-        operatore().showMessage("Nessun database pazienti impostato");
+    if (nessunDatabase(*this))
         return true;
-    }
     // Before anything is read: the same days of a database may already be exported.
     if (!ConfermaPeriodoNonEsportato(*this, dataDa, DataAl))
         return false;
@@ -96,20 +102,15 @@ bool TDataModule1::estrai(TDateTime dataDa, TDateTime DataAl) {
 bool TDataModule1::esporta() {
     testoRiepilogo.clear();
     fileScritti.clear();
-    if (listDB.empty()) {
-        operatore().showMessage("Nessun database pazienti impostato");
-        return true;
-    }
-    return runExport();
+    return nessunDatabase(*this) || runExport();
 }
 
 bool TDataModule1::estraiEdEsporta(TDateTime dataDa, TDateTime DataAl) {
+    // The last export's summary goes also when the extraction is refused.
     testoRiepilogo.clear();
     fileScritti.clear();
     // Without a practice database the one message of estrai says so.
-    if (listDB.empty())
-        return estrai(dataDa, DataAl);
-    return estrai(dataDa, DataAl) && esporta();
+    return estrai(dataDa, DataAl) && (listDB.empty() || runExport());
 }
 
 void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
