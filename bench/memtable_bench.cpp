@@ -1,6 +1,6 @@
 // Working-table speed at the size of a large practice's year and beyond: posting into a
 // sorted table and locating customers by their practice code.
-#include "data/MemTable.h"
+#include "tables/MemTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The list text import of the conflict dialog, on arbitrary bytes.
 #include "FuzzCheck.h"
-#include "data/WorkingTables.h"
 #include "fiscal/ListaTesto.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "tables/WorkingTables.h"
 
 #include <cstdint>
 #include <string>

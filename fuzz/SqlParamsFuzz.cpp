@@ -1,6 +1,6 @@
 // The ":name" parameter scanner on arbitrary SQL text.
 #include "FuzzCheck.h"
-#include "data/Firebird.h"
+#include "firebird/Firebird.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "../OperatoreMuto.h"
 #include "app/TFormMain.h"
 #include "data/TDataModule1.h"
-#include "data/TableGuards.h"
 #include "demo/CreaDemo.h"
+#include "tables/TableGuards.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 

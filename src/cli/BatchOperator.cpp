@@ -1,8 +1,8 @@
 #include "cli/BatchOperator.h"
 
-#include "data/MemTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "tables/MemTable.h"
 
 #include <algorithm>
 #include <ostream>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/Options.h"
-#include "extract/CartellaInUso.h"
 #include "platform/Operator.h"
+#include "run/CartellaInUso.h"
 
 #include <cstdint>
 #include <filesystem>

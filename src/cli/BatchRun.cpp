@@ -4,15 +4,15 @@
 #include "cli/TracciaEsecuzione.h"
 #include "config/ControlloImpostazioni.h"
 #include "config/PeriodPreset.h"
-#include "data/Sorveglianza.h"
 #include "data/TDataModule1.h"
 #include "export/EsportaExcel.h"
 #include "export/FileEsportazione.h"
-#include "extract/CartellaDelPeriodo.h"
-#include "extract/CartellaInUso.h"
+#include "firebird/Sorveglianza.h"
 #include "platform/Errors.h"
 #include "platform/Interruzione.h"
 #include "platform/Paths.h"
+#include "run/CartellaDelPeriodo.h"
+#include "run/CartellaInUso.h"
 
 #include <algorithm>
 #include <ostream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/MemTable.h"
 #include "platform/Currency.h"
 #include "platform/DateTime.h"
+#include "tables/MemTable.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 // Creation and destruction of the data module: settings, connection set, working tables.
 #include "data/TDataModule1.h"
 
-#include "data/ErroriDatabase.h"
-#include "data/Sorveglianza.h"
-#include "data/WorkingTables.h"
+#include "firebird/ErroriDatabase.h"
+#include "firebird/Sorveglianza.h"
 #include "platform/IniFile.h"
+#include "tables/WorkingTables.h"
 
 #include <utility>
 

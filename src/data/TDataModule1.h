@@ -1,11 +1,11 @@
 #pragma once
 
 #include "config/TConfigurazione.h"
-#include "data/Firebird.h"
-#include "data/MemTable.h"
-#include "data/OrigineRighe.h"
+#include "firebird/Firebird.h"
 #include "platform/DateTime.h"
 #include "platform/Operator.h"
+#include "tables/MemTable.h"
+#include "tables/OrigineRighe.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "demo/CreaDemo.h"
 
-#include "data/Firebird.h"
 #include "demo/DemoSchema.h"
 #include "demo/NomiItaliani.h"
 #include "demo/SqlScript.h"
+#include "firebird/Firebird.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"

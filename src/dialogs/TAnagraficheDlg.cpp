@@ -1,6 +1,6 @@
 #include "dialogs/TAnagraficheDlg.h"
 
-#include "data/MemTable.h"
+#include "tables/MemTable.h"
 #include "widgets/GridView.h"
 #include "widgets/ListDialogSize.h"
 #include "widgets/ReviewGrid.h"

@@ -1,7 +1,7 @@
 #include "dialogs/TCodFiscDlg.h"
 
-#include "data/MemTable.h"
 #include "fiscal/ListaTesto.h"
+#include "tables/MemTable.h"
 #include "widgets/GridView.h"
 #include "widgets/ListDialogSize.h"
 #include "widgets/ReviewGrid.h"

@@ -1,9 +1,9 @@
 #include "export/EsportaExcel.h"
 
-#include "data/MemTable.h"
 #include "data/TDataModule1.h"
 #include "data/TabViews.h"
 #include "platform/Operator.h"
+#include "tables/MemTable.h"
 
 #include <filesystem>
 #include <system_error>

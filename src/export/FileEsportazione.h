@@ -21,7 +21,7 @@ enum class TipoFile { Clienti, Fatture, Deposito, Incassi, Ricavi };
 
 // One export file, described once. The run that writes the files, the clean-up of what a run
 // left in the folder, the summary, the journal and --verifica all take the files from
-// kDescrizioniFile; what builds a file's lines is chosen by its kind (extract/ExportRun), how
+// kDescrizioniFile; what builds a file's lines is chosen by its kind (run/ExportRun), how
 // it is added up by its kind too (journal/TotaliFile), its layout by its kind
 // (journal/ControlloTracciato).
 struct DescrizioneFile {

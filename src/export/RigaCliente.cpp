@@ -1,10 +1,10 @@
 #include "export/RigaCliente.h"
 
 #include "config/TConfigurazione.h"
-#include "data/MemTable.h"
 #include "export/Tracciato.h"
 #include "export/ValoriCampo.h"
 #include "platform/Utf8.h"
+#include "tables/MemTable.h"
 
 #include <string_view>
 

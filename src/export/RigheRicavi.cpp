@@ -1,9 +1,9 @@
 #include "export/RigheRicavi.h"
 
 #include "config/TConfigurazione.h"
-#include "data/MemTable.h"
 #include "export/Tracciato.h"
 #include "export/ValoriCampo.h"
+#include "tables/MemTable.h"
 
 namespace ledrix {
 

@@ -1,12 +1,12 @@
 #include "extract/CodiciFiscaliDoppi.h"
 
-#include "data/MemTable.h"
 #include "data/MovimentoRilevato.h"
 #include "extract/TestiQuery.h"
 #include "fiscal/CodiceMancante.h"
 #include "platform/Errors.h"
 #include "platform/Operator.h"
 #include "platform/Utf8.h"
+#include "tables/MemTable.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,6 @@
 
 #include "config/ControlloImpostazioni.h"
 #include "data/TDataModule1.h"
-#include "data/TableGuards.h"
 #include "export/ValoriCampo.h"
 #include "extract/CodiciFiscaliDoppi.h"
 #include "extract/Movimenti.h"
@@ -17,6 +16,7 @@
 #include "platform/MotivoErrore.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
+#include "tables/TableGuards.h"
 
 #include <algorithm>
 #include <array>

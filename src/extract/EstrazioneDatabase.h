@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/Firebird.h"
-#include "data/MemTable.h"
 #include "extract/DocumentiCollegati.h"
+#include "firebird/Firebird.h"
 #include "platform/DateTime.h"
+#include "tables/MemTable.h"
 
 #include <cstddef>
 #include <memory>

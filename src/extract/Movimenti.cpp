@@ -1,7 +1,6 @@
 #include "extract/Movimenti.h"
 
 #include "data/TDataModule1.h"
-#include "data/TableGuards.h"
 #include "export/Formatters.h"
 #include "export/PartitaDeposito.h"
 #include "export/ValoriCampo.h"
@@ -12,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/MotivoErrore.h"
 #include "platform/Utf8.h"
+#include "tables/TableGuards.h"
 
 namespace ledrix {
 

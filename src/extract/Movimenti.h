@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/Firebird.h"
-#include "data/MemTable.h"
 #include "extract/DocumentiCollegati.h"
 #include "extract/Rilievi.h"
+#include "firebird/Firebird.h"
 #include "platform/DateTime.h"
+#include "tables/MemTable.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "data/TDataModule1.h"
-#include "data/TableGuards.h"
 #include "export/Formatters.h"
 #include "extract/EstrazioneDatabase.h"
 #include "extract/Testi.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/Utf8.h"
+#include "tables/TableGuards.h"
 
 namespace ledrix {
 

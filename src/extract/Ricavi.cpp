@@ -1,9 +1,9 @@
 #include "extract/Ricavi.h"
 
 #include "data/TDataModule1.h"
-#include "data/TableGuards.h"
 #include "extract/Testi.h"
 #include "extract/TestiQuery.h"
+#include "tables/TableGuards.h"
 
 namespace ledrix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Firebird.h"
+#include "firebird/Firebird.h"
 #include "platform/DateTime.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "data/TDataModule1.h"
-#include "data/TableGuards.h"
 #include "fiscal/CodiceMancante.h"
+#include "tables/TableGuards.h"
 
 namespace ledrix {
 

@@ -1,9 +1,9 @@
 #include "data/MovimentoRilevato.h"
 #include "data/TDataModule1.h"
-#include "data/TableGuards.h"
 #include "fiscal/CodiceMancante.h"
 #include "platform/CurrencyText.h"
 #include "platform/Errors.h"
+#include "tables/TableGuards.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "fiscal/ListaTesto.h"
 
-#include "data/TableGuards.h"
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "tables/TableGuards.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/MemTable.h"
+#include "tables/MemTable.h"
 
 #include <filesystem>
 #include <string_view>

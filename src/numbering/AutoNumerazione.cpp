@@ -1,7 +1,7 @@
 // Renumbering of the period's deposits in the practice database read last.
-#include "data/ErroriDatabase.h"
 #include "data/TDataModule1.h"
 #include "export/PartitaDeposito.h"
+#include "firebird/ErroriDatabase.h"
 
 #include "platform/Convert.h"
 #include "platform/Errors.h"

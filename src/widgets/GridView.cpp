@@ -1,7 +1,7 @@
 #include "widgets/GridView.h"
 
-#include "data/MemTable.h"
 #include "platform/Errors.h"
+#include "tables/MemTable.h"
 #include "widgets/DetailFilterModel.h"
 #include "widgets/FooterBar.h"
 #include "widgets/MemTableModel.h"

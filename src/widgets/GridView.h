@@ -4,7 +4,7 @@
 
 // moc cannot parse the C++20 standard headers that the core pulls in.
 #ifndef Q_MOC_RUN
-#include "data/MemTable.h"
+#include "tables/MemTable.h"
 #endif
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "widgets/ValueText.h"
 
-#include "data/FieldText.h"
+#include "tables/FieldText.h"
 
 #include <cstdlib>
 

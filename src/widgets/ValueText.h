@@ -1,7 +1,7 @@
 #pragma once
 
 // moc never sees this header; it is included by sources only.
-#include "data/MemTable.h"
+#include "tables/MemTable.h"
 
 #include <QString>
 

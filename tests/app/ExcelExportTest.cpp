@@ -1,10 +1,10 @@
 #include "app/ExcelExport.h"
 #include "app/QtTestEnvironment.h"
 #include "config/TConfigurazione.h"
-#include "data/WorkingTables.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
 #include "support/XlsReadBack.h"
+#include "tables/WorkingTables.h"
 #include "widgets/GridView.h"
 #include "widgets/ReviewGrid.h"
 

@@ -1,11 +1,11 @@
 #include "app/QtOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "data/TDataModule1.h"
-#include "data/WorkingTables.h"
 #include "dialogs/TAnagraficheDlg.h"
 #include "dialogs/TCodFiscDlg.h"
 #include "support/FixtureDb.h"
 #include "support/LeggiFile.h"
+#include "tables/WorkingTables.h"
 #include "widgets/GridView.h"
 
 #include <QApplication>

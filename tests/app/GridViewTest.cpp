@@ -1,7 +1,7 @@
 #include "widgets/GridView.h"
 #include "app/ColumnsWhole.h"
 #include "app/QtTestEnvironment.h"
-#include "data/WorkingTables.h"
+#include "tables/WorkingTables.h"
 #include "widgets/FooterBar.h"
 #include "widgets/MemTableModel.h"
 #include "widgets/ReviewGrid.h"

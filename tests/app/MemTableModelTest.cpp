@@ -1,6 +1,6 @@
 #include "widgets/MemTableModel.h"
 #include "app/QtTestEnvironment.h"
-#include "data/WorkingTables.h"
+#include "tables/WorkingTables.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

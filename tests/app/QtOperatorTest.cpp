@@ -3,11 +3,11 @@
 #include "app/ProgressOperator.h"
 #include "app/QtTestEnvironment.h"
 #include "data/TDataModule1.h"
-#include "data/WorkingTables.h"
 #include "dialogs/TAnagraficheDlg.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
+#include "tables/WorkingTables.h"
 #include "widgets/GridView.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
-#include "data/NessunOperatore.h"
 #include "data/TDataModule1.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
+#include "support/NessunOperatore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Connections through the Firebird server on this machine (host:path names). Skipped unless
 // LEDRIX_FB_SERVER names the server. The Windows build runs them under Wine too, with the
 // Windows client against the same Linux server.
-#include "data/Firebird.h"
-#include "data/NessunOperatore.h"
 #include "data/TDataModule1.h"
+#include "firebird/Firebird.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
+#include "support/NessunOperatore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The fixture schemas fit every statement that the program runs on a practice database and
 // on the configuration database.
-#include "data/Firebird.h"
-#include "data/WorkingTables.h"
+#include "firebird/Firebird.h"
 #include "support/FixtureDb.h"
+#include "tables/WorkingTables.h"
 
 #include <gtest/gtest.h>
 

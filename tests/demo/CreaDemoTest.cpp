@@ -1,5 +1,5 @@
 #include "demo/CreaDemo.h"
-#include "data/Firebird.h"
+#include "firebird/Firebird.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"

@@ -1,11 +1,11 @@
 #include "export/EsportaExcel.h"
 
-#include "data/MemTable.h"
 #include "data/TDataModule1.h"
 #include "platform/Errors.h"
 #include "support/FixtureDb.h"
 #include "support/ScriptedOperator.h"
 #include "support/XlsReadBack.h"
+#include "tables/MemTable.h"
 
 #include <gtest/gtest.h>
 

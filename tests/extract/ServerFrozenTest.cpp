@@ -7,8 +7,8 @@
 #include "support/RelayTcp.h"
 #include "support/ServerScenario.h"
 
-#include "data/Sorveglianza.h"
 #include "extract/Passi.h"
+#include "firebird/Sorveglianza.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>

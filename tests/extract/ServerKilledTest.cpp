@@ -3,7 +3,7 @@
 #include "support/ServerDiTest.h"
 #include "support/ServerScenario.h"
 
-#include "data/FbConnection.h"
+#include "firebird/FbConnection.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>

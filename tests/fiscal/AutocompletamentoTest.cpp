@@ -1,9 +1,9 @@
 // The completion of the conflict list, rule by rule, and the list text import.
 #include "support/PraticaScenario.h"
 
-#include "data/TableGuards.h"
 #include "fiscal/ListaTesto.h"
 #include "platform/Errors.h"
+#include "tables/TableGuards.h"
 
 #include <gtest/gtest.h>
 

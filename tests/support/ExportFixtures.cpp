@@ -1,6 +1,6 @@
 #include "support/ExportFixtures.h"
 
-#include "data/WorkingTables.h"
+#include "tables/WorkingTables.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/TConfigurazione.h"
-#include "data/MemTable.h"
+#include "tables/MemTable.h"
 
 #include <filesystem>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "support/FixtureDb.h"
 
-#include "data/FbCharset.h"
 #include "demo/DemoSchema.h"
+#include "firebird/FbCharset.h"
 
 #include <algorithm>
 #include <cctype>

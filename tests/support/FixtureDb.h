@@ -25,8 +25,8 @@
 // database without the optional CONTAB columns SESSO, DATA_DI_NASCITA, NATO_A, PIVA: pass "ALTER
 // TABLE CONTAB DROP SESSO; ..." as extra SQL.
 
-#include "data/Firebird.h"
-#include "data/MemTable.h"
+#include "firebird/Firebird.h"
+#include "tables/MemTable.h"
 
 #include <gtest/gtest.h>
 

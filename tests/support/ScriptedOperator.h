@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/MemTable.h"
 #include "platform/Operator.h"
+#include "tables/MemTable.h"
 
 #include <deque>
 #include <functional>

@@ -1,0 +1,133 @@
+#include "data/TDataModule1.h"
+#include "extract/EstrazioneDatabase.h"
+#include "extract/Passi.h"
+#include "extract/TestiQuery.h"
+#include "firebird/ErroriDatabase.h"
+#include "tables/TableGuards.h"
+
+namespace ledrix {
+
+namespace {
+
+// Points the data module at the database being read for as long as its turn lasts.
+class EstrazioneCorrente {
+public:
+    EstrazioneCorrente(EstrazioneDatabase*& slot, EstrazioneDatabase& e) : slot_(slot) {
+        slot_ = &e;
+    }
+    ~EstrazioneCorrente() { slot_ = nullptr; }
+    EstrazioneCorrente(const EstrazioneCorrente&) = delete;
+    EstrazioneCorrente& operator=(const EstrazioneCorrente&) = delete;
+
+private:
+    EstrazioneDatabase*& slot_;
+};
+
+// The configuration connection is let go when the extraction ends, also on error.
+class ConnessioneConfigurazione {
+public:
+    explicit ConnessioneConfigurazione(TDataModule1& dm) : dm_(dm) {
+        conLuogo(dm_.luogoConfigurazione(), [this] {
+            if (!dm_.IBDatabaseConfig.connected())
+                dm_.IBDatabaseConfig.connect();
+            if (!dm_.IBTransactionConfig.defaultDatabase())
+                dm_.IBTransactionConfig.setDefaultDatabase(&dm_.IBDatabaseConfig);
+            if (!dm_.IBTransactionConfig.inTransaction())
+                dm_.IBTransactionConfig.start();
+        });
+    }
+    ~ConnessioneConfigurazione() {
+        if (aperta_) {
+            try {
+                chiudi();
+            } catch (...) {
+            }
+        }
+    }
+    void chiudi() {
+        aperta_ = false;
+        dm_.IBDataSetComuni.close();
+        dm_.IBDatabaseConfig.disconnect();
+    }
+    ConnessioneConfigurazione(const ConnessioneConfigurazione&) = delete;
+    ConnessioneConfigurazione& operator=(const ConnessioneConfigurazione&) = delete;
+
+private:
+    TDataModule1& dm_;
+    bool aperta_ = true;
+};
+
+std::int64_t interoDi(const Value& v) {
+    const auto* n = std::get_if<std::int64_t>(&v);
+    return n ? *n : 0;
+}
+
+TabellaComuni leggiComuni(TDataModule1& dm) {
+    return conLuogo(dm.luogoConfigurazione(), [&dm] {
+        FbQuery& q = dm.IBDataSetComuni;
+        q.setDatabase(&dm.IBDatabaseConfig);
+        q.setTransaction(&dm.IBTransactionConfig);
+        q.setSQL(sql::Comuni);
+        q.open();
+        TabellaComuni comuni;
+        const int colComune = q.fieldIndex("COMUNE");
+        const int colProvincia = q.fieldIndex("PROVINCIA");
+        for (; !q.eof(); q.next())
+            comuni.emplace(q.asString(colComune), q.asString(colProvincia));
+        return comuni;
+    });
+}
+
+} // namespace
+
+void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
+    // The rows of an earlier run go first, so that no database that fails to open, the
+    // configuration's included, leaves them standing as if this run had read them.
+    periodoEstratto.reset();
+    avvisiEstrazione.clear();
+    fatturaIncassoLetta.clear();
+    databaseSaltati = 0;
+    origineRighe.azzera();
+    for (TMemTable* t :
+         {&dxMemDataAnagr, &dxMemDataAnagrMancanti, &dxMemDataFatture, &dxMemDataFtPartAperte,
+          &dxMemDataPagPartAperte, &dxMemDataDepositi, &dxMemDataPagamenti, &dxMemDataRicavi}) {
+        t->Close();
+        t->Open();
+    }
+
+    operatore().step(passo::Comuni, 0, 0);
+    ConnessioneConfigurazione configurazioneAperta(*this);
+    const TabellaComuni comuni = leggiComuni(*this);
+
+    const DisplaySuspension sospensione{
+        &dxMemDataAnagr,  &dxMemDataFatture,      &dxMemDataDepositi,     &dxMemDataPagamenti,
+        &dxMemDataRicavi, &dxMemDataFtPartAperte, &dxMemDataPagPartAperte};
+    try {
+        EstrazioneDatabase::DatabaseAperti aperti;
+        for (std::size_t i = 0; i < listDB.size(); ++i) {
+            EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni, aperti);
+            const EstrazioneCorrente corrente(estrazione_, database);
+            conLuogo(luogoPratica(i), [&database] { database.esegui(); });
+            origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,
+                                       &dxMemDataPagamenti, &dxMemDataRicavi});
+            if (database.saltato()) {
+                ++databaseSaltati;
+                avvisiEstrazione.push_back(luogoPratica(i) +
+                                           " lasciato fuori: pagamenti non associati a fatture");
+            }
+        }
+    } catch (...) {
+        // The next extraction starts from an empty staging table; a half-read database
+        // leaves nothing behind in it.
+        IBDataSetExport.Close();
+        throw;
+    }
+    configurazioneAperta.chiudi();
+    const int iNumero = dxMemDataPagamenti.fieldIndex("numero");
+    for (int r = 0; r < dxMemDataPagamenti.RecordCount(); ++r)
+        fatturaIncassoLetta[interoDi(dxMemDataPagamenti.valueAt(r, 0))] =
+            interoDi(dxMemDataPagamenti.valueAt(r, iNumero));
+    periodoEstratto = Periodo{dataDa.datePart(), DataAl.datePart()};
+}
+
+} // namespace ledrix

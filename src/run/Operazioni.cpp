@@ -1,0 +1,43 @@
+// The three operations of a run: extract the period, export what the tables hold, or both.
+#include "data/TDataModule1.h"
+#include "run/GiaEsportato.h"
+
+namespace ledrix {
+
+namespace {
+
+// With no practice database configured the operator is told so, and there is nothing to do.
+bool nessunDatabase(TDataModule1& dm) {
+    if (!dm.listDB.empty())
+        return false;
+    dm.operatore().showMessage("Nessun database pazienti impostato");
+    return true;
+}
+
+} // namespace
+
+bool TDataModule1::estrai(TDateTime dataDa, TDateTime DataAl) {
+    if (nessunDatabase(*this))
+        return true;
+    // Before anything is read: the same days of a database may already be exported.
+    if (!ConfermaPeriodoNonEsportato(*this, dataDa, DataAl))
+        return false;
+    estraiMovimenti(dataDa, DataAl);
+    return true;
+}
+
+bool TDataModule1::esporta() {
+    testoRiepilogo.clear();
+    fileScritti.clear();
+    return nessunDatabase(*this) || runExport();
+}
+
+bool TDataModule1::estraiEdEsporta(TDateTime dataDa, TDateTime DataAl) {
+    // The last export's summary goes also when the extraction is refused.
+    testoRiepilogo.clear();
+    fileScritti.clear();
+    // Without a practice database the one message of estrai says so.
+    return estrai(dataDa, DataAl) && (listDB.empty() || runExport());
+}
+
+} // namespace ledrix

@@ -1,0 +1,179 @@
+#include "tables/WorkingTables.h"
+
+namespace ledrix {
+
+namespace {
+
+FieldDef text(const char* name, int width) {
+    return {name, FieldType::Text, width};
+}
+FieldDef integer(const char* name) {
+    return {name, FieldType::Integer, 0};
+}
+FieldDef smallint(const char* name) {
+    return {name, FieldType::SmallInt, 0};
+}
+FieldDef date(const char* name) {
+    return {name, FieldType::Date, 0};
+}
+FieldDef datetime(const char* name) {
+    return {name, FieldType::DateTime, 0};
+}
+FieldDef amount(const char* name) {
+    return {name, FieldType::Amount, 0};
+}
+
+} // namespace
+
+TableDef tableDxMemDataAnagr() {
+    return {"dxMemDataAnagr",
+            {text("Cognome", 50), text("Nome", 50), text("cf", 20), text("indirizzo", 35),
+             text("cap", 5), text("citta", 25), text("provincia", 20), text("codcli", 8),
+             integer("codice_cliente"), datetime("DATA_DI_NASCITA"), text("NATO_A", 30),
+             text("SESSO", 1), text("PROV_NASCITA", 2), text("TELEFONO", 20), text("TELCELL", 20),
+             text("FAX", 20), text("EMAIL", 60), text("CF_QUINTOR", 16), integer("ente"),
+             // 0-based index in listDB of the practice database whose movement made the
+             // record: the messages name it, and a code met again in another database is
+             // checked to be the same person.
+             integer("dbindex")},
+            "codcli"};
+}
+
+TableDef tableDxMemDataFatture() {
+    return {"dxMemDataFatture",
+            {text("Esercizio", 4), date("data"), integer("numero"), text("descrizione", 30),
+             text("partita", 20), text("Cognome", 30), text("nome", 30), text("codcli", 8),
+             text("descrizione2", 30), text("codice_cliente", 20), integer("numero_cartella"),
+             amount("ImportoRA"), amount("ImportoIVA"), amount("Totale"), amount("Bollo"),
+             amount("Importo"), text("Convenzione", 20), text("ConvenzioneAn", 20),
+             text("TipoPag", 4), text("TipoPagLedrix", 10), integer("ente"),
+             // The practice database of the movement, for the messages.
+             integer("dbindex")},
+            "data"};
+}
+
+TableDef tableDxMemDataDepositi() {
+    return {"dxMemDataDepositi",
+            {text("Esercizio", 4), date("data"), integer("numero"), text("descrizione", 30),
+             text("partita", 20), text("Cognome", 30), text("nome", 30), text("codcli", 8),
+             text("descrizione2", 30), text("codice_cliente", 20), text("tipopag", 20),
+             text("tipopagledrix", 20), text("descrpag", 30), integer("AUTOID"),
+             integer("numerocart"), integer("ccli"), amount("Totale"), amount("Bollo"),
+             amount("Importo"),
+             // 0-based index in listDB of the practice database the deposit was read from:
+             // the renumbering changes only movements of the database it is bound to.
+             integer("dbindex")},
+            "data"};
+}
+
+TableDef tableDxMemDataPagamenti() {
+    return {"dxMemDataPagamenti",
+            {text("Esercizio", 4), date("data"), integer("numero"), text("descrizione", 50),
+             text("partita", 20), date("datapartita"), text("Cognome", 30), text("nome", 30),
+             text("codcli", 8), text("descrizione2", 30), text("codice_cliente", 20),
+             text("tipopag", 20), text("descrpag", 30), text("TIPOPAGLEDRIX", 20),
+             integer("autoid"), integer("numero_cartella"), amount("ImportoRA"),
+             amount("ImportoIVA"), amount("Totale"), amount("Importo"), amount("Bollo"),
+             text("COIN", 10), integer("ente"),
+             // The practice database of the movement, for the messages.
+             integer("dbindex")},
+            "data"};
+}
+
+TableDef tableDxMemDataRicavi() {
+    return {"dxMemDataRicavi",
+            {text("Esercizio", 4), text("Descrizione", 50), date("Data"), amount("TotIncassi"),
+             integer("numGiorno"), amount("TotImponibile")},
+            "Data"};
+}
+
+TableDef tableDxMemDataFtPartAperte() {
+    return {"dxMemDataFtPartAperte",
+            {text("Esercizio", 4),
+             date("data"),
+             integer("numero"),
+             text("descrizione", 30),
+             text("partita", 20),
+             text("Cognome", 30),
+             text("nome", 30),
+             text("codcli", 8),
+             text("descrizione2", 30),
+             text("codice_cliente", 20),
+             integer("numero_cartella"),
+             amount("ImportoRA"),
+             amount("ImportoIVA"),
+             amount("Totale"),
+             amount("Bollo"),
+             amount("Importo"),
+             amount("Saldo"),
+             datetime("datareg"),
+             text("Convenzione", 20),
+             text("ConvenzioneAn", 20)},
+            "data"};
+}
+
+TableDef tableDxMemDataPagPartAperte() {
+    return {"dxMemDataPagPartAperte",
+            {text("Esercizio", 4),     date("data"),
+             integer("numero"),        text("descrizione", 30),
+             text("partita", 20),      text("Cognome", 30),
+             text("nome", 30),         text("codcli", 8),
+             text("descrizione2", 30), text("codice_cliente", 20),
+             text("tipopag", 20),      text("tipopagledrix", 20),
+             text("descrpag", 30),     integer("AUTOID"),
+             integer("numerocart"),    integer("ccli"),
+             amount("Importo"),        amount("Bollo"),
+             amount("Totale"),         amount("ImportoRA"),
+             amount("ImportoIVA")},
+            "data"};
+}
+
+TableDef tableDxMemDataAnagrMancanti() {
+    return {"dxMemDataAnagrMancanti",
+            {text("Cognome", 50), text("Nome", 50), text("cf", 20), text("indirizzo", 35),
+             text("cap", 5), text("citta", 25), text("provincia", 2)},
+            ""};
+}
+
+TableDef tableIBDataSetExport() {
+    return {"IBDataSetExport",
+            {// first column of the layout
+             integer("CODICE_CLIENTE"), smallint("NUMERO_CARTELLA"), integer("AUTOID"),
+             smallint("TIPO"), text("NUMERO", 15), date("DATA"), amount("IMPORTO"),
+             text("DESCRIZIONE", 60), text("DOTTORE", 2), amount("IMPORTO_TASSE"), date("DATASCAD"),
+             text("CONTO", 6), text("DESCRMOV", 15), amount("IMPORTOIVA"), amount("IMPORTORA"),
+             text("PAGATO", 1), text("INSCADENZA", 1), text("CONIVA", 1), text("CONRA", 1),
+             text("SUFFISSO", 3), text("INTESTAZIONE", 20), text("COGNOME", 25), text("NOME", 25),
+             text("INDIRIZZO", 40), text("CITTA", 30), text("CAP", 5), text("PROVINCIA", 2),
+             text("CF", 16),
+             // second column
+             text("PARENTELA", 15), text("TIPOPAG", 2), text("DESCRPAG", 20), text("COMPFAT", 1),
+             text("TIPOFAT", 1), text("CASSA_BANCA", 6), text("BANCA_DI_GIRO", 6),
+             amount("IMPORTOCONV"), text("APICE", 8), text("STUDISETT", 4), amount("IMPORTO_ARROT"),
+             text("SPESOMETRO", 1), text("SALDATA_STESSO_ANNO", 4), text("CONVENZIONATO", 30),
+             text("CF_AN", 16), integer("CODCLI"), text("COG_AN", 25), text("NOM_AN", 20),
+             text("CONV_AN", 20), text("SESSO", 1), datetime("DATA_DI_NASCITA"), text("NATO_A", 30),
+             text("PROV_NASCITA", 2), text("TELEFONO", 20), text("TELCELL", 20), text("FAX", 20),
+             text("EMAIL", 20), text("CF_QUINTOR", 16), text("PIVA", 16)},
+            ""};
+}
+
+TableDef tableDxMemDataCodFisc() {
+    return {"dxMemDataCodFisc",
+            {integer("CODICE_CLIENTE"), smallint("NUMERO_CARTELLA"), integer("AUTOID"),
+             smallint("TIPO"), text("NUMERO", 15), date("DATA"), amount("IMPORTO"),
+             text("COGNOME", 25), text("NOME", 25), text("CF", 16), text("CF_AN", 16),
+             integer("CODCLI"), text("COG_AN", 25), text("NOM_AN", 25), text("CITTA", 30),
+             text("INDIRIZZO", 40), text("CAP", 5), text("PRVINCIA", 2)},
+            ""};
+}
+
+std::vector<TableDef> allWorkingTables() {
+    return {tableDxMemDataAnagr(),         tableDxMemDataFatture(),
+            tableDxMemDataDepositi(),      tableDxMemDataPagamenti(),
+            tableDxMemDataRicavi(),        tableDxMemDataFtPartAperte(),
+            tableDxMemDataPagPartAperte(), tableDxMemDataAnagrMancanti(),
+            tableIBDataSetExport(),        tableDxMemDataCodFisc()};
+}
+
+} // namespace ledrix

@@ -1,0 +1,109 @@
+#include "tables/WorkingTables.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace ledrix;
+
+namespace {
+
+std::string names(const TableDef& d) {
+    std::string out;
+    for (const FieldDef& f : d.fields)
+        out += (out.empty() ? "" : ",") + f.name;
+    return out;
+}
+
+int width(const TableDef& d, const std::string& field) {
+    for (const FieldDef& f : d.fields)
+        if (f.name == field)
+            return f.size;
+    return -1;
+}
+
+FieldType typeOf(const TableDef& d, const std::string& field) {
+    for (const FieldDef& f : d.fields)
+        if (f.name == field)
+            return f.type;
+    return FieldType::AutoInc;
+}
+
+} // namespace
+
+TEST(WorkingTables, NamesSortFieldsAndFieldCounts) {
+    struct Expect {
+        const char* name;
+        const char* sort;
+        std::size_t fields;
+    };
+    const Expect expected[] = {{"dxMemDataAnagr", "codcli", 20},
+                               {"dxMemDataFatture", "data", 22},
+                               {"dxMemDataDepositi", "data", 20},
+                               {"dxMemDataPagamenti", "data", 24},
+                               {"dxMemDataRicavi", "Data", 6},
+                               {"dxMemDataFtPartAperte", "data", 20},
+                               {"dxMemDataPagPartAperte", "data", 21},
+                               {"dxMemDataAnagrMancanti", "", 7},
+                               {"IBDataSetExport", "", 57},
+                               {"dxMemDataCodFisc", "", 18}};
+    const auto all = allWorkingTables();
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].name, expected[i].name);
+        EXPECT_EQ(all[i].sortField, expected[i].sort) << expected[i].name;
+        EXPECT_EQ(all[i].fields.size(), expected[i].fields) << expected[i].name;
+        std::set<std::string> seen;
+        for (const FieldDef& f : all[i].fields) {
+            EXPECT_TRUE(seen.insert(f.name).second) << expected[i].name << " " << f.name;
+            EXPECT_EQ(f.type == FieldType::Text, f.size > 0) << expected[i].name << " " << f.name;
+        }
+        // Each builds a table whose sort field exists.
+        TMemTable t(all[i]);
+        EXPECT_EQ(t.fieldCount(), static_cast<int>(expected[i].fields) + 1);
+        if (*expected[i].sort) {
+            EXPECT_TRUE(t.FindField(expected[i].sort));
+        }
+    }
+}
+
+TEST(WorkingTables, FieldOrder) {
+    EXPECT_EQ(names(tableDxMemDataAnagr()),
+              "Cognome,Nome,cf,indirizzo,cap,citta,provincia,codcli,codice_cliente,"
+              "DATA_DI_NASCITA,NATO_A,SESSO,PROV_NASCITA,TELEFONO,TELCELL,FAX,EMAIL,CF_QUINTOR,"
+              "ente,dbindex");
+    EXPECT_EQ(names(tableDxMemDataCodFisc()),
+              "CODICE_CLIENTE,NUMERO_CARTELLA,AUTOID,TIPO,NUMERO,DATA,IMPORTO,COGNOME,NOME,CF,"
+              "CF_AN,CODCLI,COG_AN,NOM_AN,CITTA,INDIRIZZO,CAP,PRVINCIA");
+    EXPECT_EQ(names(tableIBDataSetExport()),
+              "CODICE_CLIENTE,NUMERO_CARTELLA,AUTOID,TIPO,NUMERO,DATA,IMPORTO,DESCRIZIONE,"
+              "DOTTORE,IMPORTO_TASSE,DATASCAD,CONTO,DESCRMOV,IMPORTOIVA,IMPORTORA,PAGATO,"
+              "INSCADENZA,CONIVA,CONRA,SUFFISSO,INTESTAZIONE,COGNOME,NOME,INDIRIZZO,CITTA,CAP,"
+              "PROVINCIA,CF,PARENTELA,TIPOPAG,DESCRPAG,COMPFAT,TIPOFAT,CASSA_BANCA,BANCA_DI_GIRO,"
+              "IMPORTOCONV,APICE,STUDISETT,IMPORTO_ARROT,SPESOMETRO,SALDATA_STESSO_ANNO,"
+              "CONVENZIONATO,CF_AN,CODCLI,COG_AN,NOM_AN,CONV_AN,SESSO,DATA_DI_NASCITA,NATO_A,"
+              "PROV_NASCITA,TELEFONO,TELCELL,FAX,EMAIL,CF_QUINTOR,PIVA");
+}
+
+TEST(WorkingTables, WidthsAndTypesThatDiffer) {
+    EXPECT_EQ(width(tableDxMemDataAnagr(), "provincia"), 20);
+    EXPECT_EQ(width(tableDxMemDataAnagrMancanti(), "provincia"), 2);
+    EXPECT_EQ(width(tableDxMemDataAnagr(), "EMAIL"), 60);
+    EXPECT_EQ(width(tableIBDataSetExport(), "EMAIL"), 20);
+    EXPECT_EQ(width(tableDxMemDataPagamenti(), "descrizione"), 50);
+    EXPECT_EQ(width(tableDxMemDataFatture(), "TipoPagLedrix"), 10);
+    EXPECT_EQ(typeOf(tableIBDataSetExport(), "NUMERO_CARTELLA"), FieldType::SmallInt);
+    EXPECT_EQ(typeOf(tableIBDataSetExport(), "DATA_DI_NASCITA"), FieldType::DateTime);
+    EXPECT_EQ(typeOf(tableDxMemDataFtPartAperte(), "datareg"), FieldType::DateTime);
+    EXPECT_EQ(typeOf(tableDxMemDataFatture(), "codice_cliente"), FieldType::Text);
+    EXPECT_EQ(typeOf(tableDxMemDataFatture(), "Bollo"), FieldType::Amount);
+}
+
+TEST(WorkingTables, LongDescriptionIsCutToThirty) {
+    TMemTable t(tableDxMemDataFatture());
+    t.Append();
+    t.FieldByName("descrizione").setString("Fattura n.123456 del 05/03/2024 extra");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("descrizione").asString(), "Fattura n.123456 del 05/03/202");
+}
