@@ -443,7 +443,7 @@ void TFormMain::EsportaClick() {
     TDateTime dal, al;
     if (!readRange(dal, al))
         return;
-    bool written = false;
+    std::optional<EsportazioneScritta> scritta;
     std::optional<std::pair<std::string, int>> daCorreggere;
     QString error = runCommand(
         [&] {
@@ -454,7 +454,7 @@ void TFormMain::EsportaClick() {
                                                                     dm_.periodoEstratto->al))
                 return;
             try {
-                written = dm_.esporta();
+                scritta = dm_.esporta();
             } catch (const ERigaDaCorreggere& e) {
                 daCorreggere.emplace(e.tabella(), e.riga());
                 throw;
@@ -469,9 +469,9 @@ void TFormMain::EsportaClick() {
     if (daCorreggere)
         showRow(daCorreggere->first, daCorreggere->second);
     // Declined (nothing to export): no file changed, so nothing "terminated" either.
-    if (error.isEmpty() && written)
-        error = runCommand([this] {
-            dm_.operatore().showReport("Esportazione Terminata", dm_.testoRiepilogo,
+    if (error.isEmpty() && scritta)
+        error = runCommand([this, &scritta] {
+            dm_.operatore().showReport("Esportazione Terminata", scritta->testoRiepilogo,
                                        dm_.configurazione->CartellaEsportazione());
         });
     if (!error.isEmpty())

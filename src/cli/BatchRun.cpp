@@ -15,6 +15,7 @@
 #include "run/CartellaInUso.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -125,15 +126,15 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
                "--pagamenti-non-associati continua.\n";
         return kUscitaErrore;
     }
-    dm.esporta();
+    const std::optional<EsportazioneScritta> scritta = dm.esporta();
 
     // Lines and bytes as the export run counted them while it made the files, the summary
     // last: nothing is read back.
     const std::vector<fs::path> files = percorsiEsportazione(*dm.configurazione);
-    const std::vector<TDataModule1::FileScritto>& scritti = dm.fileScritti;
     for (const fs::path& f : files)
-        if (!fs::is_regular_file(f, ec) || scritti.size() != files.size() + 1)
+        if (!scritta || scritta->file.size() != files.size() + 1 || !fs::is_regular_file(f, ec))
             throw EFileError("File non scritto: " + testoPercorso(f));
+    const std::vector<EsportazioneScritta::File>& scritti = scritta->file;
     op.scriviListe();
     if (options.excel) {
         // After the export and apart from it: workbooks that cannot be written leave the
@@ -150,7 +151,7 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
         }
     }
     if (std::all_of(scritti.begin(), scritti.end() - 1,
-                    [](const TDataModule1::FileScritto& f) { return f.byte == 0; }))
+                    [](const EsportazioneScritta::File& f) { return f.byte == 0; }))
         err << "Nessun movimento nel periodo: i file di esportazione sono vuoti\n";
     if (options.silenzioso)
         return 0;
@@ -160,7 +161,7 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
                scritti.back().righe);
     for (const auto& [f, righe] : op.fileListe())
         stampaFile(out, f, righe);
-    out << '\n' << dm.testoRiepilogo;
+    out << '\n' << scritta->testoRiepilogo;
     return 0;
 }
 

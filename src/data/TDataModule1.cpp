@@ -75,7 +75,6 @@ std::vector<std::string> TDataModule1::loginPratiche(const IniFile& inif) {
 
 void TDataModule1::ApriDatabase() {
     const IniFile inif = IniFile::load(configPath_);
-    progressivo = 1;
     listDB.clear();
     listTR.clear();
     etichetteDB.clear();

@@ -22,6 +22,19 @@ namespace ledrix {
 class EstrazioneDatabase;
 class IniFile;
 
+// What one export wrote: the files as they were written, the summary last, with their lines
+// (line feeds) and bytes counted while they were made; and the summary as the operator reads
+// it (UTF-8).
+struct EsportazioneScritta {
+    struct File {
+        std::string nome; // with the prefix
+        std::int64_t righe = 0;
+        std::int64_t byte = 0;
+    };
+    std::vector<File> file;
+    std::string testoRiepilogo;
+};
+
 // How the extraction reads the documents linked to a movement (a receipt's invoice, the
 // payments of an invoice): one statement per document, or the documents of all the
 // database's movements in a few block reads after the movements. Both give the same working
@@ -44,20 +57,21 @@ public:
     void setOperatore(Operator& op) { operator_ = &op; }
     const std::filesystem::path& configPath() const { return configPath_; }
 
-    // --- extraction and export run (extract/) ---
+    // --- the operations of a run (run/), the extraction (extract/) ---
     // Reads the movements of [dataDa, DataAl] of every practice database into the working
     // tables, after the question about days already exported; false when the operator chose
     // not to read them again.
     bool estrai(TDateTime dataDa, TDateTime DataAl);
-    // Writes the five files from the working tables as they stand now, after the final check;
-    // false when the operator chose not to replace the files with empty ones.
-    bool esporta();
-    // Both, one after the other; false as either.
-    bool estraiEdEsporta(TDateTime dataDa, TDateTime DataAl);
+    // Writes the five files from the working tables as they stand now, after the final check,
+    // and returns what it wrote; none when there is no practice database or the operator
+    // chose not to replace the files with empty ones.
+    std::optional<EsportazioneScritta> esporta();
+    // Both, one after the other; none when either gave nothing.
+    std::optional<EsportazioneScritta> estraiEdEsporta(TDateTime dataDa, TDateTime DataAl);
     void CalcolaPartiteAperte(TDateTime D2);
     // The files of esporta: folder, then the five files, built in order and replaced
-    // together. With every table empty the operator confirms first; false when he did not.
-    bool runExport();
+    // together. With every table empty the operator confirms first; none when he did not.
+    std::optional<EsportazioneScritta> runExport();
 
     // --- fiscal code (fiscal/) ---
     // `luogo` names the practice database being read, for the operator's messages.
@@ -67,7 +81,7 @@ public:
     // --- renumbering (numbering/) ---
     void AutoNumerazione();
 
-    // --- what the export tells the accountant (extract/) ---
+    // --- what the extraction found, for the export's summary (extract/) ---
     struct Periodo {
         TDateTime dal, al;
     };
@@ -84,20 +98,9 @@ public:
     // How many practice databases the last extraction left out (the operator chose not to
     // export a database with receipts not linked to invoices).
     int databaseSaltati = 0;
-    // The summary of the last export as the operator reads it (UTF-8); empty before one.
-    std::string testoRiepilogo;
-    // The files of the last export as they were written, the summary last: lines (line feeds)
-    // and bytes, counted while they were made; empty before one.
-    struct FileScritto {
-        std::string nome; // with the prefix
-        std::int64_t righe = 0;
-        std::int64_t byte = 0;
-    };
-    std::vector<FileScritto> fileScritti;
 
     // --- settings and connections ---
     std::unique_ptr<TConfigurazione> configurazione;
-    int progressivo = 1;
     LetturaDocumenti letturaDocumenti = LetturaDocumenti::InBlocco;
 
     FbConnection IBDatabaseConfig;

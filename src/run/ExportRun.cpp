@@ -75,43 +75,42 @@ template <class F> RigheFile costruisci(TDataModule1& dm, TMemTable& tabella, F 
 }
 
 RigheFile esportaClienti(TDataModule1& dm) {
-    dm.progressivo = 1;
     return costruisci(dm, dm.dxMemDataAnagr, [&](Righe& righe) {
         righe.push_back(RigaCliente(dm.dxMemDataAnagr, *dm.configurazione));
     });
 }
 
 RigheFile esportaFatture(TDataModule1& dm) {
-    dm.progressivo = 0;
     return costruisci(dm, dm.dxMemDataFatture, [&](Righe& righe) {
         RigheFattura(dm.dxMemDataFatture, *dm.configurazione, righe);
     });
 }
 
+// Deposits and receipts number their registrations from 1 in each file.
 RigheFile esportaDepositi(TDataModule1& dm) {
-    dm.progressivo = 1;
+    int progressivo = 1;
     return costruisci(dm, dm.dxMemDataDepositi, [&](Righe& righe) {
-        RigheDeposito(dm.dxMemDataDepositi, *dm.configurazione, dm.progressivo, righe);
+        RigheDeposito(dm.dxMemDataDepositi, *dm.configurazione, progressivo, righe);
     });
 }
 
 RigheFile esportaIncassi(TDataModule1& dm) {
-    dm.progressivo = 1;
+    int progressivo = 1;
     return costruisci(dm, dm.dxMemDataPagamenti, [&](Righe& righe) {
-        RigheIncassi(dm.dxMemDataPagamenti, *dm.configurazione, dm.progressivo, righe);
+        RigheIncassi(dm.dxMemDataPagamenti, *dm.configurazione, progressivo, righe);
     });
 }
 
 RigheFile esportaRicavi(TDataModule1& dm) {
     return costruisci(dm, dm.dxMemDataRicavi, [&](Righe& righe) {
-        dm.progressivo = 1;
-        RigheRicavi(dm.dxMemDataRicavi, *dm.configurazione, dm.progressivo, righe);
+        // Every day's revenue is document 1 of its day.
+        RigheRicavi(dm.dxMemDataRicavi, *dm.configurazione, 1, righe);
     });
 }
 
 } // namespace
 
-bool TDataModule1::runExport() {
+std::optional<EsportazioneScritta> TDataModule1::runExport() {
     // With revenue taken from the invoices there is no revenue file, and an old one stays.
     const bool ricavi = !configurazione->FRicavisuFatture;
 
@@ -122,7 +121,7 @@ bool TDataModule1::runExport() {
         !operatore().confirmGoOn("Nessun movimento da esportare: i file in " +
                                  configurazione->CartellaEsportazione() +
                                  " saranno sostituiti da file vuoti. Continuare?"))
-        return false;
+        return std::nullopt;
 
     // What the files would say is checked on the tables as they stand, before anything is
     // made: a refusal leaves the folder as it is.
@@ -150,7 +149,7 @@ bool TDataModule1::runExport() {
     const std::vector<DescrizioneFile> daScrivere = fileEsportazione(*configurazione);
     const int files = static_cast<int>(daScrivere.size());
     int file = 0;
-    std::vector<FileScritto> scritti;
+    EsportazioneScritta scritta;
     // The operator learns which file is being written and, once it is, how many rows it took.
     const auto scrivi = [&](const char* nome, TipoFile tipo, TMemTable& tabella,
                             RigheFile (*esporta)(TDataModule1&)) {
@@ -161,7 +160,7 @@ bool TDataModule1::runExport() {
         operatore().step(passo::Scrittura + nomeFile, 0, righe);
         const FileCostruito f = aggiungiFile(riepilogo, nomeFile, tipo, esporta(*this));
         insieme.add(nomeFile, f.bytes);
-        scritti.push_back({nomeFile, f.aCapo, static_cast<std::int64_t>(f.bytes.size())});
+        scritta.file.push_back({nomeFile, f.aCapo, static_cast<std::int64_t>(f.bytes.size())});
         operatore().step(passo::Scrittura + nomeFile, righe, righe);
         operatore().progress(file, files, nomeFile, static_cast<int>(righe));
     };
@@ -189,8 +188,8 @@ bool TDataModule1::runExport() {
     const std::string nomeRiepilogo = configurazione->SuffissoSalvataggio() + kFileRiepilogo;
     const std::string bytes = bytesRiepilogo(riepilogo);
     insieme.add(nomeRiepilogo, bytes);
-    scritti.push_back({nomeRiepilogo, std::count(bytes.begin(), bytes.end(), '\n'),
-                       static_cast<std::int64_t>(bytes.size())});
+    scritta.file.push_back({nomeRiepilogo, std::count(bytes.begin(), bytes.end(), '\n'),
+                            static_cast<std::int64_t>(bytes.size())});
 
     // An export that the journal could not keep replaces nothing.
     const std::filesystem::path giornale = percorsoGiornale(configPath());
@@ -217,9 +216,8 @@ bool TDataModule1::runExport() {
                          configurazione->CartellaEsportazione() +
                          ", ma il giornale delle esportazioni non è stato aggiornato: " + e.what());
     }
-    testoRiepilogo = ledrix::testoRiepilogo(riepilogo);
-    fileScritti = std::move(scritti);
-    return true;
+    scritta.testoRiepilogo = testoRiepilogo(riepilogo);
+    return scritta;
 }
 
 } // namespace ledrix

@@ -26,18 +26,18 @@ bool TDataModule1::estrai(TDateTime dataDa, TDateTime DataAl) {
     return true;
 }
 
-bool TDataModule1::esporta() {
-    testoRiepilogo.clear();
-    fileScritti.clear();
-    return nessunDatabase(*this) || runExport();
+std::optional<EsportazioneScritta> TDataModule1::esporta() {
+    if (nessunDatabase(*this))
+        return std::nullopt;
+    return runExport();
 }
 
-bool TDataModule1::estraiEdEsporta(TDateTime dataDa, TDateTime DataAl) {
-    // The last export's summary goes also when the extraction is refused.
-    testoRiepilogo.clear();
-    fileScritti.clear();
+std::optional<EsportazioneScritta> TDataModule1::estraiEdEsporta(TDateTime dataDa,
+                                                                 TDateTime DataAl) {
     // Without a practice database the one message of estrai says so.
-    return estrai(dataDa, DataAl) && (listDB.empty() || runExport());
+    if (!estrai(dataDa, DataAl) || listDB.empty())
+        return std::nullopt;
+    return runExport();
 }
 
 } // namespace ledrix

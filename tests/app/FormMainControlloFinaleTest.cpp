@@ -12,6 +12,7 @@
 #include "widgets/ReviewGrid.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -64,12 +65,14 @@ protected:
         ASSERT_TRUE(m->setData(m->index(0, v->columnOf(campo)), valore));
     }
     // Presses "Esporta", closing the summary if one shows; its title, "" when none showed.
+    // The summary's text is kept in `riepilogo`.
     QString esporta() {
         QString titolo;
         QTimer chiudi;
         QObject::connect(&chiudi, &QTimer::timeout, [&] {
             if (auto* dlg = qobject_cast<TRiepilogoDlg*>(QApplication::activeModalWidget())) {
                 titolo = dlg->windowTitle();
+                riepilogo = dlg->Testo->toPlainText().toStdString();
                 dlg->accept();
             }
         });
@@ -80,6 +83,7 @@ protected:
     }
 
     QtOperator qt;
+    std::string riepilogo;
 };
 
 // An amount edited away from its total: refused naming the tab and the row, which the window
@@ -143,11 +147,10 @@ TEST_F(FinestraControlloFinale, IncassoCorrettoSuUnaFatturaCheNonCeEsportatoSeSi
     ASSERT_EQ(prompts.confirmationsNo.size(), 1);
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("; ").toStdString();
     EXPECT_NE(leggiFile(out / "RAODO_Incassi.txt").find("0000777"), std::string::npos);
-    EXPECT_NE(run->dm->testoRiepilogo.find("1 incasso esportato con il numero di una fattura "
-                                           "che non è nell'esportazione: scheda «Incassi», riga "
-                                           "1"),
+    EXPECT_NE(riepilogo.find("1 incasso esportato con il numero di una fattura che non è "
+                             "nell'esportazione: scheda «Incassi», riga 1"),
               std::string::npos)
-        << run->dm->testoRiepilogo;
+        << riepilogo;
 }
 
 } // namespace

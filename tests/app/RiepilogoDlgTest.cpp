@@ -7,6 +7,9 @@
 #include "data/TDataModule1.h"
 #include "dialogs/TRiepilogoDlg.h"
 #include "journal/Giornale.h"
+#include "journal/Riepilogo.h"
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
 #include "support/LeggiFile.h"
 #include "support/PraticaScenario.h"
 #include "widgets/DateField.h"
@@ -238,7 +241,12 @@ TEST_F(FinestraRiepilogo, EsportaEndsWithTheSummaryOfTheFolder) {
     const auto& r = run->op.reports[0];
     EXPECT_EQ(r.title, "Esportazione Terminata");
     EXPECT_EQ(r.folder, run->dm->configurazione->CartellaEsportazione());
-    EXPECT_EQ(r.text, run->dm->testoRiepilogo);
+    // The summary file of the folder, line for line (CR LF there).
+    std::string file = Win1252ToUtf8(
+        test::leggiFile(pathFromUtf8(r.folder) /
+                        (run->dm->configurazione->SuffissoSalvataggio() + kFileRiepilogo)));
+    std::erase(file, '\r');
+    EXPECT_EQ(r.text, file);
     EXPECT_EQ(r.text.rfind("RIEPILOGO ESPORTAZIONE LEDRIX\n", 0), 0u);
     EXPECT_NE(r.text.find("Periodo: dal 01/03/2024 al 31/03/2024"), std::string::npos) << r.text;
     EXPECT_TRUE(fs::exists(out / "RARiepilogo.txt"));

@@ -52,7 +52,6 @@ TEST_F(DataModuleStart, OneConnectionAndTransactionPerFileLineInFileOrder) {
         EXPECT_EQ(db.defaultTransaction(), &tr);
         EXPECT_FALSE(tr.inTransaction());
     }
-    EXPECT_EQ(dm->progressivo, 1);
     EXPECT_EQ(dm->IBDatabaseConfig.params(), (Righe{"user_name=mario", "password=segreta"}));
 }
 

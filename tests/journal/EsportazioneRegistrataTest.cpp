@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -186,10 +187,12 @@ protected:
 };
 
 TEST_F(Registrata, TheSummaryTotalsAreTheSumsOfTheFilesPerDatabaseAndInAll) {
-    ASSERT_TRUE(run->dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31)));
+    const std::optional<EsportazioneScritta> scritta =
+        run->dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
+    ASSERT_TRUE(scritta);
     confrontaConIFile(cartella(), "RA", run->configIni);
 
-    const std::string testo = run->dm->testoRiepilogo;
+    const std::string testo = scritta->testoRiepilogo;
     EXPECT_EQ(Win1252ToUtf8(leggiFile(cartella() / "RARiepilogo.txt")).size(),
               testo.size() + std::count(testo.begin(), testo.end(), '\n'));
     EXPECT_NE(testo.find("Periodo: dal 01/03/2024 al 31/03/2024\n"), std::string::npos);
@@ -263,14 +266,16 @@ TEST(RegistrataDemo, TheDemoPracticesSummaryTotalsAreTheSumsOfItsFiles) {
     const demo::DemoCreata d = demo::CreaDemo(dir.path() / "demo", p);
     ScriptedOperator op;
     TDataModule1 dm(d.configIni, op);
-    ASSERT_TRUE(dm.estraiEdEsporta(d.riepilogo.primoGiorno, d.riepilogo.ultimoGiorno));
+    const std::optional<EsportazioneScritta> scritta =
+        dm.estraiEdEsporta(d.riepilogo.primoGiorno, d.riepilogo.ultimoGiorno);
+    ASSERT_TRUE(scritta);
     const fs::path cartella = pathFromUtf8(dm.configurazione->CartellaEsportazione());
     confrontaConIFile(cartella, dm.configurazione->SuffissoSalvataggio(), d.configIni);
     const EsitoVerifica v = VerificaCartella(cartella, percorsoGiornale(d.configIni));
     EXPECT_TRUE(v.difetti.empty()) << testoVerifica(v, cartella.string());
     // The demo puts every data fault in: they are the summary's warnings.
-    EXPECT_NE(dm.testoRiepilogo.find("anagrafiche incomplete"), std::string::npos);
-    EXPECT_NE(dm.testoRiepilogo.find("incassi senza numero di fattura"), std::string::npos);
+    EXPECT_NE(scritta->testoRiepilogo.find("anagrafiche incomplete"), std::string::npos);
+    EXPECT_NE(scritta->testoRiepilogo.find("incassi senza numero di fattura"), std::string::npos);
 }
 
 // The question comes before anything is read; "No" leaves the working tables as they were.
@@ -335,7 +340,6 @@ TEST_F(Registrata, AFailedExportWritesNothingToTheJournal) {
     EXPECT_THROW(run->dm->esporta(), EFileError);
     const fs::path giornale = percorsoGiornale(run->configIni);
     EXPECT_FALSE(fs::exists(giornale));
-    EXPECT_TRUE(run->dm->testoRiepilogo.empty());
     fs::remove(cartella() / "RAODO_Incassi.txt");
 
     ASSERT_TRUE(run->dm->esporta());

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -447,7 +448,9 @@ TEST(DuePratiche, StessaPersonaUnClienteNomiDiversiRifiutati) {
 TEST_F(DatiDaCorreggere, ClienteNonIdentificatoSenzaDatiDiNessuno) {
     pratica.movimento(20, 1, "2", D(2024, 3, 5), E(60), {{"CF", "XXXXXX00X00X000X"}});
     Estrazione& e = estrai();
-    e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
+    const std::optional<EsportazioneScritta> scritta =
+        e.dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31));
+    ASSERT_TRUE(scritta);
 
     const std::vector<std::string> clienti = righe(out / "RAODO_Clienti.txt");
     ASSERT_EQ(clienti.size(), 2u);
@@ -459,12 +462,12 @@ TEST_F(DatiDaCorreggere, ClienteNonIdentificatoSenzaDatiDiNessuno) {
     std::erase(resto, ' ');
     EXPECT_EQ(resto, "1129N");
     EXPECT_EQ(clienti[1].substr(0, 16), "RA00000010Rossi/");
-    EXPECT_NE(e.dm->testoRiepilogo.find(luogo() +
-                                        ": 1 movimento attribuito al cliente 00000000 (cliente "
-                                        "non identificato): fattura n. 2 del 05/03/2024 "
-                                        "(paziente 20, cartella 1, Verdi Luca)"),
+    EXPECT_NE(scritta->testoRiepilogo.find(luogo() +
+                                           ": 1 movimento attribuito al cliente 00000000 "
+                                           "(cliente non identificato): fattura n. 2 del "
+                                           "05/03/2024 (paziente 20, cartella 1, Verdi Luca)"),
               std::string::npos)
-        << e.dm->testoRiepilogo;
+        << scritta->testoRiepilogo;
 }
 
 // The invoice file has no line for VAT or a withholding: such an invoice would go out of
@@ -620,12 +623,14 @@ TEST_F(DatiDaCorreggere, NumeriDoppiChiestiENumeriMancantiDetti) {
     EXPECT_EQ(avvisi[0]->text, "Nelle " + mancanti);
 
     e.op.queueDespite(true);
-    e.dm->esporta();
-    EXPECT_NE(e.dm->testoRiepilogo.find(mancanti), std::string::npos) << e.dm->testoRiepilogo;
-    EXPECT_NE(e.dm->testoRiepilogo.find("1 documento esportato con il numero di un altro dello "
-                                        "stesso esercizio: "),
+    const std::optional<EsportazioneScritta> scritta = e.dm->esporta();
+    ASSERT_TRUE(scritta);
+    const std::string& riepilogo = scritta->testoRiepilogo;
+    EXPECT_NE(riepilogo.find(mancanti), std::string::npos) << riepilogo;
+    EXPECT_NE(riepilogo.find("1 documento esportato con il numero di un altro dello stesso "
+                             "esercizio: "),
               std::string::npos)
-        << e.dm->testoRiepilogo;
+        << riepilogo;
 }
 
 // A fiscal code on two master records: the second patient's invoice would go to the first's
