@@ -8,11 +8,14 @@
 
 namespace ledrix::bench {
 
-// The operator of a measured run: answers Yes, closes the dialogs with Cancel, stays silent.
+// The operator of a measured run: answers Yes (goes on despite every gap), closes the dialogs
+// with Cancel, stays silent.
 class OperatoreMuto : public Operator {
 public:
     bool askYesNo(const std::string&) override { return true; }
     bool confirmGoOn(const std::string&) override { return true; }
+    bool goOnDespite(Lacuna, const std::string&) override { return true; }
+    void warning(const std::string&) override {}
     void showMessage(const std::string&) override {}
     bool conflictDialog(TMemTable&, const std::string&,
                         const std::function<void(bool, const std::string&)>&) override {

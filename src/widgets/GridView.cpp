@@ -1,6 +1,7 @@
 #include "widgets/GridView.h"
 
 #include "platform/Errors.h"
+#include "platform/Utf8.h"
 #include "tables/MemTable.h"
 #include "widgets/DetailFilterModel.h"
 #include "widgets/FooterBar.h"
@@ -388,14 +389,34 @@ void GridView::fitColumn(int column) {
             latin1[u] = fm.horizontalAdvance(ch);
         return latin1[u];
     };
+    // The text of each cell is made without Qt (no QVariant, no QString): the advances are
+    // summed over its UTF-16 units, as the view would lay them out.
+    const FieldType type = model_->table().fields().at(model_->fieldOfColumn(column)).type;
+    const auto width16 = [&](std::string_view utf8) {
+        qreal w = 0;
+        for (std::size_t i = 0; i < utf8.size();) {
+            if (const auto b = static_cast<unsigned char>(utf8[i]); b < 0x80) {
+                w += advance(QChar(b));
+                ++i;
+                continue;
+            }
+            const char32_t cp = Utf8Next(utf8, i);
+            if (QChar::requiresSurrogates(cp))
+                w += advance(QChar(QChar::highSurrogate(cp))) +
+                     advance(QChar(QChar::lowSurrogate(cp)));
+            else
+                w += advance(QChar(static_cast<char16_t>(cp)));
+        }
+        return w;
+    };
     qreal widest = 0;
     int widestRow = -1;
     const int rows = shown_->rowCount();
     for (int r = 0; r < rows; ++r) {
-        const QString text = shown_->data(shown_->index(r, column)).toString();
-        qreal w = 0;
-        for (const QChar ch : text)
-            w += advance(ch);
+        const int row = filter_ ? filter_->mapToSource(filter_->index(r, column)).row() : r;
+        const Value v = model_->valueAt(row, column);
+        const auto* text = std::get_if<std::string>(&v);
+        const qreal w = text ? width16(*text) : width16(displayTextUtf8(v, type));
         if (w > widest) {
             widest = w;
             widestRow = r;
