@@ -53,7 +53,6 @@ private:
     void riempiStaging();
     void caricaDocumenti();
     void smistaMovimenti();
-    void ricaviGiornalieri();
 
     TDataModule1& dm_;
     std::size_t indice_;

@@ -105,9 +105,6 @@ const std::string& FbDsql::sql() const {
 bool FbDsql::prepared() const {
     return d_->prepared;
 }
-void FbDsql::unprepare() {
-    d_->freeStatement();
-}
 
 void FbDsql::prepare() {
     if (d_->prepared)

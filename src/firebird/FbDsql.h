@@ -38,7 +38,6 @@ public:
     // Prepares now (otherwise done on first open/execute). Needs a connected database.
     void prepare();
     bool prepared() const;
-    void unprepare();
 
     // Parameter values survive closing and re-opening; they are sent with each open/execute.
     // An unknown name throws EDatabaseError.
@@ -53,7 +52,6 @@ public:
     int paramIndex(std::string_view name) const;
     void setParamIntegerAt(int k, std::int64_t value);
     void setParamTextAt(int k, std::string_view utf8);
-    void setParamNullAt(int k);
 
     // Result fields (after prepare). Index-based accessors are the cheap path for loops.
     int fieldCount() const;

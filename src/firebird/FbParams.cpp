@@ -83,9 +83,6 @@ void FbDsql::setParamIntegerAt(int k, std::int64_t value) {
 void FbDsql::setParamTextAt(int k, std::string_view utf8) {
     putText(d_->paramAt(k), utf8);
 }
-void FbDsql::setParamNullAt(int k) {
-    putNull(d_->paramAt(k));
-}
 
 void FbDsql::setParamInteger(std::string_view name, std::int64_t value) {
     putInteger(d_->param(name), value);

@@ -93,7 +93,7 @@ CartellaInUso::CartellaInUso(const std::string& cartella) : percorso_(percorsoDa
     // content of the files still to replace, not leftovers.
     serie_ = completeInterruptedSet(percorso_);
     // And the journal record of that run, when it was killed before the journal held it.
-    registrazioneCompletata_ = completaRegistrazioneInSospeso(percorso_);
+    completaRegistrazioneInSospeso(percorso_);
     RimuoviTemporaneiRimasti(percorso_);
 }
 

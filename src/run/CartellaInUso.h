@@ -33,8 +33,6 @@ public:
     // The files that a run killed between their replacements had left to replace, put in
     // place now; `found` is false when no such run was there.
     const InterruptedSet& serieCompletata() const { return serie_; }
-    // Whether the journal record of that run was appended now.
-    bool registrazioneCompletata() const { return registrazioneCompletata_; }
 
 private:
     void rilascia();
@@ -43,7 +41,6 @@ private:
     std::vector<std::filesystem::path> fatte_; // made by this run, innermost first
     std::optional<FolderLock> blocco_;
     InterruptedSet serie_;
-    bool registrazioneCompletata_ = false;
 };
 
 // What the operator reads about `serie` in `cartella`: which files were put in place and

@@ -93,9 +93,6 @@ bool TMemTable::Active() const {
 TableState TMemTable::State() const {
     return d_->state;
 }
-bool TMemTable::Modified() const {
-    return d_->modified;
-}
 
 void TMemTable::Append() {
     Impl& d = *d_;

@@ -122,7 +122,6 @@ public:
     void Cancel();
     void Delete();
     TableState State() const;
-    bool Modified() const;
 
     void First();
     void Next();

@@ -31,7 +31,6 @@ public:
     std::size_t positionOf(Place p) const;
 
     void insert(Place p, Id id);
-    void pushBack(Id id) { insert(placeAt(size_), id); }
     void erase(Id id);
     // Replaces the whole list by `ids`, in that order.
     void assign(const std::vector<Id>& ids);

@@ -21,8 +21,7 @@ public:
     void open(QDialog& dialog, const GridView& grid);
     // From the dialog's done(): keeps a size the operator gave.
     void close(const QDialog& dialog);
-    // The operator's size, if he gave one.
-    const std::optional<QSize>& operatorSize() const { return operator_; }
+    // Drops the size the operator gave.
     void forget() { operator_.reset(); }
 
 private:

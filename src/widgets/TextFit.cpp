@@ -44,8 +44,4 @@ int cellTextPadding(const QTableView& view) {
     return 2 * margin + (view.showGrid() ? 1 : 0);
 }
 
-int cellWidthFor(const QTableView& view, const QString& text) {
-    return textWidth(view.font(), text) + cellTextPadding(view);
-}
-
 } // namespace ledrix

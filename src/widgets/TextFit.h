@@ -17,10 +17,6 @@ int textWidth(const QFont& font, const QString& text);
 // Width of a text box that shows `text` whole, frame and margins included.
 int lineEditWidthFor(const QLineEdit& edit, const QString& text);
 
-// Width of a column of `view` whose cells show `text` whole, cell margins and grid line
-// included.
-int cellWidthFor(const QTableView& view, const QString& text);
-
 // The space that a cell of `view` keeps around its text, both sides together.
 int cellTextPadding(const QTableView& view);
 
