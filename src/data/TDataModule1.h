@@ -41,9 +41,10 @@ struct EsportazioneScritta {
 // tables; the block reads are the default, the per-document statements the reference.
 enum class LetturaDocumenti { PerDocumento, InBlocco };
 
-// Owner of the settings, the connections, the working tables and the line counter for the
-// whole run of the program. Member functions are defined in the folder of the subsystem
-// that owns them (extraction in extract/, fiscal code in fiscal/, renumbering in numbering/).
+// Owner of the settings, the connections and the working tables for the whole run of the
+// program. Member functions are defined in the folder of the subsystem that owns them (the
+// operations and the export in run/, the extraction in extract/, the fiscal code in fiscal/,
+// the renumbering in numbering/).
 class TDataModule1 {
 public:
     // Loads the settings from `configIni`, then builds the connection set (nothing is
