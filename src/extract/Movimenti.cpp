@@ -67,7 +67,9 @@ SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceD
       PIVA(s_.FieldByName("PIVA")), CODCLI(s_.FieldByName("CODCLI")),
       CF_QUINTOR(s_.FieldByName("CF_QUINTOR")), TELEFONO(s_.FieldByName("TELEFONO")),
       TELCELL(s_.FieldByName("TELCELL")), FAX(s_.FieldByName("FAX")),
-      EMAIL(s_.FieldByName("EMAIL")), movimento_(s_) {}
+      EMAIL(s_.FieldByName("EMAIL")), movimento_(s_), anagrafica_(dm.dxMemDataAnagr),
+      mancanti_(dm.dxMemDataAnagrMancanti), fatture_(dm.dxMemDataFatture),
+      depositi_(dm.dxMemDataDepositi), incassi_(dm.dxMemDataPagamenti) {}
 
 int SmistamentoMovimenti::indiceEnte() const {
     const std::string piva = PIVA.asString();
@@ -104,13 +106,12 @@ MovimentoRilevato SmistamentoMovimenti::rilevato(std::optional<Currency> importo
 }
 
 void SmistamentoMovimenti::controllaStessaPersona(const std::string& codice) {
-    TMemTable& an = dm_.dxMemDataAnagr;
-    const TField db = an.FieldByName("dbindex");
+    const TField db = anagrafica_.dbindex;
     if (db.isNull() || db.asInteger() == indiceDatabase_)
         return;
-    const std::string cfCliente = an.FieldByName("cf").asString();
-    const std::string cognomeCliente = an.FieldByName("Cognome").asString();
-    const std::string nomeCliente = an.FieldByName("Nome").asString();
+    const std::string cfCliente = anagrafica_.cf.asString();
+    const std::string cognomeCliente = anagrafica_.Cognome.asString();
+    const std::string nomeCliente = anagrafica_.Nome.asString();
     const std::string cf = CF.asString(), cognome = COGNOME.asString(), nome = NOME.asString();
     // One fiscal code is one person; without codes, the names tell.
     const bool stessa = !codiceMancante(cfCliente) && !codiceMancante(cf)
@@ -161,11 +162,11 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
     // name that says so, and nobody's address or codes.
     if (ente < 0 && codcli == 0) {
         PendingRow row(an);
-        an.FieldByName("Cognome").setString(kClienteNonIdentificato);
-        an.FieldByName("ente").setInteger(0);
-        an.FieldByName("codcli").setString(codice);
-        an.FieldByName("codice_cliente").setInteger(codcli);
-        an.FieldByName("dbindex").setInteger(indiceDatabase_);
+        anagrafica_.Cognome.setString(kClienteNonIdentificato);
+        anagrafica_.ente.setInteger(0);
+        anagrafica_.codcli.setString(codice);
+        anagrafica_.codice_cliente.setInteger(codcli);
+        anagrafica_.dbindex.setInteger(indiceDatabase_);
         row.post();
         return;
     }
@@ -176,26 +177,26 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
                       provincia = PROVINCIA.asString();
     {
         PendingRow row(an);
-        an.FieldByName("Cognome").setString(cognome);
-        an.FieldByName("Nome").setString(nome);
-        an.FieldByName("cf").setString(cf);
-        an.FieldByName("CF_QUINTOR").setString(CF_QUINTOR.asString());
-        an.FieldByName("DATA_DI_NASCITA").setValue(DATA_DI_NASCITA.value());
-        an.FieldByName("NATO_A").setString(NATO_A.asString());
-        an.FieldByName("SESSO").setString(SESSO.asString());
-        an.FieldByName("PROV_NASCITA").setString(PROV_NASCITA.asString());
-        an.FieldByName("TELEFONO").setString(TELEFONO.asString());
-        an.FieldByName("TELCELL").setString(TELCELL.asString());
-        an.FieldByName("FAX").setString(FAX.asString());
-        an.FieldByName("EMAIL").setString(EMAIL.asString());
-        an.FieldByName("indirizzo").setString(indirizzo);
-        an.FieldByName("cap").setString(cap);
-        an.FieldByName("citta").setString(citta);
-        an.FieldByName("provincia").setString(provincia);
-        an.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
-        an.FieldByName("codcli").setString(codice);
-        an.FieldByName("codice_cliente").setInteger(codcli);
-        an.FieldByName("dbindex").setInteger(indiceDatabase_);
+        anagrafica_.Cognome.setString(cognome);
+        anagrafica_.Nome.setString(nome);
+        anagrafica_.cf.setString(cf);
+        anagrafica_.CF_QUINTOR.setString(CF_QUINTOR.asString());
+        anagrafica_.DATA_DI_NASCITA.setValue(DATA_DI_NASCITA.value());
+        anagrafica_.NATO_A.setString(NATO_A.asString());
+        anagrafica_.SESSO.setString(SESSO.asString());
+        anagrafica_.PROV_NASCITA.setString(PROV_NASCITA.asString());
+        anagrafica_.TELEFONO.setString(TELEFONO.asString());
+        anagrafica_.TELCELL.setString(TELCELL.asString());
+        anagrafica_.FAX.setString(FAX.asString());
+        anagrafica_.EMAIL.setString(EMAIL.asString());
+        anagrafica_.indirizzo.setString(indirizzo);
+        anagrafica_.cap.setString(cap);
+        anagrafica_.citta.setString(citta);
+        anagrafica_.provincia.setString(provincia);
+        anagrafica_.ente.setInteger(ente >= 0 ? 1 : 0);
+        anagrafica_.codcli.setString(codice);
+        anagrafica_.codice_cliente.setInteger(codcli);
+        anagrafica_.dbindex.setInteger(indiceDatabase_);
         row.post();
     }
 
@@ -203,13 +204,13 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
                      cap.empty() || citta.empty() || provincia.empty())) {
         TMemTable& m = dm_.dxMemDataAnagrMancanti;
         PendingRow row(m);
-        m.FieldByName("Cognome").setString(cognome);
-        m.FieldByName("Nome").setString(nome);
-        m.FieldByName("cf").setString(cf);
-        m.FieldByName("indirizzo").setString(indirizzo);
-        m.FieldByName("cap").setString(cap);
-        m.FieldByName("citta").setString(citta);
-        m.FieldByName("provincia").setString(provincia);
+        mancanti_.Cognome.setString(cognome);
+        mancanti_.Nome.setString(nome);
+        mancanti_.cf.setString(cf);
+        mancanti_.indirizzo.setString(indirizzo);
+        mancanti_.cap.setString(cap);
+        mancanti_.citta.setString(citta);
+        mancanti_.provincia.setString(provincia);
         row.post();
     }
 }
@@ -263,36 +264,34 @@ void SmistamentoMovimenti::fattura() {
     TMemTable& ft = dm_.dxMemDataFatture;
     {
         PendingRow row(ft);
-        ft.FieldByName("Convenzione").setString(CONVENZIONATO.asString());
-        ft.FieldByName("ConvenzioneAn").setString(CONV_AN.asString());
-        ft.FieldByName("partita").setString(Anno4(data) + FormattaNumero(numeroTesto, 7, true));
-        ft.FieldByName("Esercizio").setString(esercizioFinale_);
-        ft.FieldByName("data").setDateTime(data);
-        ft.FieldByName("numero").setInteger(numero);
-        ft.FieldByName("numero_cartella").setInteger(NUMERO_CARTELLA.asInteger());
-        ft.FieldByName("Importo").setCurrency(importo);
-        ft.FieldByName("ImportoRA").setCurrency(ra);
-        ft.FieldByName("ImportoIVA").setCurrency(iva);
-        ft.FieldByName("Bollo").setCurrency(bollo);
-        ft.FieldByName("Totale").setCurrency(importo + bollo + ra + iva);
-        ft.FieldByName("Cognome").setString(cognome);
-        ft.FieldByName("nome").setString(nome);
-        ft.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
-        ft.FieldByName("codcli").setString(codcliDaEnte(ente));
-        ft.FieldByName("codice_cliente").setString(CODCLI.asString());
-        ft.FieldByName("TipoPag").setString(tipoPag);
-        ft.FieldByName("TipoPagLedrix").setString(tipoPagLedrix);
-        ft.FieldByName("dbindex").setInteger(indiceDatabase_);
+        fatture_.Convenzione.setString(CONVENZIONATO.asString());
+        fatture_.ConvenzioneAn.setString(CONV_AN.asString());
+        fatture_.partita.setString(Anno4(data) + FormattaNumero(numeroTesto, 7, true));
+        fatture_.Esercizio.setString(esercizioFinale_);
+        fatture_.data.setDateTime(data);
+        fatture_.numero.setInteger(numero);
+        fatture_.numero_cartella.setInteger(NUMERO_CARTELLA.asInteger());
+        fatture_.Importo.setCurrency(importo);
+        fatture_.ImportoRA.setCurrency(ra);
+        fatture_.ImportoIVA.setCurrency(iva);
+        fatture_.Bollo.setCurrency(bollo);
+        fatture_.Totale.setCurrency(importo + bollo + ra + iva);
+        fatture_.Cognome.setString(cognome);
+        fatture_.nome.setString(nome);
+        fatture_.ente.setInteger(ente >= 0 ? 1 : 0);
+        fatture_.codcli.setString(codcliDaEnte(ente));
+        fatture_.codice_cliente.setString(CODCLI.asString());
+        fatture_.TipoPag.setString(tipoPag);
+        fatture_.TipoPagLedrix.setString(tipoPagLedrix);
+        fatture_.dbindex.setInteger(indiceDatabase_);
         if (importo >= Currency{}) {
-            ft.FieldByName("descrizione")
-                .setString("Fattura n." + numeroTesto + " del " + dataTesto);
-            ft.FieldByName("descrizione2")
-                .setString("Ft. N." + FormattaNumero(numeroTesto, 7, true) + " del " + dataTesto);
+            fatture_.descrizione.setString("Fattura n." + numeroTesto + " del " + dataTesto);
+            fatture_.descrizione2.setString("Ft. N." + FormattaNumero(numeroTesto, 7, true) +
+                                            " del " + dataTesto);
         } else {
-            ft.FieldByName("descrizione").setString("NOTA DI ACCR. DEL " + dataTesto);
-            ft.FieldByName("descrizione2")
-                .setString(ft.FieldByName("Cognome").asString() + "," +
-                           ft.FieldByName("nome").asString());
+            fatture_.descrizione.setString("NOTA DI ACCR. DEL " + dataTesto);
+            fatture_.descrizione2.setString(fatture_.Cognome.asString() + "," +
+                                            fatture_.nome.asString());
         }
         row.post();
     }
@@ -316,47 +315,46 @@ void SmistamentoMovimenti::deposito() {
 
     TMemTable& dep = dm_.dxMemDataDepositi;
     PendingRow row(dep);
-    dep.FieldByName("partita").setString(PartitaDeposito(data, numeroTesto));
-    dep.FieldByName("Esercizio").setString(esercizioFinale_);
-    dep.FieldByName("data").setDateTime(data);
-    dep.FieldByName("numero").setInteger(numero);
-    dep.FieldByName("Importo").setCurrency(importo);
-    dep.FieldByName("Bollo").setCurrency(bollo);
-    dep.FieldByName("Totale").setCurrency(importo + bollo);
-    dep.FieldByName("Cognome").setString(COGNOME.asString());
-    dep.FieldByName("nome").setString(NOME.asString());
-    dep.FieldByName("codcli").setString(FormattaNumero(CODCLI.asString(), 8, true));
-    dep.FieldByName("codice_cliente").setString(CODCLI.asString());
-    dep.FieldByName("AUTOID").setInteger(AUTOID.asInteger());
-    dep.FieldByName("numerocart").setInteger(NUMERO_CARTELLA.asInteger());
-    dep.FieldByName("ccli").setInteger(CODICE_CLIENTE.asInteger());
+    depositi_.partita.setString(PartitaDeposito(data, numeroTesto));
+    depositi_.Esercizio.setString(esercizioFinale_);
+    depositi_.data.setDateTime(data);
+    depositi_.numero.setInteger(numero);
+    depositi_.Importo.setCurrency(importo);
+    depositi_.Bollo.setCurrency(bollo);
+    depositi_.Totale.setCurrency(importo + bollo);
+    depositi_.Cognome.setString(COGNOME.asString());
+    depositi_.nome.setString(NOME.asString());
+    depositi_.codcli.setString(FormattaNumero(CODCLI.asString(), 8, true));
+    depositi_.codice_cliente.setString(CODCLI.asString());
+    depositi_.AUTOID.setInteger(AUTOID.asInteger());
+    depositi_.numerocart.setInteger(NUMERO_CARTELLA.asInteger());
+    depositi_.ccli.setInteger(CODICE_CLIENTE.asInteger());
     // The renumbering touches only deposits of the database its query is bound to.
-    dep.FieldByName("dbindex").setInteger(indiceDatabase_);
-    dep.FieldByName("tipopag").setString(tipoPag);
+    depositi_.dbindex.setInteger(indiceDatabase_);
+    depositi_.tipopag.setString(tipoPag);
     if (!tipoPag.empty()) {
         std::string valore;
         if (!dm_.configurazione->AssociazionePagamenti.find(tipoPag, valore)) {
             dm_.operatore().beep("Tipo pagamento senza associazione: " + tipoPag);
             rilievi_.pagamentoSenzaConto(tipoPag, rilevato());
         } else {
-            dep.FieldByName("tipopagledrix").setString(valore);
+            depositi_.tipopagledrix.setString(valore);
             std::string descrizione;
             if (dm_.configurazione->PagamentoCantorel.find(valore, descrizione))
-                dep.FieldByName("descrpag").setString(descrizione);
+                depositi_.descrpag.setString(descrizione);
         }
     } else {
-        dep.FieldByName("descrpag").setString(" ");
-        dep.FieldByName("tipopagledrix").setString(" ");
-        dep.FieldByName("tipopag").setString(" ");
+        depositi_.descrpag.setString(" ");
+        depositi_.tipopagledrix.setString(" ");
+        depositi_.tipopag.setString(" ");
     }
     if (importo >= Currency{}) {
-        dep.FieldByName("descrizione").setString("RIC. DEPOSITO DEL " + dataTesto);
-        dep.FieldByName("descrizione2").setString("INCASSO DEPOSITO " + dataTesto);
+        depositi_.descrizione.setString("RIC. DEPOSITO DEL " + dataTesto);
+        depositi_.descrizione2.setString("INCASSO DEPOSITO " + dataTesto);
     } else {
-        dep.FieldByName("descrizione").setString("RES. DEPOSITO DEL " + dataTesto);
-        dep.FieldByName("descrizione2")
-            .setString(dep.FieldByName("Cognome").asString() + "," +
-                       dep.FieldByName("nome").asString());
+        depositi_.descrizione.setString("RES. DEPOSITO DEL " + dataTesto);
+        depositi_.descrizione2.setString(depositi_.Cognome.asString() + "," +
+                                         depositi_.nome.asString());
     }
     row.post();
 }
@@ -409,34 +407,33 @@ void SmistamentoMovimenti::incasso() {
 
     TMemTable& pag = dm_.dxMemDataPagamenti;
     PendingRow row(pag);
-    pag.FieldByName("codcli").setString(codcliDaEnte(ente));
-    pag.FieldByName("codice_cliente").setString(codiceCliente);
-    pag.FieldByName("numero_cartella").setInteger(numeroCartella);
-    pag.FieldByName("data").setDateTime(data);
-    pag.FieldByName("numero").setInteger(numero);
-    pag.FieldByName("Esercizio").setString(esercizioFinale_);
-    pag.FieldByName("partita").setString(partita);
-    pag.FieldByName("Cognome").setString(cognome);
-    pag.FieldByName("nome").setString(nome);
+    incassi_.codcli.setString(codcliDaEnte(ente));
+    incassi_.codice_cliente.setString(codiceCliente);
+    incassi_.numero_cartella.setInteger(numeroCartella);
+    incassi_.data.setDateTime(data);
+    incassi_.numero.setInteger(numero);
+    incassi_.Esercizio.setString(esercizioFinale_);
+    incassi_.partita.setString(partita);
+    incassi_.Cognome.setString(cognome);
+    incassi_.nome.setString(nome);
     // The due date of the open item: only shown in the grid, as a date.
     if (!DATASCAD.isNull())
-        pag.FieldByName("datapartita").setDateTime(DATASCAD.asDateTime().datePart());
-    pag.FieldByName("Importo").setCurrency(importo);
-    pag.FieldByName("Bollo").setCurrency(bollo);
-    pag.FieldByName("ImportoRA").setCurrency(ra);
-    pag.FieldByName("ImportoIVA").setCurrency(iva);
-    pag.FieldByName("Totale").setCurrency(importo + bollo + ra + iva);
-    pag.FieldByName("tipopag").setString(tipoPag);
+        incassi_.datapartita.setDateTime(DATASCAD.asDateTime().datePart());
+    incassi_.Importo.setCurrency(importo);
+    incassi_.Bollo.setCurrency(bollo);
+    incassi_.ImportoRA.setCurrency(ra);
+    incassi_.ImportoIVA.setCurrency(iva);
+    incassi_.Totale.setCurrency(importo + bollo + ra + iva);
+    incassi_.tipopag.setString(tipoPag);
     if (!tipoPag.empty()) {
-        pag.FieldByName("TIPOPAGLEDRIX").setString(tipoPagLedrix);
+        incassi_.TIPOPAGLEDRIX.setString(tipoPagLedrix);
         if (tipoPagNoto)
-            pag.FieldByName("COIN").setString(coin);
+            incassi_.COIN.setString(coin);
     }
-    pag.FieldByName("descrizione")
-        .setString(DESCRIZIONE.asString() + " " + pag.FieldByName("Cognome").asString() + " " +
-                   pag.FieldByName("nome").asString());
-    pag.FieldByName("ente").setInteger(ente >= 0 ? 1 : 0);
-    pag.FieldByName("dbindex").setInteger(indiceDatabase_);
+    incassi_.descrizione.setString(DESCRIZIONE.asString() + " " + incassi_.Cognome.asString() +
+                                   " " + incassi_.nome.asString());
+    incassi_.ente.setInteger(ente >= 0 ? 1 : 0);
+    incassi_.dbindex.setInteger(indiceDatabase_);
     row.post();
 }
 

@@ -5,6 +5,7 @@
 #include "firebird/Firebird.h"
 #include "platform/DateTime.h"
 #include "tables/MemTable.h"
+#include "tables/WorkingTables.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,12 @@ private:
         NOME, INDIRIZZO, CAP, CITTA, PROVINCIA, SESSO, DATA_DI_NASCITA, NATO_A, PROV_NASCITA, PIVA,
         CODCLI, CF_QUINTOR, TELEFONO, TELCELL, FAX, EMAIL;
     CampiMovimento movimento_;
+    // Fields of the working tables filled.
+    CampiAnagrafica anagrafica_;
+    CampiAnagraficaMancante mancanti_;
+    CampiFatture fatture_;
+    CampiDepositi depositi_;
+    CampiIncassi incassi_;
 };
 
 } // namespace ledrix

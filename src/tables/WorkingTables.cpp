@@ -176,4 +176,94 @@ std::vector<TableDef> allWorkingTables() {
             tableIBDataSetExport(),        tableDxMemDataCodFisc()};
 }
 
+CampiAnagrafica::CampiAnagrafica(TMemTable& dxMemDataAnagr)
+    : Cognome(dxMemDataAnagr.FieldByName("Cognome")), Nome(dxMemDataAnagr.FieldByName("Nome")),
+      cf(dxMemDataAnagr.FieldByName("cf")), indirizzo(dxMemDataAnagr.FieldByName("indirizzo")),
+      cap(dxMemDataAnagr.FieldByName("cap")), citta(dxMemDataAnagr.FieldByName("citta")),
+      provincia(dxMemDataAnagr.FieldByName("provincia")),
+      codcli(dxMemDataAnagr.FieldByName("codcli")),
+      codice_cliente(dxMemDataAnagr.FieldByName("codice_cliente")),
+      DATA_DI_NASCITA(dxMemDataAnagr.FieldByName("DATA_DI_NASCITA")),
+      NATO_A(dxMemDataAnagr.FieldByName("NATO_A")), SESSO(dxMemDataAnagr.FieldByName("SESSO")),
+      PROV_NASCITA(dxMemDataAnagr.FieldByName("PROV_NASCITA")),
+      TELEFONO(dxMemDataAnagr.FieldByName("TELEFONO")),
+      TELCELL(dxMemDataAnagr.FieldByName("TELCELL")), FAX(dxMemDataAnagr.FieldByName("FAX")),
+      EMAIL(dxMemDataAnagr.FieldByName("EMAIL")),
+      CF_QUINTOR(dxMemDataAnagr.FieldByName("CF_QUINTOR")),
+      ente(dxMemDataAnagr.FieldByName("ente")), dbindex(dxMemDataAnagr.FieldByName("dbindex")) {}
+
+CampiAnagraficaMancante::CampiAnagraficaMancante(TMemTable& dxMemDataAnagrMancanti)
+    : Cognome(dxMemDataAnagrMancanti.FieldByName("Cognome")),
+      Nome(dxMemDataAnagrMancanti.FieldByName("Nome")),
+      cf(dxMemDataAnagrMancanti.FieldByName("cf")),
+      indirizzo(dxMemDataAnagrMancanti.FieldByName("indirizzo")),
+      cap(dxMemDataAnagrMancanti.FieldByName("cap")),
+      citta(dxMemDataAnagrMancanti.FieldByName("citta")),
+      provincia(dxMemDataAnagrMancanti.FieldByName("provincia")) {}
+
+CampiFatture::CampiFatture(TMemTable& dxMemDataFatture)
+    : Esercizio(dxMemDataFatture.FieldByName("Esercizio")),
+      data(dxMemDataFatture.FieldByName("data")), numero(dxMemDataFatture.FieldByName("numero")),
+      descrizione(dxMemDataFatture.FieldByName("descrizione")),
+      partita(dxMemDataFatture.FieldByName("partita")),
+      Cognome(dxMemDataFatture.FieldByName("Cognome")), nome(dxMemDataFatture.FieldByName("nome")),
+      codcli(dxMemDataFatture.FieldByName("codcli")),
+      descrizione2(dxMemDataFatture.FieldByName("descrizione2")),
+      codice_cliente(dxMemDataFatture.FieldByName("codice_cliente")),
+      numero_cartella(dxMemDataFatture.FieldByName("numero_cartella")),
+      ImportoRA(dxMemDataFatture.FieldByName("ImportoRA")),
+      ImportoIVA(dxMemDataFatture.FieldByName("ImportoIVA")),
+      Totale(dxMemDataFatture.FieldByName("Totale")), Bollo(dxMemDataFatture.FieldByName("Bollo")),
+      Importo(dxMemDataFatture.FieldByName("Importo")),
+      Convenzione(dxMemDataFatture.FieldByName("Convenzione")),
+      ConvenzioneAn(dxMemDataFatture.FieldByName("ConvenzioneAn")),
+      TipoPag(dxMemDataFatture.FieldByName("TipoPag")),
+      TipoPagLedrix(dxMemDataFatture.FieldByName("TipoPagLedrix")),
+      ente(dxMemDataFatture.FieldByName("ente")), dbindex(dxMemDataFatture.FieldByName("dbindex")) {
+}
+
+CampiDepositi::CampiDepositi(TMemTable& dxMemDataDepositi)
+    : Esercizio(dxMemDataDepositi.FieldByName("Esercizio")),
+      data(dxMemDataDepositi.FieldByName("data")), numero(dxMemDataDepositi.FieldByName("numero")),
+      descrizione(dxMemDataDepositi.FieldByName("descrizione")),
+      partita(dxMemDataDepositi.FieldByName("partita")),
+      Cognome(dxMemDataDepositi.FieldByName("Cognome")),
+      nome(dxMemDataDepositi.FieldByName("nome")), codcli(dxMemDataDepositi.FieldByName("codcli")),
+      descrizione2(dxMemDataDepositi.FieldByName("descrizione2")),
+      codice_cliente(dxMemDataDepositi.FieldByName("codice_cliente")),
+      tipopag(dxMemDataDepositi.FieldByName("tipopag")),
+      tipopagledrix(dxMemDataDepositi.FieldByName("tipopagledrix")),
+      descrpag(dxMemDataDepositi.FieldByName("descrpag")),
+      AUTOID(dxMemDataDepositi.FieldByName("AUTOID")),
+      numerocart(dxMemDataDepositi.FieldByName("numerocart")),
+      ccli(dxMemDataDepositi.FieldByName("ccli")), Totale(dxMemDataDepositi.FieldByName("Totale")),
+      Bollo(dxMemDataDepositi.FieldByName("Bollo")),
+      Importo(dxMemDataDepositi.FieldByName("Importo")),
+      dbindex(dxMemDataDepositi.FieldByName("dbindex")) {}
+
+CampiIncassi::CampiIncassi(TMemTable& dxMemDataPagamenti)
+    : Esercizio(dxMemDataPagamenti.FieldByName("Esercizio")),
+      data(dxMemDataPagamenti.FieldByName("data")),
+      numero(dxMemDataPagamenti.FieldByName("numero")),
+      descrizione(dxMemDataPagamenti.FieldByName("descrizione")),
+      partita(dxMemDataPagamenti.FieldByName("partita")),
+      datapartita(dxMemDataPagamenti.FieldByName("datapartita")),
+      Cognome(dxMemDataPagamenti.FieldByName("Cognome")),
+      nome(dxMemDataPagamenti.FieldByName("nome")),
+      codcli(dxMemDataPagamenti.FieldByName("codcli")),
+      descrizione2(dxMemDataPagamenti.FieldByName("descrizione2")),
+      codice_cliente(dxMemDataPagamenti.FieldByName("codice_cliente")),
+      tipopag(dxMemDataPagamenti.FieldByName("tipopag")),
+      descrpag(dxMemDataPagamenti.FieldByName("descrpag")),
+      TIPOPAGLEDRIX(dxMemDataPagamenti.FieldByName("TIPOPAGLEDRIX")),
+      autoid(dxMemDataPagamenti.FieldByName("autoid")),
+      numero_cartella(dxMemDataPagamenti.FieldByName("numero_cartella")),
+      ImportoRA(dxMemDataPagamenti.FieldByName("ImportoRA")),
+      ImportoIVA(dxMemDataPagamenti.FieldByName("ImportoIVA")),
+      Totale(dxMemDataPagamenti.FieldByName("Totale")),
+      Importo(dxMemDataPagamenti.FieldByName("Importo")),
+      Bollo(dxMemDataPagamenti.FieldByName("Bollo")), COIN(dxMemDataPagamenti.FieldByName("COIN")),
+      ente(dxMemDataPagamenti.FieldByName("ente")),
+      dbindex(dxMemDataPagamenti.FieldByName("dbindex")) {}
+
 } // namespace ledrix

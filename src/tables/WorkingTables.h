@@ -22,4 +22,40 @@ TableDef tableDxMemDataCodFisc();
 // All of them, in the order above.
 std::vector<TableDef> allWorkingTables();
 
+// The fields of the working tables that the split of the movements fills, bound by name once:
+// each member reads and writes the table's current row (the row being appended while one
+// is). Bound on a table whose definition lacks a field, the constructor throws.
+struct CampiAnagrafica {
+    explicit CampiAnagrafica(TMemTable& dxMemDataAnagr);
+    TField Cognome, Nome, cf, indirizzo, cap, citta, provincia, codcli, codice_cliente,
+        DATA_DI_NASCITA, NATO_A, SESSO, PROV_NASCITA, TELEFONO, TELCELL, FAX, EMAIL, CF_QUINTOR,
+        ente, dbindex;
+};
+
+struct CampiAnagraficaMancante {
+    explicit CampiAnagraficaMancante(TMemTable& dxMemDataAnagrMancanti);
+    TField Cognome, Nome, cf, indirizzo, cap, citta, provincia;
+};
+
+struct CampiFatture {
+    explicit CampiFatture(TMemTable& dxMemDataFatture);
+    TField Esercizio, data, numero, descrizione, partita, Cognome, nome, codcli, descrizione2,
+        codice_cliente, numero_cartella, ImportoRA, ImportoIVA, Totale, Bollo, Importo, Convenzione,
+        ConvenzioneAn, TipoPag, TipoPagLedrix, ente, dbindex;
+};
+
+struct CampiDepositi {
+    explicit CampiDepositi(TMemTable& dxMemDataDepositi);
+    TField Esercizio, data, numero, descrizione, partita, Cognome, nome, codcli, descrizione2,
+        codice_cliente, tipopag, tipopagledrix, descrpag, AUTOID, numerocart, ccli, Totale, Bollo,
+        Importo, dbindex;
+};
+
+struct CampiIncassi {
+    explicit CampiIncassi(TMemTable& dxMemDataPagamenti);
+    TField Esercizio, data, numero, descrizione, partita, datapartita, Cognome, nome, codcli,
+        descrizione2, codice_cliente, tipopag, descrpag, TIPOPAGLEDRIX, autoid, numero_cartella,
+        ImportoRA, ImportoIVA, Totale, Importo, Bollo, COIN, ente, dbindex;
+};
+
 } // namespace ledrix

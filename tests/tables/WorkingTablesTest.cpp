@@ -1,9 +1,13 @@
 #include "tables/WorkingTables.h"
 
+#include "platform/Errors.h"
+
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace ledrix;
 
@@ -106,4 +110,75 @@ TEST(WorkingTables, LongDescriptionIsCutToThirty) {
     t.FieldByName("descrizione").setString("Fattura n.123456 del 05/03/2024 extra");
     t.Post();
     EXPECT_EQ(t.FieldByName("descrizione").asString(), "Fattura n.123456 del 05/03/202");
+}
+
+// Each table's bound fields are its defined fields, all of them, in the definition's order:
+// a field renamed in one place and not the other fails here, not in the middle of a run.
+TEST(WorkingTables, BoundFieldsAreTheDefinedOnes) {
+    const auto indexes = [](std::initializer_list<TField> campi) {
+        std::vector<int> out;
+        for (const TField& f : campi)
+            out.push_back(f.index());
+        return out;
+    };
+    const auto all = [](const TableDef& d) {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < d.fields.size(); ++i)
+            out.push_back(static_cast<int>(i) + 1); // after RecId
+        return out;
+    };
+    TMemTable an(tableDxMemDataAnagr());
+    const CampiAnagrafica a(an);
+    EXPECT_EQ(indexes({a.Cognome, a.Nome,      a.cf,           a.indirizzo,      a.cap,
+                       a.citta,   a.provincia, a.codcli,       a.codice_cliente, a.DATA_DI_NASCITA,
+                       a.NATO_A,  a.SESSO,     a.PROV_NASCITA, a.TELEFONO,       a.TELCELL,
+                       a.FAX,     a.EMAIL,     a.CF_QUINTOR,   a.ente,           a.dbindex}),
+              all(tableDxMemDataAnagr()));
+    TMemTable mancanti(tableDxMemDataAnagrMancanti());
+    const CampiAnagraficaMancante m(mancanti);
+    EXPECT_EQ(indexes({m.Cognome, m.Nome, m.cf, m.indirizzo, m.cap, m.citta, m.provincia}),
+              all(tableDxMemDataAnagrMancanti()));
+    TMemTable fatture(tableDxMemDataFatture());
+    const CampiFatture f(fatture);
+    EXPECT_EQ(indexes({f.Esercizio,
+                       f.data,
+                       f.numero,
+                       f.descrizione,
+                       f.partita,
+                       f.Cognome,
+                       f.nome,
+                       f.codcli,
+                       f.descrizione2,
+                       f.codice_cliente,
+                       f.numero_cartella,
+                       f.ImportoRA,
+                       f.ImportoIVA,
+                       f.Totale,
+                       f.Bollo,
+                       f.Importo,
+                       f.Convenzione,
+                       f.ConvenzioneAn,
+                       f.TipoPag,
+                       f.TipoPagLedrix,
+                       f.ente,
+                       f.dbindex}),
+              all(tableDxMemDataFatture()));
+    TMemTable depositi(tableDxMemDataDepositi());
+    const CampiDepositi d(depositi);
+    EXPECT_EQ(indexes({d.Esercizio, d.data,          d.numero,   d.descrizione,  d.partita,
+                       d.Cognome,   d.nome,          d.codcli,   d.descrizione2, d.codice_cliente,
+                       d.tipopag,   d.tipopagledrix, d.descrpag, d.AUTOID,       d.numerocart,
+                       d.ccli,      d.Totale,        d.Bollo,    d.Importo,      d.dbindex}),
+              all(tableDxMemDataDepositi()));
+    TMemTable incassi(tableDxMemDataPagamenti());
+    const CampiIncassi i(incassi);
+    EXPECT_EQ(
+        indexes({i.Esercizio,       i.data,      i.numero,     i.descrizione,   i.partita,
+                 i.datapartita,     i.Cognome,   i.nome,       i.codcli,        i.descrizione2,
+                 i.codice_cliente,  i.tipopag,   i.descrpag,   i.TIPOPAGLEDRIX, i.autoid,
+                 i.numero_cartella, i.ImportoRA, i.ImportoIVA, i.Totale,        i.Importo,
+                 i.Bollo,           i.COIN,      i.ente,       i.dbindex}),
+        all(tableDxMemDataPagamenti()));
+    // Bound on another table, a missing field is refused at once.
+    EXPECT_THROW(CampiFatture{mancanti}, Error);
 }
