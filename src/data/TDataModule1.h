@@ -19,7 +19,6 @@
 
 namespace ledrix {
 
-class EstrazioneDatabase;
 class IniFile;
 
 // What one export wrote: the files as they were written, the summary last, with their lines
@@ -69,7 +68,6 @@ public:
     std::optional<EsportazioneScritta> esporta();
     // Both, one after the other; none when either gave nothing.
     std::optional<EsportazioneScritta> estraiEdEsporta(TDateTime dataDa, TDateTime DataAl);
-    void CalcolaPartiteAperte(TDateTime D2);
     // The files of esporta: folder, then the five files, built in order and replaced
     // together. With every table empty the operator confirms first; none when he did not.
     std::optional<EsportazioneScritta> runExport();
@@ -143,8 +141,6 @@ private:
     static std::vector<std::string> loginPratiche(const IniFile& inif);
     // Steps of the extraction proper (estrai), in extract/.
     void estraiMovimenti(TDateTime dataDa, TDateTime DataAl);
-    // The practice database being read, with its prepared statements; null outside it.
-    EstrazioneDatabase* estrazione_ = nullptr;
 
     // Keys (CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID) of the movements that AutoNumerazione
     // read when it opened IBDataSetExportDB on `numerazioneDb_`; used again, without reading,

@@ -9,20 +9,6 @@ namespace ledrix {
 
 namespace {
 
-// Points the data module at the database being read for as long as its turn lasts.
-class EstrazioneCorrente {
-public:
-    EstrazioneCorrente(EstrazioneDatabase*& slot, EstrazioneDatabase& e) : slot_(slot) {
-        slot_ = &e;
-    }
-    ~EstrazioneCorrente() { slot_ = nullptr; }
-    EstrazioneCorrente(const EstrazioneCorrente&) = delete;
-    EstrazioneCorrente& operator=(const EstrazioneCorrente&) = delete;
-
-private:
-    EstrazioneDatabase*& slot_;
-};
-
 // The configuration connection is let go when the extraction ends, also on error.
 class ConnessioneConfigurazione {
 public:
@@ -106,7 +92,6 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
         EstrazioneDatabase::DatabaseAperti aperti;
         for (std::size_t i = 0; i < listDB.size(); ++i) {
             EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni, aperti);
-            const EstrazioneCorrente corrente(estrazione_, database);
             conLuogo(luogoPratica(i), [&database] { database.esegui(); });
             origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,
                                        &dxMemDataPagamenti, &dxMemDataRicavi});

@@ -20,9 +20,9 @@ class TDataModule1;
 using TabellaComuni = std::unordered_map<std::string, std::string>;
 
 // One practice database's turn in an extraction. The documents linked to its movements (the
-// invoice of a receipt, the balance and the payments of an open item) are answered by
-// `documenti()`: read in blocks before the movements are sorted, or by statements prepared
-// once here and reused for every movement (TDataModule1::letturaDocumenti).
+// invoice of a receipt, the balance and the payments of an open item) are read in blocks
+// before the movements are sorted, or by statements prepared once here and reused for every
+// movement (TDataModule1::letturaDocumenti); the split of the movements asks them.
 class EstrazioneDatabase {
 public:
     // The file each database of this run opened, as its engine names it, with the database's
@@ -39,7 +39,6 @@ public:
     // and movements, incomplete-customer dialog, daily revenue.
     void esegui();
 
-    DocumentiCollegati& documenti() { return documenti_; }
     // The operator chose to leave the database out (receipts without an invoice number).
     bool saltato() const { return saltato_; }
 

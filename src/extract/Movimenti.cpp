@@ -44,6 +44,20 @@ std::string persona(const std::string& cognome, const std::string& nome, const s
     return chi + (codiceMancante(cf) ? " (senza codice fiscale)" : " (codice fiscale " + cf + ")");
 }
 
+// Every field of an open item but its balance and its date is the invoice's field of the
+// same name.
+std::vector<std::pair<int, int>> campiDallaFattura(TMemTable& partite, TMemTable& fatture) {
+    std::vector<std::pair<int, int>> coppie;
+    const std::vector<FieldDef>& campi = partite.fields();
+    for (std::size_t f = 1; f < campi.size(); ++f) {
+        const std::string& nome = campi[f].name;
+        if (SameText(nome, "Saldo") || SameText(nome, "datareg"))
+            continue;
+        coppie.emplace_back(static_cast<int>(f), fatture.FieldByName(nome).index());
+    }
+    return coppie;
+}
+
 } // namespace
 
 SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceDatabase,
@@ -69,7 +83,9 @@ SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceD
       TELCELL(s_.FieldByName("TELCELL")), FAX(s_.FieldByName("FAX")),
       EMAIL(s_.FieldByName("EMAIL")), movimento_(s_), anagrafica_(dm.dxMemDataAnagr),
       mancanti_(dm.dxMemDataAnagrMancanti), fatture_(dm.dxMemDataFatture),
-      depositi_(dm.dxMemDataDepositi), incassi_(dm.dxMemDataPagamenti) {}
+      depositi_(dm.dxMemDataDepositi), incassi_(dm.dxMemDataPagamenti),
+      partiteAperte_(dm.dxMemDataFtPartAperte), pagamentiAperti_(dm.dxMemDataPagPartAperte),
+      dallaFattura_(campiDallaFattura(dm.dxMemDataFtPartAperte, dm.dxMemDataFatture)) {}
 
 int SmistamentoMovimenti::indiceEnte() const {
     const std::string piva = PIVA.asString();
@@ -295,7 +311,7 @@ void SmistamentoMovimenti::fattura() {
         }
         row.post();
     }
-    dm_.CalcolaPartiteAperte(dataAl_);
+    partitaAperta();
 }
 
 void SmistamentoMovimenti::deposito() {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ledrix {
 
@@ -41,6 +43,9 @@ private:
     ImportiRiga importiAlCentesimo();
 
     void fattura();
+    // The open item of the invoice just added, when the payments up to the end of the period
+    // leave part of it open, and those payments (extract/PartiteAperte.cpp).
+    void partitaAperta();
     void deposito();
     void incasso();
     // Adds the customer record of the pair (CODCLI, code "number 8" of the paying body at
@@ -78,6 +83,10 @@ private:
     CampiFatture fatture_;
     CampiDepositi depositi_;
     CampiIncassi incassi_;
+    CampiPartitaAperta partiteAperte_;
+    CampiPagamentoAperto pagamentiAperti_;
+    // The fields that an open item takes from its invoice: (open item, invoice) indexes.
+    std::vector<std::pair<int, int>> dallaFattura_;
 };
 
 } // namespace ledrix

@@ -1,6 +1,8 @@
+// The open item of an invoice not paid in full by the end of the period, with its payments.
+#include "extract/Movimenti.h"
+
 #include "data/TDataModule1.h"
 #include "export/Formatters.h"
-#include "extract/EstrazioneDatabase.h"
 #include "extract/Testi.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -9,56 +11,47 @@
 
 namespace ledrix {
 
-void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
-    if (!estrazione_)
-        throw Error("CalcolaPartiteAperte: nessuna estrazione in corso");
-    TMemTable& ft = dxMemDataFatture;
-    const std::string codiceCliente = ft.FieldByName("codice_cliente").asString();
-    const std::int64_t numeroCartella = ft.FieldByName("numero_cartella").asInteger();
-    const std::int64_t numero = ft.FieldByName("numero").asInteger();
+void SmistamentoMovimenti::partitaAperta() {
+    const CampiFatture& ft = fatture_;
+    const std::string codiceCliente = ft.codice_cliente.asString();
+    const std::int64_t numeroCartella = ft.numero_cartella.asInteger();
+    const std::int64_t numero = ft.numero.asInteger();
     // Payments up to the end date include those of that whole day.
-    const TDateTime d2 = D2.endOfDay();
+    const TDateTime d2 = dataAl_.endOfDay();
 
-    DocumentiCollegati& documenti = estrazione_->documenti();
     // To the cent, as the document's own amounts: a payment stored with a third decimal does
     // not leave a fraction of a cent open.
     const Currency pagato =
-        alCentesimo(documenti.pagato(codiceCliente, numeroCartella, numero, d2));
-    const Currency documento =
-        ft.FieldByName("Importo").asCurrency() + ft.FieldByName("Bollo").asCurrency();
+        alCentesimo(documenti_.pagato(codiceCliente, numeroCartella, numero, d2));
+    const Currency documento = ft.Importo.asCurrency() + ft.Bollo.asCurrency();
     const Currency residuo = documento - pagato;
     if (residuo == Currency{})
         return;
 
     const std::vector<PagamentoCollegato> pagamenti =
-        documenti.pagamenti(codiceCliente, numeroCartella, numero, d2);
+        documenti_.pagamenti(codiceCliente, numeroCartella, numero, d2);
 
     {
-        TMemTable& pa = dxMemDataFtPartAperte;
-        PendingRow row(pa);
-        pa.FieldByName("Saldo").setCurrency(residuo);
-        const auto& campi = pa.fields();
-        for (std::size_t f = 1; f < campi.size(); ++f) {
-            const std::string& nome = campi[f].name;
-            if (SameText(nome, "Saldo") || SameText(nome, "datareg"))
-                continue;
-            TField(pa, static_cast<int>(f)).setValue(ft.FieldByName(nome).value());
-        }
-        pa.FieldByName("descrizione2").setString("Ripresa partite");
-        pa.FieldByName("datareg").setDateTime(d2);
-        pa.FieldByName("Esercizio").setString(Anno4(d2));
-        const std::string dataMovimento =
-            DateToStr(IBDataSetExport.FieldByName("DATA").asDateTime());
-        if (pa.FieldByName("Importo").asCurrency() >= Currency{})
-            pa.FieldByName("descrizione")
-                .setString("Fatt. n. " + std::to_string(pa.FieldByName("numero").asInteger()) +
-                           " del " + dataMovimento);
+        CampiPartitaAperta& pa = partiteAperte_;
+        PendingRow row(dm_.dxMemDataFtPartAperte);
+        pa.Saldo.setCurrency(residuo);
+        // The invoice's own fields, as it stands in its table.
+        for (const auto& [partita, fattura] : dallaFattura_)
+            TField(dm_.dxMemDataFtPartAperte, partita)
+                .setValue(TField(dm_.dxMemDataFatture, fattura).value());
+        pa.descrizione2.setString("Ripresa partite");
+        pa.datareg.setDateTime(d2);
+        pa.Esercizio.setString(Anno4(d2));
+        const std::string dataMovimento = DateToStr(DATA.asDateTime());
+        if (pa.Importo.asCurrency() >= Currency{})
+            pa.descrizione.setString("Fatt. n. " + std::to_string(pa.numero.asInteger()) + " del " +
+                                     dataMovimento);
         else
-            pa.FieldByName("descrizione").setString("N.ACCR. del. " + dataMovimento);
+            pa.descrizione.setString("N.ACCR. del. " + dataMovimento);
         row.post();
     }
 
-    TMemTable& pp = dxMemDataPagPartAperte;
+    CampiPagamentoAperto& pp = pagamentiAperti_;
     for (const PagamentoCollegato& p : pagamenti) {
         const std::string& numeroTesto = p.numero;
         const std::int32_t numeroPagamento = StrToInt(numeroTesto);
@@ -66,41 +59,39 @@ void TDataModule1::CalcolaPartiteAperte(TDateTime D2) {
         const std::string& cliente = p.codiceCliente;
         const std::string& tipoPag = p.tipoPag;
 
-        PendingRow row(pp);
+        PendingRow row(dm_.dxMemDataPagPartAperte);
         const std::string esercizio = Anno4(data);
-        pp.FieldByName("Esercizio").setString(esercizio);
-        pp.FieldByName("partita").setString(esercizio + FormattaNumero(numeroTesto, 7, true));
-        pp.FieldByName("data").setDateTime(data);
-        pp.FieldByName("numero").setInteger(numeroPagamento);
-        pp.FieldByName("descrizione").setString(p.descrizione + " del " + DateToStr(data));
-        pp.FieldByName("Cognome").setString(p.cognome);
-        pp.FieldByName("nome").setString(p.nome);
-        pp.FieldByName("codcli").setString(FormattaNumero(cliente, 8, true));
-        pp.FieldByName("codice_cliente").setString(cliente);
-        pp.FieldByName("numerocart").setInteger(p.numeroCartella);
-        TField importo = pp.FieldByName("Importo"), bollo = pp.FieldByName("Bollo"),
-               ra = pp.FieldByName("ImportoRA"), iva = pp.FieldByName("ImportoIVA");
-        importo.setCurrency(p.importo);
-        bollo.setCurrency(p.bollo);
-        ra.setCurrency(p.importoRA);
-        iva.setCurrency(p.importoIVA);
-        pp.FieldByName("Totale").setCurrency(importo.asCurrency() + bollo.asCurrency() +
-                                             ra.asCurrency() + iva.asCurrency());
-        pp.FieldByName("tipopag").setString(tipoPag);
+        pp.Esercizio.setString(esercizio);
+        pp.partita.setString(esercizio + FormattaNumero(numeroTesto, 7, true));
+        pp.data.setDateTime(data);
+        pp.numero.setInteger(numeroPagamento);
+        pp.descrizione.setString(p.descrizione + " del " + DateToStr(data));
+        pp.Cognome.setString(p.cognome);
+        pp.nome.setString(p.nome);
+        pp.codcli.setString(FormattaNumero(cliente, 8, true));
+        pp.codice_cliente.setString(cliente);
+        pp.numerocart.setInteger(p.numeroCartella);
+        pp.Importo.setCurrency(p.importo);
+        pp.Bollo.setCurrency(p.bollo);
+        pp.ImportoRA.setCurrency(p.importoRA);
+        pp.ImportoIVA.setCurrency(p.importoIVA);
+        pp.Totale.setCurrency(pp.Importo.asCurrency() + pp.Bollo.asCurrency() +
+                              pp.ImportoRA.asCurrency() + pp.ImportoIVA.asCurrency());
+        pp.tipopag.setString(tipoPag);
         if (tipoPag.empty()) {
-            pp.FieldByName("tipopagledrix").setString(" ");
-            pp.FieldByName("descrpag").setString(" ");
-            pp.FieldByName("tipopag").setString(" ");
+            pp.tipopagledrix.setString(" ");
+            pp.descrpag.setString(" ");
+            pp.tipopag.setString(" ");
         } else {
             std::string conto;
-            if (!configurazione->AssociazionePagamenti.find(tipoPag, conto)) {
-                operatore().beep("Tipo pagamento senza associazione: " + tipoPag);
+            if (!dm_.configurazione->AssociazionePagamenti.find(tipoPag, conto)) {
+                dm_.operatore().beep("Tipo pagamento senza associazione: " + tipoPag);
             } else {
-                TField ledrix = pp.FieldByName("tipopagledrix");
-                ledrix.setString(conto);
+                pp.tipopagledrix.setString(conto);
                 std::string descrizione;
-                if (configurazione->PagamentoCantorel.find(ledrix.asString(), descrizione))
-                    pp.FieldByName("descrpag").setString(descrizione);
+                if (dm_.configurazione->PagamentoCantorel.find(pp.tipopagledrix.asString(),
+                                                               descrizione))
+                    pp.descrpag.setString(descrizione);
             }
         }
         row.post();

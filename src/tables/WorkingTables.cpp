@@ -266,4 +266,49 @@ CampiIncassi::CampiIncassi(TMemTable& dxMemDataPagamenti)
       ente(dxMemDataPagamenti.FieldByName("ente")),
       dbindex(dxMemDataPagamenti.FieldByName("dbindex")) {}
 
+CampiPartitaAperta::CampiPartitaAperta(TMemTable& dxMemDataFtPartAperte)
+    : Esercizio(dxMemDataFtPartAperte.FieldByName("Esercizio")),
+      data(dxMemDataFtPartAperte.FieldByName("data")),
+      numero(dxMemDataFtPartAperte.FieldByName("numero")),
+      descrizione(dxMemDataFtPartAperte.FieldByName("descrizione")),
+      partita(dxMemDataFtPartAperte.FieldByName("partita")),
+      Cognome(dxMemDataFtPartAperte.FieldByName("Cognome")),
+      nome(dxMemDataFtPartAperte.FieldByName("nome")),
+      codcli(dxMemDataFtPartAperte.FieldByName("codcli")),
+      descrizione2(dxMemDataFtPartAperte.FieldByName("descrizione2")),
+      codice_cliente(dxMemDataFtPartAperte.FieldByName("codice_cliente")),
+      numero_cartella(dxMemDataFtPartAperte.FieldByName("numero_cartella")),
+      ImportoRA(dxMemDataFtPartAperte.FieldByName("ImportoRA")),
+      ImportoIVA(dxMemDataFtPartAperte.FieldByName("ImportoIVA")),
+      Totale(dxMemDataFtPartAperte.FieldByName("Totale")),
+      Bollo(dxMemDataFtPartAperte.FieldByName("Bollo")),
+      Importo(dxMemDataFtPartAperte.FieldByName("Importo")),
+      Saldo(dxMemDataFtPartAperte.FieldByName("Saldo")),
+      datareg(dxMemDataFtPartAperte.FieldByName("datareg")),
+      Convenzione(dxMemDataFtPartAperte.FieldByName("Convenzione")),
+      ConvenzioneAn(dxMemDataFtPartAperte.FieldByName("ConvenzioneAn")) {}
+
+CampiPagamentoAperto::CampiPagamentoAperto(TMemTable& dxMemDataPagPartAperte)
+    : Esercizio(dxMemDataPagPartAperte.FieldByName("Esercizio")),
+      data(dxMemDataPagPartAperte.FieldByName("data")),
+      numero(dxMemDataPagPartAperte.FieldByName("numero")),
+      descrizione(dxMemDataPagPartAperte.FieldByName("descrizione")),
+      partita(dxMemDataPagPartAperte.FieldByName("partita")),
+      Cognome(dxMemDataPagPartAperte.FieldByName("Cognome")),
+      nome(dxMemDataPagPartAperte.FieldByName("nome")),
+      codcli(dxMemDataPagPartAperte.FieldByName("codcli")),
+      descrizione2(dxMemDataPagPartAperte.FieldByName("descrizione2")),
+      codice_cliente(dxMemDataPagPartAperte.FieldByName("codice_cliente")),
+      tipopag(dxMemDataPagPartAperte.FieldByName("tipopag")),
+      tipopagledrix(dxMemDataPagPartAperte.FieldByName("tipopagledrix")),
+      descrpag(dxMemDataPagPartAperte.FieldByName("descrpag")),
+      AUTOID(dxMemDataPagPartAperte.FieldByName("AUTOID")),
+      numerocart(dxMemDataPagPartAperte.FieldByName("numerocart")),
+      ccli(dxMemDataPagPartAperte.FieldByName("ccli")),
+      Importo(dxMemDataPagPartAperte.FieldByName("Importo")),
+      Bollo(dxMemDataPagPartAperte.FieldByName("Bollo")),
+      Totale(dxMemDataPagPartAperte.FieldByName("Totale")),
+      ImportoRA(dxMemDataPagPartAperte.FieldByName("ImportoRA")),
+      ImportoIVA(dxMemDataPagPartAperte.FieldByName("ImportoIVA")) {}
+
 } // namespace ledrix

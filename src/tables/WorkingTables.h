@@ -58,4 +58,18 @@ struct CampiIncassi {
         ImportoRA, ImportoIVA, Totale, Importo, Bollo, COIN, ente, dbindex;
 };
 
+struct CampiPartitaAperta {
+    explicit CampiPartitaAperta(TMemTable& dxMemDataFtPartAperte);
+    TField Esercizio, data, numero, descrizione, partita, Cognome, nome, codcli, descrizione2,
+        codice_cliente, numero_cartella, ImportoRA, ImportoIVA, Totale, Bollo, Importo, Saldo,
+        datareg, Convenzione, ConvenzioneAn;
+};
+
+struct CampiPagamentoAperto {
+    explicit CampiPagamentoAperto(TMemTable& dxMemDataPagPartAperte);
+    TField Esercizio, data, numero, descrizione, partita, Cognome, nome, codcli, descrizione2,
+        codice_cliente, tipopag, tipopagledrix, descrpag, AUTOID, numerocart, ccli, Importo, Bollo,
+        Totale, ImportoRA, ImportoIVA;
+};
+
 } // namespace ledrix

@@ -179,6 +179,24 @@ TEST(WorkingTables, BoundFieldsAreTheDefinedOnes) {
                  i.numero_cartella, i.ImportoRA, i.ImportoIVA, i.Totale,        i.Importo,
                  i.Bollo,           i.COIN,      i.ente,       i.dbindex}),
         all(tableDxMemDataPagamenti()));
+    TMemTable partite(tableDxMemDataFtPartAperte());
+    const CampiPartitaAperta pa(partite);
+    EXPECT_EQ(
+        indexes(
+            {pa.Esercizio,       pa.data,      pa.numero,     pa.descrizione,  pa.partita,
+             pa.Cognome,         pa.nome,      pa.codcli,     pa.descrizione2, pa.codice_cliente,
+             pa.numero_cartella, pa.ImportoRA, pa.ImportoIVA, pa.Totale,       pa.Bollo,
+             pa.Importo,         pa.Saldo,     pa.datareg,    pa.Convenzione,  pa.ConvenzioneAn}),
+        all(tableDxMemDataFtPartAperte()));
+    TMemTable pagamenti(tableDxMemDataPagPartAperte());
+    const CampiPagamentoAperto pp(pagamenti);
+    EXPECT_EQ(
+        indexes({pp.Esercizio, pp.data,          pp.numero,   pp.descrizione,  pp.partita,
+                 pp.Cognome,   pp.nome,          pp.codcli,   pp.descrizione2, pp.codice_cliente,
+                 pp.tipopag,   pp.tipopagledrix, pp.descrpag, pp.AUTOID,       pp.numerocart,
+                 pp.ccli,      pp.Importo,       pp.Bollo,    pp.Totale,       pp.ImportoRA,
+                 pp.ImportoIVA}),
+        all(tableDxMemDataPagPartAperte()));
     // Bound on another table, a missing field is refused at once.
     EXPECT_THROW(CampiFatture{mancanti}, Error);
 }
