@@ -4,9 +4,7 @@
 #include "export/Tracciato.h"
 #include "export/ValoriCampo.h"
 #include "platform/Utf8.h"
-#include "tables/MemTable.h"
-
-#include <string_view>
+#include "tables/WorkingTables.h"
 
 namespace ledrix {
 
@@ -16,33 +14,32 @@ bool clienteConPartitaIva(const std::string& cf, const std::string& cfQuintor) {
     return !cfQuintor.empty() && Utf8Length(cfQuintor) == 11;
 }
 
-std::string RigaCliente(TMemTable& anagrafica, const TConfigurazione& cfg) {
-    auto campo = [&](std::string_view nome) { return anagrafica.FieldByName(nome).asString(); };
-    const std::string cf = campo("cf");
+std::string RigaCliente(const CampiAnagrafica& anagrafica, const TConfigurazione& cfg) {
+    const std::string cf = anagrafica.cf.asString();
     richiediCodice("codice fiscale", cf, 16);
-    const std::string cfQuintor = partitaIvaDaScrivere(campo("CF_QUINTOR"));
-    const std::string codcli = campo("codcli");
+    const std::string cfQuintor = partitaIvaDaScrivere(anagrafica.CF_QUINTOR.asString());
+    const std::string codcli = anagrafica.codcli.asString();
     richiediCodiceCliente(cfg, codcli);
     const bool conPartitaIva = clienteConPartitaIva(cf, cfQuintor);
-    const TField nascita = anagrafica.FieldByName("DATA_DI_NASCITA");
+    const TField nascita = anagrafica.DATA_DI_NASCITA;
     if (!conPartitaIva && !nascita.isNull())
         richiediData("data di nascita", nascita.asDateTime());
 
     RigaTracciato r;
     r.testo(10, cfg.FRecordAn + codcli)
-        .testo(70, campo("Cognome") + "/" + campo("Nome"))
-        .testo(35, campo("indirizzo"))
+        .testo(70, anagrafica.Cognome.asString() + "/" + anagrafica.Nome.asString())
+        .testo(35, anagrafica.indirizzo.asString())
         .spazi(35)
-        .testo(10, campo("cap"))
-        .testo(35, campo("citta"))
-        .testo(2, campo("provincia"))
+        .testo(10, anagrafica.cap.asString())
+        .testo(35, anagrafica.citta.asString())
+        .testo(2, anagrafica.provincia.asString())
         .spazi(2)
         .spazi(3)
-        .testo(30, campo("TELEFONO"))
-        .testo(30, campo("TELCELL"))
-        .testo(30, campo("FAX"))
+        .testo(30, anagrafica.TELEFONO.asString())
+        .testo(30, anagrafica.TELCELL.asString())
+        .testo(30, anagrafica.FAX.asString())
         .spazi(30)
-        .testo(40, campo("EMAIL"))
+        .testo(40, anagrafica.EMAIL.asString())
         .spazi(30)
         .testo(11, cfQuintor)
         .testo(16, cf)
@@ -69,7 +66,9 @@ std::string RigaCliente(TMemTable& anagrafica, const TConfigurazione& cfg) {
             r.spazi(8);
         else
             r.data(nascita.asDateTime());
-        r.testo(1, campo("SESSO")).testo(40, campo("NATO_A")).testo(2, campo("PROV_NASCITA"));
+        r.testo(1, anagrafica.SESSO.asString())
+            .testo(40, anagrafica.NATO_A.asString())
+            .testo(2, anagrafica.PROV_NASCITA.asString());
     }
     return r.take();
 }

@@ -3,25 +3,24 @@
 #include "config/TConfigurazione.h"
 #include "export/Tracciato.h"
 #include "export/ValoriCampo.h"
-#include "tables/MemTable.h"
+#include "tables/WorkingTables.h"
 
 namespace ledrix {
 
-void RigheDeposito(TMemTable& depositi, const TConfigurazione& cfg, int& progressivo,
+void RigheDeposito(const CampiDepositi& depositi, const TConfigurazione& cfg, int& progressivo,
                    Righe& righe) {
     ++progressivo;
-    const std::int64_t numero = depositi.FieldByName("numero").asInteger();
-    const std::string esercizio = depositi.FieldByName("Esercizio").asString();
-    const TDateTime data = depositi.FieldByName("data").asDateTime();
-    const std::string descrizione = depositi.FieldByName("descrizione").asString();
-    const std::string paziente =
-        depositi.FieldByName("Cognome").asString() + " " + depositi.FieldByName("nome").asString();
-    const std::string codcli = depositi.FieldByName("codcli").asString();
+    const std::int64_t numero = depositi.numero.asInteger();
+    const std::string esercizio = depositi.Esercizio.asString();
+    const TDateTime data = depositi.data.asDateTime();
+    const std::string descrizione = depositi.descrizione.asString();
+    const std::string paziente = depositi.Cognome.asString() + " " + depositi.nome.asString();
+    const std::string codcli = depositi.codcli.asString();
     const std::string codiceCliente = cfg.FRecordAn + codcli;
-    const std::string tipopagledrix = depositi.FieldByName("tipopagledrix").asString();
-    const Currency totale = depositi.FieldByName("Totale").asCurrency();
-    const Currency bollo = depositi.FieldByName("Bollo").asCurrency();
-    const Currency importo = depositi.FieldByName("Importo").asCurrency();
+    const std::string tipopagledrix = depositi.tipopagledrix.asString();
+    const Currency totale = depositi.Totale.asCurrency();
+    const Currency bollo = depositi.Bollo.asCurrency();
+    const Currency importo = depositi.Importo.asCurrency();
     richiediNumero("numero", numero, 7);
     richiediNumero("numero di registrazione", progressivo, 7);
     richiediData("data", data);

@@ -5,7 +5,7 @@
 namespace ledrix {
 
 class TConfigurazione;
-class TMemTable;
+struct CampiDepositi;
 
 // Length of every line of the deposit file.
 inline constexpr int kLunghezzaRigaDeposito = 189;
@@ -14,6 +14,7 @@ inline constexpr int kLunghezzaRigaDeposito = 189;
 // of dxMemDataDepositi): receipt lines for the customer, the stamp duty (only with Bollo) and
 // the deposit account, then collection lines for the customer and the payment account. All
 // carry the new `progressivo`. The cursor does not move.
-void RigheDeposito(TMemTable& depositi, const TConfigurazione& cfg, int& progressivo, Righe& righe);
+void RigheDeposito(const CampiDepositi& depositi, const TConfigurazione& cfg, int& progressivo,
+                   Righe& righe);
 
 } // namespace ledrix

@@ -3,20 +3,20 @@
 #include "config/TConfigurazione.h"
 #include "export/Tracciato.h"
 #include "export/ValoriCampo.h"
-#include "tables/MemTable.h"
+#include "tables/WorkingTables.h"
 
 namespace ledrix {
 
-void RigheFattura(TMemTable& fatture, const TConfigurazione& cfg, Righe& righe) {
-    const std::int64_t numero = fatture.FieldByName("numero").asInteger();
-    const std::string esercizio = fatture.FieldByName("Esercizio").asString();
-    const TDateTime data = fatture.FieldByName("data").asDateTime();
-    const std::string descrizione = fatture.FieldByName("descrizione").asString();
-    const std::string codcli = fatture.FieldByName("codcli").asString();
-    const Currency totale = fatture.FieldByName("Totale").asCurrency();
-    const Currency bollo = fatture.FieldByName("Bollo").asCurrency();
-    const Currency importo = fatture.FieldByName("Importo").asCurrency();
-    const bool ente = fatture.FieldByName("ente").asInteger() != 0;
+void RigheFattura(const CampiFatture& fatture, const TConfigurazione& cfg, Righe& righe) {
+    const std::int64_t numero = fatture.numero.asInteger();
+    const std::string esercizio = fatture.Esercizio.asString();
+    const TDateTime data = fatture.data.asDateTime();
+    const std::string descrizione = fatture.descrizione.asString();
+    const std::string codcli = fatture.codcli.asString();
+    const Currency totale = fatture.Totale.asCurrency();
+    const Currency bollo = fatture.Bollo.asCurrency();
+    const Currency importo = fatture.Importo.asCurrency();
+    const bool ente = fatture.ente.asInteger() != 0;
     richiediNumero("numero", numero, 7);
     richiediData("data", data);
     richiediCodiceCliente(cfg, codcli);

@@ -3,22 +3,22 @@
 #include "config/TConfigurazione.h"
 #include "export/Tracciato.h"
 #include "export/ValoriCampo.h"
-#include "tables/MemTable.h"
+#include "tables/WorkingTables.h"
 
 namespace ledrix {
 
-void RigheIncassi(TMemTable& pagamenti, const TConfigurazione& cfg, int& progressivo,
+void RigheIncassi(const CampiIncassi& pagamenti, const TConfigurazione& cfg, int& progressivo,
                   Righe& righe) {
     ++progressivo;
-    const std::int64_t numero = pagamenti.FieldByName("numero").asInteger();
-    const std::string esercizio = pagamenti.FieldByName("Esercizio").asString();
-    const TDateTime data = pagamenti.FieldByName("data").asDateTime();
-    const std::string descrizione = pagamenti.FieldByName("descrizione").asString();
-    const std::string codcli = pagamenti.FieldByName("codcli").asString();
-    const std::string tipopagledrix = pagamenti.FieldByName("TIPOPAGLEDRIX").asString();
-    const Currency totale = pagamenti.FieldByName("Totale").asCurrency();
-    const std::string coin = pagamenti.FieldByName("COIN").asString();
-    const bool ente = pagamenti.FieldByName("ente").asInteger() != 0;
+    const std::int64_t numero = pagamenti.numero.asInteger();
+    const std::string esercizio = pagamenti.Esercizio.asString();
+    const TDateTime data = pagamenti.data.asDateTime();
+    const std::string descrizione = pagamenti.descrizione.asString();
+    const std::string codcli = pagamenti.codcli.asString();
+    const std::string tipopagledrix = pagamenti.TIPOPAGLEDRIX.asString();
+    const Currency totale = pagamenti.Totale.asCurrency();
+    const std::string coin = pagamenti.COIN.asString();
+    const bool ente = pagamenti.ente.asInteger() != 0;
     richiediNumero("numero", numero, 7);
     richiediNumero("numero di registrazione", progressivo, 7);
     richiediData("data", data);

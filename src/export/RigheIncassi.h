@@ -5,7 +5,7 @@
 namespace ledrix {
 
 class TConfigurazione;
-class TMemTable;
+struct CampiIncassi;
 
 // Line lengths of the receipts file: the payment-account line ends after the analytic code
 // when that is empty.
@@ -15,6 +15,7 @@ inline constexpr int kLunghezzaIncassoContoSenzaCoin = 183;
 
 // Adds one to `progressivo`, then appends the customer line and the payment-account line of
 // the current row of `pagamenti` (fields of dxMemDataPagamenti). The cursor does not move.
-void RigheIncassi(TMemTable& pagamenti, const TConfigurazione& cfg, int& progressivo, Righe& righe);
+void RigheIncassi(const CampiIncassi& pagamenti, const TConfigurazione& cfg, int& progressivo,
+                  Righe& righe);
 
 } // namespace ledrix

@@ -3,13 +3,14 @@
 #include "config/TConfigurazione.h"
 #include "export/Tracciato.h"
 #include "export/ValoriCampo.h"
-#include "tables/MemTable.h"
+#include "tables/WorkingTables.h"
 
 namespace ledrix {
 
-void RigheRicavi(TMemTable& ricavi, const TConfigurazione& cfg, int progressivo, Righe& righe) {
-    const TDateTime data = ricavi.FieldByName("Data").asDateTime();
-    const Currency totale = ricavi.FieldByName("TotIncassi").asCurrency();
+void RigheRicavi(const CampiRicavi& ricavi, const TConfigurazione& cfg, int progressivo,
+                 Righe& righe) {
+    const TDateTime data = ricavi.Data.asDateTime();
+    const Currency totale = ricavi.TotIncassi.asCurrency();
     // The letters follow the total as the amount field writes it, to the cent: a few tenths
     // of a cent below zero are written as zero, and take a zero day's letters.
     const Currency scritto = Currency::fromRaw(totale.raw() - totale.raw() % 100);

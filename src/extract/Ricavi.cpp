@@ -4,6 +4,7 @@
 #include "extract/Testi.h"
 #include "extract/TestiQuery.h"
 #include "tables/TableGuards.h"
+#include "tables/WorkingTables.h"
 
 namespace ledrix {
 
@@ -13,14 +14,15 @@ const char* TestoQueryRicavi(const TConfigurazione& cfg) {
 
 namespace {
 
-void aggiungiGiorno(TMemTable& r, const std::string& esercizio, TDateTime giorno, Currency totale) {
+void aggiungiGiorno(TMemTable& r, CampiRicavi& campi, const std::string& esercizio,
+                    TDateTime giorno, Currency totale) {
     PendingRow row(r);
-    r.FieldByName("Esercizio").setString(esercizio);
-    r.FieldByName("Descrizione").setString("Ricavo Giornaliero");
-    r.FieldByName("Data").setDateTime(giorno);
-    r.FieldByName("TotImponibile").setCurrency(totale);
-    r.FieldByName("TotIncassi").setCurrency(totale);
-    r.FieldByName("numGiorno").setInteger(giorno.dayOfYear());
+    campi.Esercizio.setString(esercizio);
+    campi.Descrizione.setString("Ricavo Giornaliero");
+    campi.Data.setDateTime(giorno);
+    campi.TotImponibile.setCurrency(totale);
+    campi.TotIncassi.setCurrency(totale);
+    campi.numGiorno.setInteger(giorno.dayOfYear());
     row.post();
 }
 
@@ -36,11 +38,12 @@ void AggiungiRicavi(TDataModule1& dm, TDateTime dataDa, TDateTime dataAl) {
     }
 
     TMemTable& r = dm.dxMemDataRicavi;
+    CampiRicavi campi(r);
     const std::string esercizio = Anno4(dataAl);
     const int colData = ricavi.fieldIndex("data");
     const int colTotale = ricavi.fieldIndex("TOTIMPONIBILE");
     for (; !ricavi.eof(); ricavi.next())
-        aggiungiGiorno(r, esercizio, ricavi.asDateTime(colData).datePart(),
+        aggiungiGiorno(r, campi, esercizio, ricavi.asDateTime(colData).datePart(),
                        ricavi.asCurrency(colTotale));
 
     const int ncData = noteCredito.fieldIndex("data");
@@ -49,13 +52,13 @@ void AggiungiRicavi(TDataModule1& dm, TDateTime dataDa, TDateTime dataAl) {
         const TDateTime giorno = noteCredito.asDateTime(ncData).datePart();
         if (r.Locate("Data", {Value{giorno}})) {
             PendingRow row(r, PendingRow::Edit);
-            TField tot = r.FieldByName("TotImponibile");
+            TField& tot = campi.TotImponibile;
             if (!noteCredito.isNull(ncTotale))
                 tot.setCurrency(tot.asCurrency() + noteCredito.asCurrency(ncTotale));
-            r.FieldByName("TotIncassi").setCurrency(tot.asCurrency());
+            campi.TotIncassi.setCurrency(tot.asCurrency());
             row.post();
         } else {
-            aggiungiGiorno(r, esercizio, giorno, noteCredito.asCurrency(ncTotale));
+            aggiungiGiorno(r, campi, esercizio, giorno, noteCredito.asCurrency(ncTotale));
         }
     }
 

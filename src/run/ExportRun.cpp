@@ -22,6 +22,7 @@
 #include "run/ControlloFinale.h"
 #include "run/DescrizioneRiga.h"
 #include "run/RiepilogoEsportazione.h"
+#include "tables/WorkingTables.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,36 +76,40 @@ template <class F> RigheFile costruisci(TDataModule1& dm, TMemTable& tabella, F 
 }
 
 RigheFile esportaClienti(TDataModule1& dm) {
+    const CampiAnagrafica campi(dm.dxMemDataAnagr);
     return costruisci(dm, dm.dxMemDataAnagr, [&](Righe& righe) {
-        righe.push_back(RigaCliente(dm.dxMemDataAnagr, *dm.configurazione));
+        righe.push_back(RigaCliente(campi, *dm.configurazione));
     });
 }
 
 RigheFile esportaFatture(TDataModule1& dm) {
-    return costruisci(dm, dm.dxMemDataFatture, [&](Righe& righe) {
-        RigheFattura(dm.dxMemDataFatture, *dm.configurazione, righe);
-    });
+    const CampiFatture campi(dm.dxMemDataFatture);
+    return costruisci(dm, dm.dxMemDataFatture,
+                      [&](Righe& righe) { RigheFattura(campi, *dm.configurazione, righe); });
 }
 
 // Deposits and receipts number their registrations from 1 in each file.
 RigheFile esportaDepositi(TDataModule1& dm) {
     int progressivo = 1;
+    const CampiDepositi campi(dm.dxMemDataDepositi);
     return costruisci(dm, dm.dxMemDataDepositi, [&](Righe& righe) {
-        RigheDeposito(dm.dxMemDataDepositi, *dm.configurazione, progressivo, righe);
+        RigheDeposito(campi, *dm.configurazione, progressivo, righe);
     });
 }
 
 RigheFile esportaIncassi(TDataModule1& dm) {
     int progressivo = 1;
+    const CampiIncassi campi(dm.dxMemDataPagamenti);
     return costruisci(dm, dm.dxMemDataPagamenti, [&](Righe& righe) {
-        RigheIncassi(dm.dxMemDataPagamenti, *dm.configurazione, progressivo, righe);
+        RigheIncassi(campi, *dm.configurazione, progressivo, righe);
     });
 }
 
 RigheFile esportaRicavi(TDataModule1& dm) {
+    const CampiRicavi campi(dm.dxMemDataRicavi);
     return costruisci(dm, dm.dxMemDataRicavi, [&](Righe& righe) {
         // Every day's revenue is document 1 of its day.
-        RigheRicavi(dm.dxMemDataRicavi, *dm.configurazione, 1, righe);
+        RigheRicavi(campi, *dm.configurazione, 1, righe);
     });
 }
 

@@ -266,6 +266,14 @@ CampiIncassi::CampiIncassi(TMemTable& dxMemDataPagamenti)
       ente(dxMemDataPagamenti.FieldByName("ente")),
       dbindex(dxMemDataPagamenti.FieldByName("dbindex")) {}
 
+CampiRicavi::CampiRicavi(TMemTable& dxMemDataRicavi)
+    : Esercizio(dxMemDataRicavi.FieldByName("Esercizio")),
+      Descrizione(dxMemDataRicavi.FieldByName("Descrizione")),
+      Data(dxMemDataRicavi.FieldByName("Data")),
+      TotIncassi(dxMemDataRicavi.FieldByName("TotIncassi")),
+      numGiorno(dxMemDataRicavi.FieldByName("numGiorno")),
+      TotImponibile(dxMemDataRicavi.FieldByName("TotImponibile")) {}
+
 CampiPartitaAperta::CampiPartitaAperta(TMemTable& dxMemDataFtPartAperte)
     : Esercizio(dxMemDataFtPartAperte.FieldByName("Esercizio")),
       data(dxMemDataFtPartAperte.FieldByName("data")),

@@ -58,6 +58,11 @@ struct CampiIncassi {
         ImportoRA, ImportoIVA, Totale, Importo, Bollo, COIN, ente, dbindex;
 };
 
+struct CampiRicavi {
+    explicit CampiRicavi(TMemTable& dxMemDataRicavi);
+    TField Esercizio, Descrizione, Data, TotIncassi, numGiorno, TotImponibile;
+};
+
 struct CampiPartitaAperta {
     explicit CampiPartitaAperta(TMemTable& dxMemDataFtPartAperte);
     TField Esercizio, data, numero, descrizione, partita, Cognome, nome, codcli, descrizione2,

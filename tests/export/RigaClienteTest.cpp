@@ -3,6 +3,7 @@
 
 #include "support/EsempiTracciati.h"
 #include "support/ExportFixtures.h"
+#include "tables/WorkingTables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ protected:
         auto t = tabellaAnagrafica();
         aggiungiRiga(*t, valori);
         t->First();
-        std::string line = RigaCliente(*t, *cfg_);
+        std::string line = RigaCliente(CampiAnagrafica(*t), *cfg_);
         EXPECT_EQ(caratteri(line), 627u) << line;
         return line;
     }
@@ -106,7 +107,7 @@ TEST_F(RigaClienteTest, CodesAreNeverCut) {
                              {{"cf", std::string(c.cf)}, {"CF_QUINTOR", std::string(c.quintor)}}));
         t->First();
         try {
-            const std::string line = RigaCliente(*t, *cfg_);
+            const std::string line = RigaCliente(CampiAnagrafica(*t), *cfg_);
             EXPECT_EQ(line.substr(392, 11), c.scritto);
         } catch (const ECampoNonValido& e) {
             EXPECT_EQ(std::string(e.what()), c.scritto);

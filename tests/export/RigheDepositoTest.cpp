@@ -2,6 +2,7 @@
 
 #include "support/EsempiTracciati.h"
 #include "support/ExportFixtures.h"
+#include "tables/WorkingTables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ protected:
         aggiungiRiga(*t, valori);
         t->First();
         Righe out;
-        RigheDeposito(*t, *cfg_, progressivo, out);
+        RigheDeposito(CampiDepositi(*t), *cfg_, progressivo, out);
         for (const auto& l : out)
             EXPECT_EQ(caratteri(l), 189u) << l;
         return out;

@@ -2,6 +2,7 @@
 
 #include "support/EsempiTracciati.h"
 #include "support/ExportFixtures.h"
+#include "tables/WorkingTables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ protected:
         aggiungiRiga(*t, valori);
         t->First();
         Righe out;
-        RigheFattura(*t, *cfg_, out);
+        RigheFattura(CampiFatture(*t), *cfg_, out);
         EXPECT_EQ(t->RecNo(), 0);
         return out;
     }

@@ -2,6 +2,7 @@
 
 #include "support/EsempiTracciati.h"
 #include "support/ExportFixtures.h"
+#include "tables/WorkingTables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ protected:
         aggiungiRiga(*t, valori);
         t->First();
         Righe out;
-        RigheIncassi(*t, *cfg_, progressivo, out);
+        RigheIncassi(CampiIncassi(*t), *cfg_, progressivo, out);
         EXPECT_EQ(out.size(), 2u);
         return out;
     }

@@ -8,6 +8,7 @@
 #include "export/RigheRicavi.h"
 
 #include "support/ExportFixtures.h"
+#include "tables/WorkingTables.h"
 
 #include <gtest/gtest.h>
 
@@ -28,35 +29,35 @@ Righe costruisci(File file, const ValoriRiga& cambi, const TConfigurazione& cfg)
         auto t = tabellaAnagrafica();
         aggiungiRiga(*t, con(esempioCliente(), cambi));
         t->First();
-        out.push_back(RigaCliente(*t, cfg));
+        out.push_back(RigaCliente(CampiAnagrafica(*t), cfg));
         break;
     }
     case File::Fatture: {
         auto t = tabellaFatture();
         aggiungiRiga(*t, con(esempioFattura(), cambi));
         t->First();
-        RigheFattura(*t, cfg, out);
+        RigheFattura(CampiFatture(*t), cfg, out);
         break;
     }
     case File::Depositi: {
         auto t = tabellaDepositi();
         aggiungiRiga(*t, con(esempioDeposito(), cambi));
         t->First();
-        RigheDeposito(*t, cfg, progressivo, out);
+        RigheDeposito(CampiDepositi(*t), cfg, progressivo, out);
         break;
     }
     case File::Incassi: {
         auto t = tabellaPagamenti();
         aggiungiRiga(*t, con(esempioIncasso(), cambi));
         t->First();
-        RigheIncassi(*t, cfg, progressivo, out);
+        RigheIncassi(CampiIncassi(*t), cfg, progressivo, out);
         break;
     }
     case File::Ricavi: {
         auto t = tabellaRicavi();
         aggiungiRiga(*t, con(esempioRicavi(), cambi));
         t->First();
-        RigheRicavi(*t, cfg, progressivo, out);
+        RigheRicavi(CampiRicavi(*t), cfg, progressivo, out);
         break;
     }
     }

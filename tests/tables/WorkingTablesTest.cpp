@@ -179,6 +179,11 @@ TEST(WorkingTables, BoundFieldsAreTheDefinedOnes) {
                  i.numero_cartella, i.ImportoRA, i.ImportoIVA, i.Totale,        i.Importo,
                  i.Bollo,           i.COIN,      i.ente,       i.dbindex}),
         all(tableDxMemDataPagamenti()));
+    TMemTable ricavi(tableDxMemDataRicavi());
+    const CampiRicavi r(ricavi);
+    EXPECT_EQ(
+        indexes({r.Esercizio, r.Descrizione, r.Data, r.TotIncassi, r.numGiorno, r.TotImponibile}),
+        all(tableDxMemDataRicavi()));
     TMemTable partite(tableDxMemDataFtPartAperte());
     const CampiPartitaAperta pa(partite);
     EXPECT_EQ(
