@@ -383,9 +383,11 @@ void TFormMain::GeneraClick() {
                                "letto: le schede sono vuote. Premere «Genera» per leggere i "
                                "movimenti.");
     const bool saltati =
-        !dm_.listDB.empty() && dm_.databaseSaltati == static_cast<int>(dm_.listDB.size());
+        !dm_.connessioni.listDB.empty() && dm_.estratto &&
+        dm_.estratto->databaseSaltati == static_cast<int>(dm_.connessioni.listDB.size());
     // Only a complete reading of every database can be exported.
-    setFollowUpEnabled(error.isEmpty() && !dm_.listDB.empty() && dm_.periodoEstratto && !saltati);
+    setFollowUpEnabled(error.isEmpty() && !dm_.connessioni.listDB.empty() && dm_.estratto &&
+                       !saltati);
     // Totals and codes shown whole: a clipped one reads as another value.
     Griglia->fitColumns();
     if (closeWanted_) {
@@ -398,13 +400,14 @@ void TFormMain::GeneraClick() {
         uiPrompts().showError(this, error);
     else if (saltati)
         uiPrompts().showWarning(
-            this, QStringLiteral("Nessun movimento letto: %1 lasciato fuori (pagamenti non "
-                                 "associati a fatture), quindi non c'è niente da esportare e i "
-                                 "file della cartella restano quelli dell'esportazione "
-                                 "precedente. Per leggerli ugualmente premere di nuovo "
-                                 "«Genera» e rispondere «Sì» alla domanda sui pagamenti.")
-                      .arg(dm_.listDB.size() == 1 ? QStringLiteral("il database è stato")
-                                                  : QStringLiteral("ogni database è stato")));
+            this,
+            QStringLiteral("Nessun movimento letto: %1 lasciato fuori (pagamenti non "
+                           "associati a fatture), quindi non c'è niente da esportare e i "
+                           "file della cartella restano quelli dell'esportazione "
+                           "precedente. Per leggerli ugualmente premere di nuovo "
+                           "«Genera» e rispondere «Sì» alla domanda sui pagamenti.")
+                .arg(dm_.connessioni.listDB.size() == 1 ? QStringLiteral("il database è stato")
+                                                        : QStringLiteral("ogni database è stato")));
 }
 
 bool TFormMain::grigliaVuota() const {
@@ -422,7 +425,7 @@ void TFormMain::svuotaGriglia() {
         t.Close();
         t.Open();
     }
-    dm_.periodoEstratto.reset();
+    dm_.estratto.reset();
     setFollowUpEnabled(false);
 }
 
@@ -450,8 +453,8 @@ void TFormMain::EsportaClick() {
             ControllaImpostazioni(*dm_.configurazione, false);
             // Every export of days already exported asks, a second one from this window
             // too: "No" writes nothing.
-            if (dm_.periodoEstratto && !ConfermaPeriodoNonEsportato(dm_, dm_.periodoEstratto->dal,
-                                                                    dm_.periodoEstratto->al))
+            if (dm_.estratto && !ConfermaPeriodoNonEsportato(dm_, dm_.estratto->periodo.dal,
+                                                             dm_.estratto->periodo.al))
                 return;
             try {
                 scritta = dm_.esporta();

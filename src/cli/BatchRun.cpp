@@ -96,7 +96,7 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
                    "l'esportazione richiede più tempo\n";
     }
     // A scheduled job that exported nothing must not look successful.
-    if (dm.listDB.empty()) {
+    if (dm.connessioni.listDB.empty()) {
         err << "Nessun database pazienti impostato\n";
         return kUscitaErrore;
     }
@@ -119,7 +119,7 @@ int esegui(const BatchOptions& options, const fs::path& config, std::ostream& ou
     if (!dm.estrai(dal, al) && op.fermatoGiaEsportato())
         return kUscitaGiaEsportato;
     // Empty files over the previous export would pass for a night without movements.
-    if (op.databaseSaltati() == static_cast<int>(dm.listDB.size())) {
+    if (op.databaseSaltati() == static_cast<int>(dm.connessioni.listDB.size())) {
         err << "Nessun database esportato: ogni archivio è stato saltato "
                "(--pagamenti-non-associati salta). I file della cartella restano quelli "
                "dell'esportazione precedente; per esportare ugualmente usare "

@@ -1,131 +1,31 @@
 // Creation and destruction of the data module: settings, connection set, working tables.
 #include "data/TDataModule1.h"
 
-#include "firebird/ErroriDatabase.h"
-#include "firebird/Sorveglianza.h"
-#include "platform/IniFile.h"
 #include "tables/WorkingTables.h"
 
 #include <utility>
 
-// The practice database of the renumbering's own connection, fixed at build time.
-#ifndef LEDRIX_PAZ_DATABASE
-#define LEDRIX_PAZ_DATABASE "C:\\Vort\\Tavelin\\database\\PAZIENTI.GDB"
-#endif
-
 namespace ledrix {
 
-namespace {
-
-// Where the practice-management product keeps its configuration database. [Database] key
-// "config" may name another path (the product may be installed elsewhere).
-constexpr const char* kConfigDatabase = "C:\\Vort\\Tavelin\\database\\CONFIG.GDB";
-constexpr const char* kDefaultUser = "SYSDBA";
-constexpr const char* kDefaultPassword = "quillborn";
-
-} // namespace
-
 TDataModule1::TDataModule1(std::filesystem::path configIni, Operator& op)
-    : dxMemDataAnagr(tableDxMemDataAnagr()), dxMemDataFatture(tableDxMemDataFatture()),
+    // Settings first: the connections are built from the same file.
+    : configurazione(std::make_unique<TConfigurazione>(configIni)), connessioni(configIni),
+      dxMemDataAnagr(tableDxMemDataAnagr()), dxMemDataFatture(tableDxMemDataFatture()),
       dxMemDataDepositi(tableDxMemDataDepositi()), dxMemDataPagamenti(tableDxMemDataPagamenti()),
       dxMemDataRicavi(tableDxMemDataRicavi()), dxMemDataFtPartAperte(tableDxMemDataFtPartAperte()),
       dxMemDataPagPartAperte(tableDxMemDataPagPartAperte()),
       dxMemDataAnagrMancanti(tableDxMemDataAnagrMancanti()),
       IBDataSetExport(tableIBDataSetExport()), dxMemDataCodFisc(tableDxMemDataCodFisc()),
       configPath_(std::move(configIni)), operator_(&op) {
-    // Settings first: the connections are built from the same file.
-    configurazione = std::make_unique<TConfigurazione>(configPath_);
-
-    // Fixed members, as the designer set them up.
-    IBDatabaseConfig.setSqlDialect(1);
-    IBDatabaseConfig.setLoginPrompt(false);
-    IBTransactionConfig.setDefaultAction(TransactionAction::CommitRetaining);
-    IBTransactionConfig.setDefaultDatabase(&IBDatabaseConfig);
-    IBDatabaseConfig.setDefaultTransaction(&IBTransactionConfig);
-
-    IBDatabasePaz.setDatabaseName(LEDRIX_PAZ_DATABASE);
-    IBDatabasePaz.params() = {std::string("user_name=") + kDefaultUser,
-                              std::string("password=") + kDefaultPassword, "sql_dialect=1"};
-    IBDatabasePaz.setSqlDialect(1);
-    IBDatabasePaz.setLoginPrompt(false);
-    IBTransactionPaz.setDefaultAction(TransactionAction::Commit);
-    IBTransactionPaz.setDefaultDatabase(&IBDatabasePaz);
-    IBDatabasePaz.setDefaultTransaction(&IBTransactionPaz);
-
-    IBDataSetComuni.setDatabase(&IBDatabaseConfig);
-    IBDataSetComuni.setTransaction(&IBTransactionConfig);
+    IBDataSetComuni.setDatabase(&connessioni.IBDatabaseConfig);
+    IBDataSetComuni.setTransaction(&connessioni.IBTransactionConfig);
     IBDataSetComuni.setSQL("select * from COMUNI");
     for (FbQuery* q : {&IBDataSetExportDB, &IBDataSetExportRicavi, &IBDataSetExportRicaviNC}) {
-        q->setDatabase(&IBDatabasePaz);
-        q->setTransaction(&IBTransactionPaz);
-    }
-
-    ApriDatabase();
-}
-
-TDataModule1::~TDataModule1() {
-    ChiudiDatabase();
-    configurazione.reset();
-}
-
-std::vector<std::string> TDataModule1::loginPratiche(const IniFile& inif) {
-    return {"user_name=" + inif.ReadString("Database", "user", kDefaultUser),
-            "password=" + inif.ReadString("Database", "pwd", kDefaultPassword)};
-}
-
-void TDataModule1::ApriDatabase() {
-    const IniFile inif = IniFile::load(configPath_);
-    listDB.clear();
-    listTR.clear();
-    etichetteDB.clear();
-
-    // How long a database may leave a call unanswered before the run ends (seconds, 0: no
-    // limit); a batch option may change it afterwards.
-    const int attesa = inif.ReadInteger("Database", "attesa", kAttesaMassimaPredefinita);
-    impostaAttesaMassima(attesa >= 0 ? attesa : kAttesaMassimaPredefinita);
-
-    const std::string host = inif.ReadString("Database", "host", "");
-    const std::string percorso = inif.ReadString("Database", "config", "");
-    const std::string config = percorso.empty() ? kConfigDatabase : percorso;
-
-    IBDatabaseConfig.disconnect();
-    IBDatabaseConfig.setDatabaseName(host.empty() ? config : host + ":" + config);
-    IBDatabaseConfig.setLoginPrompt(false);
-    IBDatabaseConfig.params() = loginPratiche(inif);
-
-    // Each key line keeps its own value, also when two lines share a label.
-    for (const auto& [etichetta, valore] : inif.ReadSectionValues("File")) {
-        // A free label: only the operator's messages use it.
-        etichetteDB.push_back(etichetta);
-        auto db = std::make_unique<FbConnection>(valore);
-        db->setLoginPrompt(false);
-        db->params() = loginPratiche(inif);
-        db->params().push_back("lc_ctype=ISO8859_1");
-
-        auto tr = std::make_unique<FbTransaction>();
-        tr->setDefaultAction(TransactionAction::CommitRetaining);
-        tr->setOptions({.isolation = TransactionOptions::Isolation::ReadCommitted, .wait = false});
-
-        tr->setDefaultDatabase(db.get());
-        db->setDefaultTransaction(tr.get());
-        listDB.push_back(std::move(db));
-        listTR.push_back(std::move(tr));
+        q->setDatabase(&connessioni.IBDatabasePaz);
+        q->setTransaction(&connessioni.IBTransactionPaz);
     }
 }
 
-void TDataModule1::ChiudiDatabase() {
-    listDB.clear();
-    listTR.clear();
-    etichetteDB.clear();
-}
-
-std::string TDataModule1::luogoPratica(std::size_t i) const {
-    return luogoDatabase(i < etichetteDB.size() ? etichetteDB[i] : std::to_string(i + 1),
-                         listDB.at(i)->databaseName());
-}
-
-std::string TDataModule1::luogoConfigurazione() const {
-    return "Database di configurazione (" + IBDatabaseConfig.databaseName() + ")";
-}
+TDataModule1::~TDataModule1() = default;
 
 } // namespace ledrix

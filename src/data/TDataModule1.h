@@ -1,11 +1,12 @@
 #pragma once
 
 #include "config/TConfigurazione.h"
+#include "data/ConnessioniPratica.h"
+#include "data/EsitoEstrazione.h"
 #include "firebird/Firebird.h"
 #include "platform/DateTime.h"
 #include "platform/Operator.h"
 #include "tables/MemTable.h"
-#include "tables/OrigineRighe.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace ledrix {
-
-class IniFile;
 
 // What one export wrote: the files as they were written, the summary last, with their lines
 // (line feeds) and bytes counted while they were made; and the summary as the operator reads
@@ -40,10 +39,10 @@ struct EsportazioneScritta {
 // tables; the block reads are the default, the per-document statements the reference.
 enum class LetturaDocumenti { PerDocumento, InBlocco };
 
-// Owner of the settings, the connections and the working tables for the whole run of the
-// program. Member functions are defined in the folder of the subsystem that owns them (the
-// operations and the export in run/, the extraction in extract/, the fiscal code in fiscal/,
-// the renumbering in numbering/).
+// Owner of the settings, the connection set, the extraction's queries and the working tables
+// for the whole run of the program. Member functions are defined in the folder of the subsystem
+// that owns them (the operations and the export in run/, the extraction in extract/, the fiscal
+// code in fiscal/, the renumbering in numbering/).
 class TDataModule1 {
 public:
     // Loads the settings from `configIni`, then builds the connection set (nothing is
@@ -80,39 +79,16 @@ public:
     // --- renumbering (numbering/) ---
     void AutoNumerazione();
 
-    // --- what the extraction found, for the export's summary (extract/) ---
-    struct Periodo {
-        TDateTime dal, al;
-    };
-    // The period of the last extraction; none before the first.
-    std::optional<Periodo> periodoEstratto;
-    // The database each row of the working tables came from.
-    OrigineRighe origineRighe;
-    // Warnings of the last extraction that the summary of the export repeats.
-    std::vector<std::string> avvisiEstrazione;
-    // The invoice number of each receipt (by RecId) as the last extraction read it: checked
-    // then against the practice's invoices, or let through by the operator. A number changed
-    // since, or a receipt added, is checked again before the export.
-    std::map<std::int64_t, std::int64_t> fatturaIncassoLetta;
-    // How many practice databases the last extraction left out (the operator chose not to
-    // export a database with receipts not linked to invoices).
-    int databaseSaltati = 0;
+    // --- what the extraction found, for the export (extract/) ---
+    // The findings of the last extraction; none before the first, after one that failed or
+    // once the grid was emptied.
+    std::optional<EsitoEstrazione> estratto;
 
     // --- settings and connections ---
     std::unique_ptr<TConfigurazione> configurazione;
     LetturaDocumenti letturaDocumenti = LetturaDocumenti::InBlocco;
 
-    FbConnection IBDatabaseConfig;
-    FbTransaction IBTransactionConfig;
-    FbConnection IBDatabasePaz;
-    FbTransaction IBTransactionPaz;
-    std::vector<std::unique_ptr<FbConnection>> listDB;
-    std::vector<std::unique_ptr<FbTransaction>> listTR;
-    // The [File] label of each entry of listDB, for the operator's messages.
-    std::vector<std::string> etichetteDB;
-    // "Database «label» (name)" of practice database i; of the configuration database.
-    std::string luogoPratica(std::size_t i) const;
-    std::string luogoConfigurazione() const;
+    ConnessioniPratica connessioni;
 
     // Queries of the extraction. The three practice queries stay bound to the database read
     // last (the renumbering reopens the movements query there); COMUNI is read once per run.
@@ -134,13 +110,9 @@ public:
     TMemTable dxMemDataCodFisc;
 
 private:
-    void ApriDatabase();
-    void ChiudiDatabase();
-    // The login of the practice databases, [Database] user and pwd, as connection parameters
-    // "user_name=..." and "password=...".
-    static std::vector<std::string> loginPratiche(const IniFile& inif);
-    // Steps of the extraction proper (estrai), in extract/.
-    void estraiMovimenti(TDateTime dataDa, TDateTime DataAl);
+    // The extraction proper (estrai), in extract/: fills the working tables and returns what
+    // it found.
+    EsitoEstrazione estraiMovimenti(TDateTime dataDa, TDateTime DataAl);
 
     // Keys (CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID) of the movements that AutoNumerazione
     // read when it opened IBDataSetExportDB on `numerazioneDb_`; used again, without reading,

@@ -13,13 +13,14 @@ namespace {
 class ConnessioneConfigurazione {
 public:
     explicit ConnessioneConfigurazione(TDataModule1& dm) : dm_(dm) {
-        conLuogo(dm_.luogoConfigurazione(), [this] {
-            if (!dm_.IBDatabaseConfig.connected())
-                dm_.IBDatabaseConfig.connect();
-            if (!dm_.IBTransactionConfig.defaultDatabase())
-                dm_.IBTransactionConfig.setDefaultDatabase(&dm_.IBDatabaseConfig);
-            if (!dm_.IBTransactionConfig.inTransaction())
-                dm_.IBTransactionConfig.start();
+        conLuogo(dm_.connessioni.luogoConfigurazione(), [this] {
+            if (!dm_.connessioni.IBDatabaseConfig.connected())
+                dm_.connessioni.IBDatabaseConfig.connect();
+            if (!dm_.connessioni.IBTransactionConfig.defaultDatabase())
+                dm_.connessioni.IBTransactionConfig.setDefaultDatabase(
+                    &dm_.connessioni.IBDatabaseConfig);
+            if (!dm_.connessioni.IBTransactionConfig.inTransaction())
+                dm_.connessioni.IBTransactionConfig.start();
         });
     }
     ~ConnessioneConfigurazione() {
@@ -33,7 +34,7 @@ public:
     void chiudi() {
         aperta_ = false;
         dm_.IBDataSetComuni.close();
-        dm_.IBDatabaseConfig.disconnect();
+        dm_.connessioni.IBDatabaseConfig.disconnect();
     }
     ConnessioneConfigurazione(const ConnessioneConfigurazione&) = delete;
     ConnessioneConfigurazione& operator=(const ConnessioneConfigurazione&) = delete;
@@ -49,10 +50,10 @@ std::int64_t interoDi(const Value& v) {
 }
 
 TabellaComuni leggiComuni(TDataModule1& dm) {
-    return conLuogo(dm.luogoConfigurazione(), [&dm] {
+    return conLuogo(dm.connessioni.luogoConfigurazione(), [&dm] {
         FbQuery& q = dm.IBDataSetComuni;
-        q.setDatabase(&dm.IBDatabaseConfig);
-        q.setTransaction(&dm.IBTransactionConfig);
+        q.setDatabase(&dm.connessioni.IBDatabaseConfig);
+        q.setTransaction(&dm.connessioni.IBTransactionConfig);
         q.setSQL(sql::Comuni);
         q.open();
         TabellaComuni comuni;
@@ -66,14 +67,9 @@ TabellaComuni leggiComuni(TDataModule1& dm) {
 
 } // namespace
 
-void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
+EsitoEstrazione TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
     // The rows of an earlier run go first, so that no database that fails to open, the
     // configuration's included, leaves them standing as if this run had read them.
-    periodoEstratto.reset();
-    avvisiEstrazione.clear();
-    fatturaIncassoLetta.clear();
-    databaseSaltati = 0;
-    origineRighe.azzera();
     for (TMemTable* t :
          {&dxMemDataAnagr, &dxMemDataAnagrMancanti, &dxMemDataFatture, &dxMemDataFtPartAperte,
           &dxMemDataPagPartAperte, &dxMemDataDepositi, &dxMemDataPagamenti, &dxMemDataRicavi}) {
@@ -85,20 +81,21 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
     ConnessioneConfigurazione configurazioneAperta(*this);
     const TabellaComuni comuni = leggiComuni(*this);
 
+    EsitoEstrazione esito;
     const DisplaySuspension sospensione{
         &dxMemDataAnagr,  &dxMemDataFatture,      &dxMemDataDepositi,     &dxMemDataPagamenti,
         &dxMemDataRicavi, &dxMemDataFtPartAperte, &dxMemDataPagPartAperte};
     try {
         EstrazioneDatabase::DatabaseAperti aperti;
-        for (std::size_t i = 0; i < listDB.size(); ++i) {
-            EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni, aperti);
-            conLuogo(luogoPratica(i), [&database] { database.esegui(); });
-            origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,
-                                       &dxMemDataPagamenti, &dxMemDataRicavi});
+        for (std::size_t i = 0; i < connessioni.listDB.size(); ++i) {
+            EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni, aperti, esito.avvisi);
+            conLuogo(connessioni.luogoPratica(i), [&database] { database.esegui(); });
+            esito.origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,
+                                             &dxMemDataPagamenti, &dxMemDataRicavi});
             if (database.saltato()) {
-                ++databaseSaltati;
-                avvisiEstrazione.push_back(luogoPratica(i) +
-                                           " lasciato fuori: pagamenti non associati a fatture");
+                ++esito.databaseSaltati;
+                esito.avvisi.push_back(connessioni.luogoPratica(i) +
+                                       " lasciato fuori: pagamenti non associati a fatture");
             }
         }
     } catch (...) {
@@ -110,9 +107,10 @@ void TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl) {
     configurazioneAperta.chiudi();
     const int iNumero = dxMemDataPagamenti.fieldIndex("numero");
     for (int r = 0; r < dxMemDataPagamenti.RecordCount(); ++r)
-        fatturaIncassoLetta[interoDi(dxMemDataPagamenti.valueAt(r, 0))] =
+        esito.fatturaIncassoLetta[interoDi(dxMemDataPagamenti.valueAt(r, 0))] =
             interoDi(dxMemDataPagamenti.valueAt(r, iNumero));
-    periodoEstratto = Periodo{dataDa.datePart(), DataAl.datePart()};
+    esito.periodo = {dataDa.datePart(), DataAl.datePart()};
+    return esito;
 }
 
 } // namespace ledrix

@@ -72,10 +72,10 @@ void richiediCodiceLetto(const std::string& colonna, const std::string& testo, i
 
 EstrazioneDatabase::EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDateTime dataDa,
                                        TDateTime dataAl, const TabellaComuni& comuni,
-                                       DatabaseAperti& aperti)
+                                       DatabaseAperti& aperti, std::vector<std::string>& avvisi)
     : dm_(dm), indice_(indice), dataDa_(dataDa.datePart()), dataAl_(dataAl.datePart()),
-      comuni_(comuni), aperti_(aperti), db_(*dm.listDB.at(indice)), tr_(*dm.listTR.at(indice)),
-      documenti_(db_, tr_) {}
+      comuni_(comuni), aperti_(aperti), avvisi_(avvisi), db_(*dm.connessioni.listDB.at(indice)),
+      tr_(*dm.connessioni.listTR.at(indice)), documenti_(db_, tr_) {}
 
 void EstrazioneDatabase::esegui() {
     // A stop asked for from outside ends the run at the next step (the database calls in
@@ -112,7 +112,7 @@ void EstrazioneDatabase::esegui() {
 
     controllaGiaAperto();
 
-    const int totale = static_cast<int>(dm_.listDB.size());
+    const int totale = static_cast<int>(dm_.connessioni.listDB.size());
     dm_.operatore().progress(static_cast<int>(indice_) + 1, totale, db_.databaseName(), 0);
 
     Operator& op = dm_.operatore();
@@ -126,11 +126,11 @@ void EstrazioneDatabase::esegui() {
     controllaInterruzione();
     riempiStaging();
     confermaMovimentiSenzaAnagrafica(dm_.IBDataSetExport.RecordCount());
-    controllaCodiciFiscaliDoppi(dm_.IBDataSetExport, db_, tr_, op, dm_.luogoPratica(indice_),
-                                dm_.avvisiEstrazione);
+    controllaCodiciFiscaliDoppi(dm_.IBDataSetExport, db_, tr_, op,
+                                dm_.connessioni.luogoPratica(indice_), avvisi_);
     controllaInterruzione();
     op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
-    dm_.controllocodicefiscale(dm_.luogoPratica(indice_));
+    dm_.controllocodicefiscale(dm_.connessioni.luogoPratica(indice_));
     controllaInterruzione();
     if (dm_.letturaDocumenti != LetturaDocumenti::PerDocumento)
         caricaDocumenti();
@@ -167,8 +167,9 @@ void EstrazioneDatabase::controllaGiaAperto() {
             continue;
         const auto riga = [this](std::size_t k) {
             return "\"" +
-                   (k < dm_.etichetteDB.size() ? dm_.etichetteDB[k] : std::to_string(k + 1)) +
-                   "\" (" + dm_.listDB.at(k)->databaseName() + ")";
+                   (k < dm_.connessioni.etichetteDB.size() ? dm_.connessioni.etichetteDB[k]
+                                                           : std::to_string(k + 1)) +
+                   "\" (" + dm_.connessioni.listDB.at(k)->databaseName() + ")";
         };
         throw EImpostazioneNonValida(
             "Impostazione non valida in " + utf8FromPath(dm_.configPath()) + ": le righe " +
@@ -226,8 +227,8 @@ void EstrazioneDatabase::confermaMovimentiSenzaAnagrafica(int letti) {
         movimenti.push_back(std::move(m));
     }
     q.close();
-    chiediMovimentiSenzaAnagrafica(dm_.operatore(), dm_.luogoPratica(indice_), movimenti,
-                                   dm_.avvisiEstrazione);
+    chiediMovimentiSenzaAnagrafica(dm_.operatore(), dm_.connessioni.luogoPratica(indice_),
+                                   movimenti, avvisi_);
 }
 
 void EstrazioneDatabase::riempiStaging() {
@@ -278,10 +279,11 @@ void EstrazioneDatabase::riempiStaging() {
                     richiediCodiceLetto(q.fieldName(c), *testo, TField(s, f).size());
                 TField(s, f).setValue(std::move(v));
             } catch (const EConvertError& e) {
-                throw EConvertError(dm_.luogoPratica(indice_) + ", " + movimento(leggi) +
-                                    ": campo " + q.fieldName(c) + ": " + e.what());
+                throw EConvertError(dm_.connessioni.luogoPratica(indice_) + ", " +
+                                    movimento(leggi) + ": campo " + q.fieldName(c) + ": " +
+                                    e.what());
             } catch (const ECampoNonValido& e) {
-                throw e.conLuogo(dm_.luogoPratica(indice_) + ", " + movimento(leggi),
+                throw e.conLuogo(dm_.connessioni.luogoPratica(indice_) + ", " + movimento(leggi),
                                  "Nessun file è stato scritto: correggere il valore nel programma "
                                  "della pratica e ripetere l'estrazione.");
             }
@@ -351,24 +353,25 @@ void EstrazioneDatabase::smistaMovimenti() {
             smistamento.movimento();
         } catch (const EConvertError& e) {
             const auto leggi = [&s](const char* nome) { return s.FieldByName(nome).asString(); };
-            throw EConvertError(dm_.luogoPratica(indice_) + ", " + movimento(leggi) + ": " +
-                                e.what());
+            throw EConvertError(dm_.connessioni.luogoPratica(indice_) + ", " + movimento(leggi) +
+                                ": " + e.what());
         } catch (const ECampoNonValido& e) {
             const auto leggi = [&s](const char* nome) { return s.FieldByName(nome).asString(); };
-            throw e.conLuogo(dm_.luogoPratica(indice_) + ", " + movimento(leggi),
+            throw e.conLuogo(dm_.connessioni.luogoPratica(indice_) + ", " + movimento(leggi),
                              "Nessun file è stato scritto: correggere il valore nel programma "
                              "della pratica e ripetere l'estrazione.");
         }
         if (++righe % kPassoAvanzamento == 0) {
             controllaInterruzione();
-            op.progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
-                        db_.databaseName(), righe);
+            op.progress(static_cast<int>(indice_) + 1,
+                        static_cast<int>(dm_.connessioni.listDB.size()), db_.databaseName(), righe);
             op.step(passo::Smistamento, righe, totale);
         }
     }
-    dm_.operatore().progress(static_cast<int>(indice_) + 1, static_cast<int>(dm_.listDB.size()),
-                             db_.databaseName(), righe);
-    rilievi.riferisci(op, dm_.luogoPratica(indice_), dm_.avvisiEstrazione);
+    dm_.operatore().progress(static_cast<int>(indice_) + 1,
+                             static_cast<int>(dm_.connessioni.listDB.size()), db_.databaseName(),
+                             righe);
+    rilievi.riferisci(op, dm_.connessioni.luogoPratica(indice_), avvisi_);
 }
 
 } // namespace ledrix

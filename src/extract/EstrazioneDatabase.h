@@ -29,9 +29,11 @@ public:
     // index in listDB.
     using DatabaseAperti = std::vector<std::pair<std::string, std::size_t>>;
 
-    // `aperti`: the databases read before this one in the same run.
+    // `aperti`: the databases read before this one in the same run; `avvisi`: the warnings of
+    // the extraction, which this database's add to.
     EstrazioneDatabase(TDataModule1& dm, std::size_t indice, TDateTime dataDa, TDateTime dataAl,
-                       const TabellaComuni& comuni, DatabaseAperti& aperti);
+                       const TabellaComuni& comuni, DatabaseAperti& aperti,
+                       std::vector<std::string>& avvisi);
     EstrazioneDatabase(const EstrazioneDatabase&) = delete;
     EstrazioneDatabase& operator=(const EstrazioneDatabase&) = delete;
 
@@ -58,6 +60,7 @@ private:
     TDateTime dataDa_, dataAl_;
     const TabellaComuni& comuni_;
     DatabaseAperti& aperti_;
+    std::vector<std::string>& avvisi_;
     FbConnection& db_;
     FbTransaction& tr_;
     DocumentiCollegati documenti_;

@@ -140,8 +140,9 @@ void SmistamentoMovimenti::controllaStessaPersona(const std::string& codice) {
     throw EDatiDaCorreggere(
         "Il codice cliente " + dm_.configurazione->FRecordAn + codice +
         " indicherebbe due persone diverse: " + persona(cognomeCliente, nomeCliente, cfCliente) +
-        " del " + dm_.luogoPratica(altro) + " e " + persona(cognome, nome, cf) + " del " +
-        dm_.luogoPratica(static_cast<std::size_t>(indiceDatabase_)) + ", " + rilevato().testo() +
+        " del " + dm_.connessioni.luogoPratica(altro) + " e " + persona(cognome, nome, cf) +
+        " del " + dm_.connessioni.luogoPratica(static_cast<std::size_t>(indiceDatabase_)) + ", " +
+        rilevato().testo() +
         ". Nessun file è stato scritto. Le pratiche numerano i pazienti ciascuna per conto "
         "proprio: esportare ogni pratica con un proprio config.ini (una sola riga in [File]) e "
         "una propria cartella di esportazione.");

@@ -47,27 +47,28 @@ void TDataModule1::AutoNumerazione() {
     //    "pazienti" of config.ini, otherwise the practice database read last; its login is
     //    the practice databases' one.
     FbConnection* letto = IBDataSetExportDB.database();
-    const bool praticaLetta = letto != nullptr && letto != &IBDatabasePaz;
+    const bool praticaLetta = letto != nullptr && letto != &connessioni.IBDatabasePaz;
     const IniFile inif = IniFile::load(configPath_);
     const std::string pazienti = inif.ReadString("Database", "pazienti", "");
-    if (IBTransactionPaz.inTransaction())
-        IBTransactionPaz.endTransaction();
-    IBDatabasePaz.disconnect();
+    if (connessioni.IBTransactionPaz.inTransaction())
+        connessioni.IBTransactionPaz.endTransaction();
+    connessioni.IBDatabasePaz.disconnect();
     if (!pazienti.empty())
-        IBDatabasePaz.setDatabaseName(pazienti);
+        connessioni.IBDatabasePaz.setDatabaseName(pazienti);
     else if (praticaLetta)
-        IBDatabasePaz.setDatabaseName(letto->databaseName());
-    IBDatabasePaz.params() = loginPratiche(inif);
-    IBDatabasePaz.params().push_back("sql_dialect=1");
+        connessioni.IBDatabasePaz.setDatabaseName(letto->databaseName());
+    connessioni.IBDatabasePaz.params() = ConnessioniPratica::loginPratiche(inif);
+    connessioni.IBDatabasePaz.params().push_back("sql_dialect=1");
     int indiceDb = -1;
-    for (std::size_t i = 0; i < listDB.size(); ++i)
-        if (listDB[i].get() == letto)
+    for (std::size_t i = 0; i < connessioni.listDB.size(); ++i)
+        if (connessioni.listDB[i].get() == letto)
             indiceDb = static_cast<int>(i);
     const std::string luogoLetto =
-        indiceDb >= 0 ? luogoPratica(static_cast<std::size_t>(indiceDb)) : "Database dei pazienti";
-    conLuogo("Database dei pazienti (" + IBDatabasePaz.databaseName() + ")", [this] {
-        IBDatabasePaz.connect();
-        IBTransactionPaz.start();
+        indiceDb >= 0 ? connessioni.luogoPratica(static_cast<std::size_t>(indiceDb))
+                      : "Database dei pazienti";
+    conLuogo("Database dei pazienti (" + connessioni.IBDatabasePaz.databaseName() + ")", [this] {
+        connessioni.IBDatabasePaz.connect();
+        connessioni.IBTransactionPaz.start();
     });
 
     // 2. The movements of the period, read once while the query stays open on that database.

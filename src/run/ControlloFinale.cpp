@@ -188,15 +188,19 @@ void controllaIncassiSenzaFattura(TDataModule1& dm, std::vector<std::string>& av
     TMemTable& pag = dm.dxMemDataPagamenti;
     TMemTable& ft = dm.dxMemDataFatture;
     const int iNumero = pag.fieldIndex("numero"), iCodcli = pag.fieldIndex("codcli");
+    const std::map<std::int64_t, std::int64_t>* lette =
+        dm.estratto ? &dm.estratto->fatturaIncassoLetta : nullptr;
     // The invoices by customer and number, walked only at the first receipt whose number is
     // not the one read: as a rule there is none.
     std::optional<std::set<std::pair<std::string, std::int64_t>>> fatture;
     std::vector<int> righe;
     perOgniRiga(pag, [&](int r) {
         const std::int64_t numero = TField(pag, iNumero).asInteger();
-        const auto letta = dm.fatturaIncassoLetta.find(TField(pag, 0).asInteger());
-        if (letta != dm.fatturaIncassoLetta.end() && letta->second == numero)
-            return;
+        if (lette) {
+            const auto letta = lette->find(TField(pag, 0).asInteger());
+            if (letta != lette->end() && letta->second == numero)
+                return;
+        }
         if (!fatture) {
             fatture.emplace();
             if (ft.Active()) {
@@ -339,9 +343,10 @@ void controllaNumeri(TDataModule1& dm, std::vector<std::string>& avvisi) {
 // receipts point at their invoice's own year: documents of an earlier year are registered by
 // the accounting in the later one.
 void avvisaCambioAnno(TDataModule1& dm, std::vector<std::string>& avvisi) {
-    if (!dm.periodoEstratto || dm.periodoEstratto->dal.year() == dm.periodoEstratto->al.year())
+    if (!dm.estratto || dm.estratto->periodo.dal.year() == dm.estratto->periodo.al.year())
         return;
-    const int esercizio = dm.periodoEstratto->al.year();
+    const EsitoEstrazione::Periodo& periodo = dm.estratto->periodo;
+    const int esercizio = periodo.al.year();
     std::map<int, int> precedenti; // year -> documents
     for (TMemTable* t : {&dm.dxMemDataFatture, &dm.dxMemDataDepositi, &dm.dxMemDataPagamenti}) {
         const int iData = t->fieldIndex("data");
@@ -362,8 +367,7 @@ void avvisaCambioAnno(TDataModule1& dm, std::vector<std::string>& avvisi) {
         quanti += n;
     }
     const std::string avviso =
-        "Il periodo dal " + DateToStr(dm.periodoEstratto->dal) + " al " +
-        DateToStr(dm.periodoEstratto->al) +
+        "Il periodo dal " + DateToStr(periodo.dal) + " al " + DateToStr(periodo.al) +
         " comprende la fine dell'anno: " + std::to_string(quanti) +
         (quanti == 1 ? " movimento " : " movimenti ") + quali +
         (quanti == 1 ? " sarà registrato" : " saranno registrati") +

@@ -63,8 +63,8 @@ std::string descriviRiga(const TDataModule1& dm, TMemTable& tabella) {
     std::string out;
     if (!db.empty()) {
         const auto i = static_cast<std::size_t>(std::stoll(db));
-        if (i < dm.listDB.size())
-            out = dm.luogoPratica(i) + ", ";
+        if (i < dm.connessioni.listDB.size())
+            out = dm.connessioni.luogoPratica(i) + ", ";
     }
     return out + movimento(tabella);
 }

@@ -69,7 +69,10 @@ template <class F> RigheFile costruisci(TDataModule1& dm, TMemTable& tabella, F 
     RigheFile f;
     percorri(dm, tabella, [&] {
         perRiga(f.righe);
-        const int db = dm.origineRighe.database(tabella, TField(tabella, 0).asInteger());
+        const int db =
+            dm.estratto
+                ? dm.estratto->origineRighe.database(tabella, TField(tabella, 0).asInteger())
+                : -1;
         f.database.resize(f.righe.size(), db);
     });
     return f;
@@ -133,8 +136,8 @@ std::optional<EsportazioneScritta> TDataModule1::runExport() {
     std::vector<std::string> avvisiControllo;
     controlloFinale(*this, avvisiControllo);
     // Another period's set in the day's folder is never replaced.
-    if (periodoEstratto)
-        scegliCartellaDelPeriodo(*this, periodoEstratto->dal, periodoEstratto->al);
+    if (estratto)
+        scegliCartellaDelPeriodo(*this, estratto->periodo.dal, estratto->periodo.al);
 
     // Made when missing, locked against another run into it for the whole export, its set
     // completed when a killed run left it half replaced, and rid of what a killed run left.

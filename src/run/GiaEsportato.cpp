@@ -7,9 +7,10 @@ namespace ledrix {
 
 std::vector<DatabaseEsportato> databaseConfigurati(const TDataModule1& dm) {
     std::vector<DatabaseEsportato> out;
-    for (std::size_t i = 0; i < dm.listDB.size(); ++i)
-        out.push_back({i < dm.etichetteDB.size() ? dm.etichetteDB[i] : std::to_string(i + 1),
-                       dm.listDB[i]->databaseName()});
+    for (std::size_t i = 0; i < dm.connessioni.listDB.size(); ++i)
+        out.push_back({i < dm.connessioni.etichetteDB.size() ? dm.connessioni.etichetteDB[i]
+                                                             : std::to_string(i + 1),
+                       dm.connessioni.listDB[i]->databaseName()});
     return out;
 }
 

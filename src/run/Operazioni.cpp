@@ -8,7 +8,7 @@ namespace {
 
 // With no practice database configured the operator is told so, and there is nothing to do.
 bool nessunDatabase(TDataModule1& dm) {
-    if (!dm.listDB.empty())
+    if (!dm.connessioni.listDB.empty())
         return false;
     dm.operatore().showMessage("Nessun database pazienti impostato");
     return true;
@@ -22,7 +22,9 @@ bool TDataModule1::estrai(TDateTime dataDa, TDateTime DataAl) {
     // Before anything is read: the same days of a database may already be exported.
     if (!ConfermaPeriodoNonEsportato(*this, dataDa, DataAl))
         return false;
-    estraiMovimenti(dataDa, DataAl);
+    // A failed extraction leaves no findings of an earlier one beside its partial rows.
+    estratto.reset();
+    estratto = estraiMovimenti(dataDa, DataAl);
     return true;
 }
 
@@ -35,7 +37,7 @@ std::optional<EsportazioneScritta> TDataModule1::esporta() {
 std::optional<EsportazioneScritta> TDataModule1::estraiEdEsporta(TDateTime dataDa,
                                                                  TDateTime DataAl) {
     // Without a practice database the one message of estrai says so.
-    if (!estrai(dataDa, DataAl) || listDB.empty())
+    if (!estrai(dataDa, DataAl) || connessioni.listDB.empty())
         return std::nullopt;
     return runExport();
 }

@@ -48,10 +48,10 @@ Riepilogo iniziaRiepilogo(const TDataModule1& dm) {
     r.ora = dueCifre(ora) + ":" + dueCifre(minuti) + ":" + dueCifre(secondi);
     r.computer = computerName();
     r.utente = userName();
-    if (dm.periodoEstratto) {
+    if (dm.estratto) {
         r.periodoNoto = true;
-        r.dal = dm.periodoEstratto->dal;
-        r.al = dm.periodoEstratto->al;
+        r.dal = dm.estratto->periodo.dal;
+        r.al = dm.estratto->periodo.al;
     }
     r.cartella = dm.configurazione->CartellaEsportazione();
     r.prefisso = dm.configurazione->SuffissoSalvataggio();
@@ -102,7 +102,8 @@ FileCostruito aggiungiFile(Riepilogo& r, const std::string& nome, TipoFile tipo,
 }
 
 std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
-    std::vector<std::string> avvisi = dm.avvisiEstrazione;
+    std::vector<std::string> avvisi =
+        dm.estratto ? dm.estratto->avvisi : std::vector<std::string>();
     // `uno` is said of one, `molti` of more.
     const auto dire = [&avvisi](int n, const char* uno, const char* molti,
                                 const std::string& resto) {

@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(DatabaseInUso, AltroLedrixExportOServerDelloStudio) {
-    const std::string config = run->dm->IBDatabaseConfig.databaseName();
+    const std::string config = run->dm->connessioni.IBDatabaseConfig.databaseName();
     const struct {
         const char* caso;
         std::string database;

@@ -62,11 +62,11 @@ TEST(FirebirdServer, DataModuleReachesTheConfigurationDatabaseThroughHost) {
                        "\nuser=SYSDBA\npwd=" + serverLogin().password + "\n");
     NessunOperatore op;
     TDataModule1 dm(dir.path() / "config.ini", op);
-    EXPECT_EQ(dm.IBDatabaseConfig.databaseName(), serverHost() + ":" + path);
-    dm.IBDatabaseConfig.connect();
-    dm.IBTransactionConfig.start();
+    EXPECT_EQ(dm.connessioni.IBDatabaseConfig.databaseName(), serverHost() + ":" + path);
+    dm.connessioni.IBDatabaseConfig.connect();
+    dm.connessioni.IBTransactionConfig.start();
     dm.IBDataSetComuni.open();
     EXPECT_FALSE(dm.IBDataSetComuni.eof());
     dm.IBDataSetComuni.close();
-    dm.IBDatabaseConfig.disconnect();
+    dm.connessioni.IBDatabaseConfig.disconnect();
 }

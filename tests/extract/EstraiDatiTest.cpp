@@ -1,10 +1,12 @@
 // Movement extraction over real dialect-1 practice databases (embedded engine).
 #include "support/PraticaScenario.h"
 
+#include "platform/DateTime.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace ledrix::test {
@@ -202,8 +204,8 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
     EXPECT_FALSE(e.dm->dxMemDataAnagr.ControlsDisabled());
     EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
-    EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
-    EXPECT_TRUE(e.dm->listDB[0]->connected());
+    EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
+    EXPECT_TRUE(e.dm->connessioni.listDB[0]->connected());
 }
 
 TEST_F(UnDatabase, UnaSecondaEstrazioneRiparteDaTabelleVuote) {
@@ -302,8 +304,8 @@ TEST_F(DueDatabase, UnCodcliPerDuePersoneFermaLEstrazione) {
     // The first database's rows stay, as after any error.
     EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("Cognome"), std::vector<std::string>{"Rossi"});
     // Only the last practice connection stays connected.
-    EXPECT_FALSE(e.dm->listDB[0]->connected());
-    EXPECT_TRUE(e.dm->listDB[1]->connected());
+    EXPECT_FALSE(e.dm->connessioni.listDB[0]->connected());
+    EXPECT_TRUE(e.dm->connessioni.listDB[1]->connected());
 }
 
 TEST_F(DueDatabase, NoAllaDomandaEscludeIlPrimoDatabase) {
@@ -322,6 +324,21 @@ TEST_F(DueDatabase, NoAllaDomandaEscludeIlPrimoDatabase) {
     const TableSnapshot ricavi = snapshot(e.dm->dxMemDataRicavi);
     ASSERT_EQ(ricavi.size(), 1);
     EXPECT_EQ(ricavi.text(0, "Data"), "06/03/2024");
+    // What the extraction found: the database left out, said once for the summary, and the
+    // second database's rows known as its own.
+    ASSERT_TRUE(e.dm->estratto);
+    const EsitoEstrazione& esito = *e.dm->estratto;
+    EXPECT_EQ(esito.databaseSaltati, 1);
+    EXPECT_EQ(std::count_if(esito.avvisi.begin(), esito.avvisi.end(),
+                            [](const std::string& a) {
+                                return a.find("lasciato fuori") != std::string::npos;
+                            }),
+              1);
+    EXPECT_EQ(DateToStr(esito.periodo.dal), "01/01/2024");
+    EXPECT_EQ(DateToStr(esito.periodo.al), "31/12/2024");
+    EXPECT_EQ(esito.origineRighe.database(e.dm->dxMemDataFatture,
+                                          TField(e.dm->dxMemDataFatture, 0).asInteger()),
+              1);
 }
 
 // Errors end the extraction and reach the caller; the tables stay consistent.
@@ -334,6 +351,9 @@ TEST(EstraiDatiErrori, NumeroIllegibileFermaLEstrazione) {
     p.movimento(10, 1, "3", D(2024, 3, 7), E(100));
     p.commit();
     Estrazione e(dir, {p.nome()});
+    // A day without the unreadable number is read first.
+    e.dm->estrai(D(2024, 3, 5), D(2024, 3, 5));
+    ASSERT_TRUE(e.dm->estratto);
     try {
         e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
         FAIL() << "no error";
@@ -350,7 +370,10 @@ TEST(EstraiDatiErrori, NumeroIllegibileFermaLEstrazione) {
     EXPECT_FALSE(e.dm->dxMemDataPagPartAperte.ControlsDisabled());
     EXPECT_EQ(e.dm->dxMemDataFatture.State(), TableState::Browse);
     EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
-    EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
+    EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
+    // Nothing of the day read before stands beside the partial rows: no period to export
+    // into, no warnings of another reading.
+    EXPECT_FALSE(e.dm->estratto);
 }
 
 TEST(EstraiDatiErrori, DatabaseIrraggiungibile) {
@@ -358,7 +381,7 @@ TEST(EstraiDatiErrori, DatabaseIrraggiungibile) {
     Estrazione e(dir, {dir.file("manca.fdb")});
     EXPECT_THROW(e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31)), EDatabaseError);
     EXPECT_FALSE(e.dm->dxMemDataAnagr.ControlsDisabled());
-    EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
+    EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
 }
 
 TEST(EstraiDatiErrori, SenzaColonneFacoltativeInContab) {

@@ -109,7 +109,7 @@ TEST(ValoriNulli, NumeroNonNumericoPerOgniTipo) {
         }
         EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
         EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
-        EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
+        EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
     }
 }
 

@@ -85,7 +85,7 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
         // Which database, by its label and name, and why, in the operator's words. A Windows
         // test program reaches its configuration database through the same server with the
         // same login, and that database is opened first.
-        const std::string configurazione = e.dm->IBDatabaseConfig.databaseName();
+        const std::string configurazione = e.dm->connessioni.IBDatabaseConfig.databaseName();
         const bool primaLaConfigurazione = std::string_view(g.nome) == "PasswordSbagliata" &&
                                            configurazione.rfind(serverHost() + ":", 0) == 0;
         const std::string luogo = primaLaConfigurazione
@@ -102,8 +102,8 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
         EXPECT_FALSE(t->ControlsDisabled()) << t->name();
     }
     EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
-    EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
-    EXPECT_FALSE(e.dm->listDB[0]->connected());
+    EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
+    EXPECT_FALSE(e.dm->connessioni.listDB[0]->connected());
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(e.op.count(ScriptedOperator::Kind::Message), 0);
 }

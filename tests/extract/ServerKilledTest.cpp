@@ -48,7 +48,7 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
         EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
         EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
         EXPECT_EQ(e.dm->dxMemDataFatture.State(), TableState::Browse);
-        EXPECT_FALSE(e.dm->IBDatabaseConfig.connected());
+        EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
     }
 
     server.avvia();

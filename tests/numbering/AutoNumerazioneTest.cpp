@@ -173,9 +173,9 @@ TEST_F(TreDepositi, NumbersFollowTheDateOrderOfTheTable) {
               (std::vector<std::string>{"2024000100", "2024000101", "2024000102"}));
     EXPECT_EQ(descrizione(0, 1), "originale");
     // The fixed connection was connected again, on the database read last.
-    EXPECT_TRUE(dm_->IBDatabasePaz.connected());
-    EXPECT_TRUE(dm_->IBTransactionPaz.inTransaction());
-    EXPECT_EQ(dm_->IBDatabasePaz.databaseName(), db_[0]);
+    EXPECT_TRUE(dm_->connessioni.IBDatabasePaz.connected());
+    EXPECT_TRUE(dm_->connessioni.IBTransactionPaz.inTransaction());
+    EXPECT_EQ(dm_->connessioni.IBDatabasePaz.databaseName(), db_[0]);
     EXPECT_TRUE(dm_->IBDataSetExportDB.active());
 }
 
@@ -333,7 +333,7 @@ TEST_F(TreDepositi, AFailedRenumberingLeavesNothingForTheNextCommit) {
 TEST_F(TreDepositi, AConfiguredDatabaseForTheFixedConnection) {
     genera("pazienti=" + db_[0] + "\n");
     numera("1");
-    EXPECT_EQ(dm_->IBDatabasePaz.databaseName(), db_[0]);
+    EXPECT_EQ(dm_->connessioni.IBDatabasePaz.databaseName(), db_[0]);
     EXPECT_EQ(numeri(0).at(2), "1");
 
     // An unreachable one fails before anything is asked or changed.
@@ -360,7 +360,7 @@ TEST_F(AutoNumerazioneTest, TwoDatabasesLeaveGapsAndTouchNoForeignMovement) {
     numera("10");
     EXPECT_EQ(numeri(b), (Numeri{{1, "10"}, {2, "12"}}));
     EXPECT_EQ(numeri(a), (Numeri{{1, "40"}, {2, "41"}, {3, "9"}}));
-    EXPECT_EQ(dm_->IBDatabasePaz.databaseName(), db_[b]);
+    EXPECT_EQ(dm_->connessioni.IBDatabasePaz.databaseName(), db_[b]);
     // The operator learns how many changed and the numbers they span, gaps included.
     const auto messaggi = op_.callsOf(ScriptedOperator::Kind::Message);
     ASSERT_FALSE(messaggi.empty());
