@@ -53,12 +53,12 @@ void BM_EstraiDati(benchmark::State& state) {
     TDataModule1 dm(d.creata.configIni, op);
     for (auto _ : state) {
         dm.estrai(d.creata.riepilogo.primoGiorno, d.creata.riepilogo.ultimoGiorno);
-        benchmark::DoNotOptimize(dm.dxMemDataFatture.RecordCount());
+        benchmark::DoNotOptimize(dm.tabelle.dxMemDataFatture.RecordCount());
     }
     state.counters["movimenti"] = static_cast<double>(d.creata.riepilogo.movimenti);
-    state.counters["fatture"] = dm.dxMemDataFatture.RecordCount();
-    state.counters["incassi"] = dm.dxMemDataPagamenti.RecordCount();
-    state.counters["clienti"] = dm.dxMemDataAnagr.RecordCount();
+    state.counters["fatture"] = dm.tabelle.dxMemDataFatture.RecordCount();
+    state.counters["incassi"] = dm.tabelle.dxMemDataPagamenti.RecordCount();
+    state.counters["clienti"] = dm.tabelle.dxMemDataAnagr.RecordCount();
 }
 BENCHMARK(BM_EstraiDati)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -91,9 +91,10 @@ Anno& anno() {
 }
 
 std::vector<TMemTable*> tabelleDellaGriglia(TDataModule1& dm) {
-    return {&dm.dxMemDataAnagr,        &dm.dxMemDataFatture, &dm.dxMemDataDepositi,
-            &dm.dxMemDataPagamenti,    &dm.dxMemDataRicavi,  &dm.dxMemDataFtPartAperte,
-            &dm.dxMemDataPagPartAperte};
+    return {&dm.tabelle.dxMemDataAnagr,        &dm.tabelle.dxMemDataFatture,
+            &dm.tabelle.dxMemDataDepositi,     &dm.tabelle.dxMemDataPagamenti,
+            &dm.tabelle.dxMemDataRicavi,       &dm.tabelle.dxMemDataFtPartAperte,
+            &dm.tabelle.dxMemDataPagPartAperte};
 }
 
 // What the end of an extraction does to the grid: every table's display resumed at once.
@@ -113,10 +114,10 @@ void disegna(QWidget& w) {
 
 void contatoriAnno(benchmark::State& state, TDataModule1& dm) {
     state.counters["movimenti"] = static_cast<double>(anno().creata.riepilogo.movimenti);
-    state.counters["clienti"] = dm.dxMemDataAnagr.RecordCount();
-    state.counters["fatture"] = dm.dxMemDataFatture.RecordCount();
-    state.counters["depositi"] = dm.dxMemDataDepositi.RecordCount();
-    state.counters["incassi"] = dm.dxMemDataPagamenti.RecordCount();
+    state.counters["clienti"] = dm.tabelle.dxMemDataAnagr.RecordCount();
+    state.counters["fatture"] = dm.tabelle.dxMemDataFatture.RecordCount();
+    state.counters["depositi"] = dm.tabelle.dxMemDataDepositi.RecordCount();
+    state.counters["incassi"] = dm.tabelle.dxMemDataPagamenti.RecordCount();
 }
 
 // Several repetitions, reported as mean, median and spread.
@@ -181,7 +182,7 @@ GridView& incassiGrandi() {
     Anno& a = anno();
     GridView* v = a.finestra->Griglia->view("Incassi");
     if (!pronta) {
-        TMemTable& t = a.dm->dxMemDataPagamenti;
+        TMemTable& t = a.dm->tabelle.dxMemDataPagamenti;
         const int origine = t.RecordCount();
         if (origine == 0)
             throw std::runtime_error("nessun incasso nell'anno");

@@ -1,8 +1,6 @@
 // Creation and destruction of the data module: settings, connection set, working tables.
 #include "data/TDataModule1.h"
 
-#include "tables/WorkingTables.h"
-
 #include <utility>
 
 namespace ledrix {
@@ -10,12 +8,6 @@ namespace ledrix {
 TDataModule1::TDataModule1(std::filesystem::path configIni, Operator& op)
     // Settings first: the connections are built from the same file.
     : configurazione(std::make_unique<TConfigurazione>(configIni)), connessioni(configIni),
-      dxMemDataAnagr(tableDxMemDataAnagr()), dxMemDataFatture(tableDxMemDataFatture()),
-      dxMemDataDepositi(tableDxMemDataDepositi()), dxMemDataPagamenti(tableDxMemDataPagamenti()),
-      dxMemDataRicavi(tableDxMemDataRicavi()), dxMemDataFtPartAperte(tableDxMemDataFtPartAperte()),
-      dxMemDataPagPartAperte(tableDxMemDataPagPartAperte()),
-      dxMemDataAnagrMancanti(tableDxMemDataAnagrMancanti()),
-      IBDataSetExport(tableIBDataSetExport()), dxMemDataCodFisc(tableDxMemDataCodFisc()),
       configPath_(std::move(configIni)), operator_(&op) {
     IBDataSetComuni.setDatabase(&connessioni.IBDatabaseConfig);
     IBDataSetComuni.setTransaction(&connessioni.IBTransactionConfig);

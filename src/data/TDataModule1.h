@@ -7,6 +7,7 @@
 #include "platform/DateTime.h"
 #include "platform/Operator.h"
 #include "tables/MemTable.h"
+#include "tables/WorkingTables.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -98,16 +99,7 @@ public:
     FbQuery IBDataSetExportRicaviNC;
 
     // --- working tables ---
-    TMemTable dxMemDataAnagr;
-    TMemTable dxMemDataFatture;
-    TMemTable dxMemDataDepositi;
-    TMemTable dxMemDataPagamenti;
-    TMemTable dxMemDataRicavi;
-    TMemTable dxMemDataFtPartAperte;
-    TMemTable dxMemDataPagPartAperte;
-    TMemTable dxMemDataAnagrMancanti;
-    TMemTable IBDataSetExport;
-    TMemTable dxMemDataCodFisc;
+    TabelleDiLavoro tabelle;
 
 private:
     // The extraction proper (estrai), in extract/: fills the working tables and returns what

@@ -71,8 +71,9 @@ EsitoEstrazione TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl
     // The rows of an earlier run go first, so that no database that fails to open, the
     // configuration's included, leaves them standing as if this run had read them.
     for (TMemTable* t :
-         {&dxMemDataAnagr, &dxMemDataAnagrMancanti, &dxMemDataFatture, &dxMemDataFtPartAperte,
-          &dxMemDataPagPartAperte, &dxMemDataDepositi, &dxMemDataPagamenti, &dxMemDataRicavi}) {
+         {&tabelle.dxMemDataAnagr, &tabelle.dxMemDataAnagrMancanti, &tabelle.dxMemDataFatture,
+          &tabelle.dxMemDataFtPartAperte, &tabelle.dxMemDataPagPartAperte,
+          &tabelle.dxMemDataDepositi, &tabelle.dxMemDataPagamenti, &tabelle.dxMemDataRicavi}) {
         t->Close();
         t->Open();
     }
@@ -83,15 +84,17 @@ EsitoEstrazione TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl
 
     EsitoEstrazione esito;
     const DisplaySuspension sospensione{
-        &dxMemDataAnagr,  &dxMemDataFatture,      &dxMemDataDepositi,     &dxMemDataPagamenti,
-        &dxMemDataRicavi, &dxMemDataFtPartAperte, &dxMemDataPagPartAperte};
+        &tabelle.dxMemDataAnagr,        &tabelle.dxMemDataFatture, &tabelle.dxMemDataDepositi,
+        &tabelle.dxMemDataPagamenti,    &tabelle.dxMemDataRicavi,  &tabelle.dxMemDataFtPartAperte,
+        &tabelle.dxMemDataPagPartAperte};
     try {
         EstrazioneDatabase::DatabaseAperti aperti;
         for (std::size_t i = 0; i < connessioni.listDB.size(); ++i) {
             EstrazioneDatabase database(*this, i, dataDa, DataAl, comuni, aperti, esito.avvisi);
             conLuogo(connessioni.luogoPratica(i), [&database] { database.esegui(); });
-            esito.origineRighe.fineDatabase({&dxMemDataAnagr, &dxMemDataFatture, &dxMemDataDepositi,
-                                             &dxMemDataPagamenti, &dxMemDataRicavi});
+            esito.origineRighe.fineDatabase(
+                {&tabelle.dxMemDataAnagr, &tabelle.dxMemDataFatture, &tabelle.dxMemDataDepositi,
+                 &tabelle.dxMemDataPagamenti, &tabelle.dxMemDataRicavi});
             if (database.saltato()) {
                 ++esito.databaseSaltati;
                 esito.avvisi.push_back(connessioni.luogoPratica(i) +
@@ -101,14 +104,14 @@ EsitoEstrazione TDataModule1::estraiMovimenti(TDateTime dataDa, TDateTime DataAl
     } catch (...) {
         // The next extraction starts from an empty staging table; a half-read database
         // leaves nothing behind in it.
-        IBDataSetExport.Close();
+        tabelle.IBDataSetExport.Close();
         throw;
     }
     configurazioneAperta.chiudi();
-    const int iNumero = dxMemDataPagamenti.fieldIndex("numero");
-    for (int r = 0; r < dxMemDataPagamenti.RecordCount(); ++r)
-        esito.fatturaIncassoLetta[interoDi(dxMemDataPagamenti.valueAt(r, 0))] =
-            interoDi(dxMemDataPagamenti.valueAt(r, iNumero));
+    const int iNumero = tabelle.dxMemDataPagamenti.fieldIndex("numero");
+    for (int r = 0; r < tabelle.dxMemDataPagamenti.RecordCount(); ++r)
+        esito.fatturaIncassoLetta[interoDi(tabelle.dxMemDataPagamenti.valueAt(r, 0))] =
+            interoDi(tabelle.dxMemDataPagamenti.valueAt(r, iNumero));
     esito.periodo = {dataDa.datePart(), DataAl.datePart()};
     return esito;
 }

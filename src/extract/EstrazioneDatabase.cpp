@@ -125,22 +125,22 @@ void EstrazioneDatabase::esegui() {
 
     controllaInterruzione();
     riempiStaging();
-    confermaMovimentiSenzaAnagrafica(dm_.IBDataSetExport.RecordCount());
-    controllaCodiciFiscaliDoppi(dm_.IBDataSetExport, db_, tr_, op,
+    confermaMovimentiSenzaAnagrafica(dm_.tabelle.IBDataSetExport.RecordCount());
+    controllaCodiciFiscaliDoppi(dm_.tabelle.IBDataSetExport, db_, tr_, op,
                                 dm_.connessioni.luogoPratica(indice_), avvisi_);
     controllaInterruzione();
-    op.step(passo::CodiceFiscale, 0, dm_.IBDataSetExport.RecordCount());
+    op.step(passo::CodiceFiscale, 0, dm_.tabelle.IBDataSetExport.RecordCount());
     dm_.controllocodicefiscale(dm_.connessioni.luogoPratica(indice_));
     controllaInterruzione();
     if (dm_.letturaDocumenti != LetturaDocumenti::PerDocumento)
         caricaDocumenti();
     controllaInterruzione();
     smistaMovimenti();
-    dm_.IBDataSetExport.Close();
+    dm_.tabelle.IBDataSetExport.Close();
 
     controllaInterruzione();
-    if (dm_.dxMemDataAnagrMancanti.RecordCount() > 0)
-        op.incompleteCustomersDialog(dm_.dxMemDataAnagrMancanti);
+    if (dm_.tabelle.dxMemDataAnagrMancanti.RecordCount() > 0)
+        op.incompleteCustomersDialog(dm_.tabelle.dxMemDataAnagrMancanti);
 
     controllaInterruzione();
     op.step(passo::Ricavi, 0, 0);
@@ -232,7 +232,7 @@ void EstrazioneDatabase::confermaMovimentiSenzaAnagrafica(int letti) {
 }
 
 void EstrazioneDatabase::riempiStaging() {
-    TMemTable& s = dm_.IBDataSetExport;
+    TMemTable& s = dm_.tabelle.IBDataSetExport;
     s.Close();
     s.Open();
 
@@ -311,7 +311,7 @@ void EstrazioneDatabase::caricaDocumenti() {
     // The keys the sorting will ask for, from the staging rows as the fiscal-code check left
     // them: invoices and credit notes (their payments), numbered receipts (their invoice).
     // A number that is not a whole number is left for the sorting to report.
-    TMemTable& s = dm_.IBDataSetExport;
+    TMemTable& s = dm_.tabelle.IBDataSetExport;
     const TField tipo = s.FieldByName("TIPO"), numero = s.FieldByName("NUMERO"),
                  codcli = s.FieldByName("CODCLI"), cartella = s.FieldByName("NUMERO_CARTELLA"),
                  paziente = s.FieldByName("CODICE_CLIENTE");
@@ -340,7 +340,7 @@ void EstrazioneDatabase::caricaDocumenti() {
 }
 
 void EstrazioneDatabase::smistaMovimenti() {
-    TMemTable& s = dm_.IBDataSetExport;
+    TMemTable& s = dm_.tabelle.IBDataSetExport;
     Rilievi rilievi;
     SmistamentoMovimenti smistamento(dm_, indice_, dataAl_, documenti_, rilievi);
     Operator& op = dm_.operatore();

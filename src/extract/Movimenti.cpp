@@ -65,7 +65,7 @@ SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceD
                                            Rilievi& rilievi)
     : dm_(dm), indiceDatabase_(static_cast<std::int64_t>(indiceDatabase)), dataAl_(dataAl),
       esercizioFinale_(Anno4(dataAl)), documenti_(documenti), rilievi_(rilievi),
-      s_(dm.IBDataSetExport), CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
+      s_(dm.tabelle.IBDataSetExport), CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
       NUMERO_CARTELLA(s_.FieldByName("NUMERO_CARTELLA")), AUTOID(s_.FieldByName("AUTOID")),
       TIPO(s_.FieldByName("TIPO")), NUMERO(s_.FieldByName("NUMERO")), DATA(s_.FieldByName("DATA")),
       IMPORTO(s_.FieldByName("IMPORTO")), IMPORTO_TASSE(s_.FieldByName("IMPORTO_TASSE")),
@@ -81,11 +81,13 @@ SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceD
       PIVA(s_.FieldByName("PIVA")), CODCLI(s_.FieldByName("CODCLI")),
       CF_QUINTOR(s_.FieldByName("CF_QUINTOR")), TELEFONO(s_.FieldByName("TELEFONO")),
       TELCELL(s_.FieldByName("TELCELL")), FAX(s_.FieldByName("FAX")),
-      EMAIL(s_.FieldByName("EMAIL")), movimento_(s_), anagrafica_(dm.dxMemDataAnagr),
-      mancanti_(dm.dxMemDataAnagrMancanti), fatture_(dm.dxMemDataFatture),
-      depositi_(dm.dxMemDataDepositi), incassi_(dm.dxMemDataPagamenti),
-      partiteAperte_(dm.dxMemDataFtPartAperte), pagamentiAperti_(dm.dxMemDataPagPartAperte),
-      dallaFattura_(campiDallaFattura(dm.dxMemDataFtPartAperte, dm.dxMemDataFatture)) {}
+      EMAIL(s_.FieldByName("EMAIL")), movimento_(s_), anagrafica_(dm.tabelle.dxMemDataAnagr),
+      mancanti_(dm.tabelle.dxMemDataAnagrMancanti), fatture_(dm.tabelle.dxMemDataFatture),
+      depositi_(dm.tabelle.dxMemDataDepositi), incassi_(dm.tabelle.dxMemDataPagamenti),
+      partiteAperte_(dm.tabelle.dxMemDataFtPartAperte),
+      pagamentiAperti_(dm.tabelle.dxMemDataPagPartAperte),
+      dallaFattura_(
+          campiDallaFattura(dm.tabelle.dxMemDataFtPartAperte, dm.tabelle.dxMemDataFatture)) {}
 
 int SmistamentoMovimenti::indiceEnte() const {
     const std::string piva = PIVA.asString();
@@ -164,7 +166,7 @@ void SmistamentoMovimenti::cliente() {
 }
 
 void SmistamentoMovimenti::assicuraCliente(int ente) {
-    TMemTable& an = dm_.dxMemDataAnagr;
+    TMemTable& an = dm_.tabelle.dxMemDataAnagr;
     const std::int64_t codcli = CODCLI.asInteger();
     const std::string codice = codcliDaEnte(ente);
     if (an.Locate("codice_cliente;codcli", {Value{codcli}, Value{codice}})) {
@@ -219,7 +221,7 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
 
     if (ente < 0 && (cognome.empty() || nome.empty() || codiceMancante(cf) || indirizzo.empty() ||
                      cap.empty() || citta.empty() || provincia.empty())) {
-        TMemTable& m = dm_.dxMemDataAnagrMancanti;
+        TMemTable& m = dm_.tabelle.dxMemDataAnagrMancanti;
         PendingRow row(m);
         mancanti_.Cognome.setString(cognome);
         mancanti_.Nome.setString(nome);
@@ -278,7 +280,7 @@ void SmistamentoMovimenti::fattura() {
             tipoPagLedrix = Utf8Left(valore, 10);
     }
 
-    TMemTable& ft = dm_.dxMemDataFatture;
+    TMemTable& ft = dm_.tabelle.dxMemDataFatture;
     {
         PendingRow row(ft);
         fatture_.Convenzione.setString(CONVENZIONATO.asString());
@@ -330,7 +332,7 @@ void SmistamentoMovimenti::deposito() {
                              arrotondati + "; totale " + CurrToStrF(importo + bollo, 2));
     const std::string tipoPag = TIPOPAG.asString();
 
-    TMemTable& dep = dm_.dxMemDataDepositi;
+    TMemTable& dep = dm_.tabelle.dxMemDataDepositi;
     PendingRow row(dep);
     depositi_.partita.setString(PartitaDeposito(data, numeroTesto));
     depositi_.Esercizio.setString(esercizioFinale_);
@@ -422,7 +424,7 @@ void SmistamentoMovimenti::incasso() {
         }
     }
 
-    TMemTable& pag = dm_.dxMemDataPagamenti;
+    TMemTable& pag = dm_.tabelle.dxMemDataPagamenti;
     PendingRow row(pag);
     incassi_.codcli.setString(codcliDaEnte(ente));
     incassi_.codice_cliente.setString(codiceCliente);

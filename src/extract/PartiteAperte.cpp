@@ -33,12 +33,12 @@ void SmistamentoMovimenti::partitaAperta() {
 
     {
         CampiPartitaAperta& pa = partiteAperte_;
-        PendingRow row(dm_.dxMemDataFtPartAperte);
+        PendingRow row(dm_.tabelle.dxMemDataFtPartAperte);
         pa.Saldo.setCurrency(residuo);
         // The invoice's own fields, as it stands in its table.
         for (const auto& [partita, fattura] : dallaFattura_)
-            TField(dm_.dxMemDataFtPartAperte, partita)
-                .setValue(TField(dm_.dxMemDataFatture, fattura).value());
+            TField(dm_.tabelle.dxMemDataFtPartAperte, partita)
+                .setValue(TField(dm_.tabelle.dxMemDataFatture, fattura).value());
         pa.descrizione2.setString("Ripresa partite");
         pa.datareg.setDateTime(d2);
         pa.Esercizio.setString(Anno4(d2));
@@ -59,7 +59,7 @@ void SmistamentoMovimenti::partitaAperta() {
         const std::string& cliente = p.codiceCliente;
         const std::string& tipoPag = p.tipoPag;
 
-        PendingRow row(dm_.dxMemDataPagPartAperte);
+        PendingRow row(dm_.tabelle.dxMemDataPagPartAperte);
         const std::string esercizio = Anno4(data);
         pp.Esercizio.setString(esercizio);
         pp.partita.setString(esercizio + FormattaNumero(numeroTesto, 7, true));

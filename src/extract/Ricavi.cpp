@@ -37,7 +37,7 @@ void AggiungiRicavi(TDataModule1& dm, TDateTime dataDa, TDateTime dataAl) {
         q->open();
     }
 
-    TMemTable& r = dm.dxMemDataRicavi;
+    TMemTable& r = dm.tabelle.dxMemDataRicavi;
     CampiRicavi campi(r);
     const std::string esercizio = Anno4(dataAl);
     const int colData = ricavi.fieldIndex("data");

@@ -5,7 +5,7 @@
 namespace ledrix {
 
 void TDataModule1::autocompletamentocodfisc(bool check, const std::string& CF) {
-    TMemTable& lista = dxMemDataCodFisc;
+    TMemTable& lista = tabelle.dxMemDataCodFisc;
     TField cf = lista.FieldByName("CF"), cfAn = lista.FieldByName("CF_AN"),
            codcli = lista.FieldByName("CODCLI");
     const TField cliente = lista.FieldByName("CODICE_CLIENTE"),

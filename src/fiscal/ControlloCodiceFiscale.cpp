@@ -165,8 +165,8 @@ EDatiDaCorreggere fermaSenzaCodiceCliente(TMemTable& lista, const std::string& l
 } // namespace
 
 void TDataModule1::controllocodicefiscale(const std::string& luogo) {
-    TMemTable& mov = IBDataSetExport;
-    TMemTable& lista = dxMemDataCodFisc;
+    TMemTable& mov = tabelle.IBDataSetExport;
+    TMemTable& lista = tabelle.dxMemDataCodFisc;
     const ListaAperta listaAperta(lista);
 
     const TField cf = mov.FieldByName("CF"), cfAn = mov.FieldByName("CF_AN"),

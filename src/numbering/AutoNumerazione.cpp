@@ -99,7 +99,7 @@ void TDataModule1::AutoNumerazione() {
         throw EConvertError("'" + *risposta +
                             "' non è un numero intero: scrivere il numero da dare al primo "
                             "deposito (per esempio 1). Nessun deposito è stato rinumerato.");
-    TMemTable& dep = dxMemDataDepositi;
+    TMemTable& dep = tabelle.dxMemDataDepositi;
     const std::int64_t ultimo = static_cast<std::int64_t>(primo) + dep.RecordCount() - 1;
     if (ultimo > std::numeric_limits<std::int32_t>::max())
         throw Error("Il progressivo supera " +

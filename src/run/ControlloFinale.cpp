@@ -185,8 +185,8 @@ void controllaEntiEPazienti(const TDataModule1& dm, TMemTable& anagrafica) {
 // or a receipt added, must be an invoice of the same customer in this export, or the
 // operator chooses to go on.
 void controllaIncassiSenzaFattura(TDataModule1& dm, std::vector<std::string>& avvisi) {
-    TMemTable& pag = dm.dxMemDataPagamenti;
-    TMemTable& ft = dm.dxMemDataFatture;
+    TMemTable& pag = dm.tabelle.dxMemDataPagamenti;
+    TMemTable& ft = dm.tabelle.dxMemDataFatture;
     const int iNumero = pag.fieldIndex("numero"), iCodcli = pag.fieldIndex("codcli");
     const std::map<std::int64_t, std::int64_t>* lette =
         dm.estratto ? &dm.estratto->fatturaIncassoLetta : nullptr;
@@ -273,7 +273,7 @@ std::vector<std::int64_t> mancanti(const std::set<std::int64_t>& numeri) {
 // key would have the receipts of one close the other. Numbers missing inside a year's range
 // may be documents that the export lacks.
 void controllaNumeri(TDataModule1& dm, std::vector<std::string>& avvisi) {
-    TMemTable& ft = dm.dxMemDataFatture;
+    TMemTable& ft = dm.tabelle.dxMemDataFatture;
     const int iNumero = ft.fieldIndex("numero"), iEsercizio = ft.fieldIndex("Esercizio"),
               iData = ft.fieldIndex("data");
     std::map<std::pair<std::string, std::int64_t>, int> primo;
@@ -348,7 +348,8 @@ void avvisaCambioAnno(TDataModule1& dm, std::vector<std::string>& avvisi) {
     const EsitoEstrazione::Periodo& periodo = dm.estratto->periodo;
     const int esercizio = periodo.al.year();
     std::map<int, int> precedenti; // year -> documents
-    for (TMemTable* t : {&dm.dxMemDataFatture, &dm.dxMemDataDepositi, &dm.dxMemDataPagamenti}) {
+    for (TMemTable* t : {&dm.tabelle.dxMemDataFatture, &dm.tabelle.dxMemDataDepositi,
+                         &dm.tabelle.dxMemDataPagamenti}) {
         const int iData = t->fieldIndex("data");
         if (iData < 0)
             continue;
@@ -381,14 +382,15 @@ void avvisaCambioAnno(TDataModule1& dm, std::vector<std::string>& avvisi) {
 } // namespace
 
 void controlloFinale(TDataModule1& dm, std::vector<std::string>& avvisi) {
-    controllaIvaERitenuta(dm, dm.dxMemDataFatture);
-    controllaPareggio(dm, dm.dxMemDataFatture);
-    controllaPareggio(dm, dm.dxMemDataDepositi);
-    const std::set<std::string> codici = codiciClienti(dm.dxMemDataAnagr);
+    controllaIvaERitenuta(dm, dm.tabelle.dxMemDataFatture);
+    controllaPareggio(dm, dm.tabelle.dxMemDataFatture);
+    controllaPareggio(dm, dm.tabelle.dxMemDataDepositi);
+    const std::set<std::string> codici = codiciClienti(dm.tabelle.dxMemDataAnagr);
     const std::string& prefisso = dm.configurazione->FRecordAn;
-    for (TMemTable* t : {&dm.dxMemDataFatture, &dm.dxMemDataDepositi, &dm.dxMemDataPagamenti})
+    for (TMemTable* t : {&dm.tabelle.dxMemDataFatture, &dm.tabelle.dxMemDataDepositi,
+                         &dm.tabelle.dxMemDataPagamenti})
         controllaClienti(dm, *t, codici, prefisso);
-    controllaEntiEPazienti(dm, dm.dxMemDataAnagr);
+    controllaEntiEPazienti(dm, dm.tabelle.dxMemDataAnagr);
     controllaIncassiSenzaFattura(dm, avvisi);
     controllaNumeri(dm, avvisi);
     avvisaCambioAnno(dm, avvisi);

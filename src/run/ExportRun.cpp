@@ -79,38 +79,38 @@ template <class F> RigheFile costruisci(TDataModule1& dm, TMemTable& tabella, F 
 }
 
 RigheFile esportaClienti(TDataModule1& dm) {
-    const CampiAnagrafica campi(dm.dxMemDataAnagr);
-    return costruisci(dm, dm.dxMemDataAnagr, [&](Righe& righe) {
+    const CampiAnagrafica campi(dm.tabelle.dxMemDataAnagr);
+    return costruisci(dm, dm.tabelle.dxMemDataAnagr, [&](Righe& righe) {
         righe.push_back(RigaCliente(campi, *dm.configurazione));
     });
 }
 
 RigheFile esportaFatture(TDataModule1& dm) {
-    const CampiFatture campi(dm.dxMemDataFatture);
-    return costruisci(dm, dm.dxMemDataFatture,
+    const CampiFatture campi(dm.tabelle.dxMemDataFatture);
+    return costruisci(dm, dm.tabelle.dxMemDataFatture,
                       [&](Righe& righe) { RigheFattura(campi, *dm.configurazione, righe); });
 }
 
 // Deposits and receipts number their registrations from 1 in each file.
 RigheFile esportaDepositi(TDataModule1& dm) {
     int progressivo = 1;
-    const CampiDepositi campi(dm.dxMemDataDepositi);
-    return costruisci(dm, dm.dxMemDataDepositi, [&](Righe& righe) {
+    const CampiDepositi campi(dm.tabelle.dxMemDataDepositi);
+    return costruisci(dm, dm.tabelle.dxMemDataDepositi, [&](Righe& righe) {
         RigheDeposito(campi, *dm.configurazione, progressivo, righe);
     });
 }
 
 RigheFile esportaIncassi(TDataModule1& dm) {
     int progressivo = 1;
-    const CampiIncassi campi(dm.dxMemDataPagamenti);
-    return costruisci(dm, dm.dxMemDataPagamenti, [&](Righe& righe) {
+    const CampiIncassi campi(dm.tabelle.dxMemDataPagamenti);
+    return costruisci(dm, dm.tabelle.dxMemDataPagamenti, [&](Righe& righe) {
         RigheIncassi(campi, *dm.configurazione, progressivo, righe);
     });
 }
 
 RigheFile esportaRicavi(TDataModule1& dm) {
-    const CampiRicavi campi(dm.dxMemDataRicavi);
-    return costruisci(dm, dm.dxMemDataRicavi, [&](Righe& righe) {
+    const CampiRicavi campi(dm.tabelle.dxMemDataRicavi);
+    return costruisci(dm, dm.tabelle.dxMemDataRicavi, [&](Righe& righe) {
         // Every day's revenue is document 1 of its day.
         RigheRicavi(campi, *dm.configurazione, 1, righe);
     });
@@ -124,8 +124,9 @@ std::optional<EsportazioneScritta> TDataModule1::runExport() {
 
     // Empty files in place of the last export are rarely what the operator wants.
     const auto vuota = [](const TMemTable& t) { return !t.Active() || t.RecordCount() == 0; };
-    if (vuota(dxMemDataAnagr) && vuota(dxMemDataFatture) && vuota(dxMemDataDepositi) &&
-        vuota(dxMemDataPagamenti) && (!ricavi || vuota(dxMemDataRicavi)) &&
+    if (vuota(tabelle.dxMemDataAnagr) && vuota(tabelle.dxMemDataFatture) &&
+        vuota(tabelle.dxMemDataDepositi) && vuota(tabelle.dxMemDataPagamenti) &&
+        (!ricavi || vuota(tabelle.dxMemDataRicavi)) &&
         !operatore().confirmGoOn("Nessun movimento da esportare: i file in " +
                                  configurazione->CartellaEsportazione() +
                                  " saranno sostituiti da file vuoti. Continuare?"))
@@ -176,19 +177,19 @@ std::optional<EsportazioneScritta> TDataModule1::runExport() {
     for (const DescrizioneFile& d : daScrivere) {
         switch (d.tipo) {
         case TipoFile::Clienti:
-            scrivi(d.nome, d.tipo, dxMemDataAnagr, esportaClienti);
+            scrivi(d.nome, d.tipo, tabelle.dxMemDataAnagr, esportaClienti);
             break;
         case TipoFile::Fatture:
-            scrivi(d.nome, d.tipo, dxMemDataFatture, esportaFatture);
+            scrivi(d.nome, d.tipo, tabelle.dxMemDataFatture, esportaFatture);
             break;
         case TipoFile::Deposito:
-            scrivi(d.nome, d.tipo, dxMemDataDepositi, esportaDepositi);
+            scrivi(d.nome, d.tipo, tabelle.dxMemDataDepositi, esportaDepositi);
             break;
         case TipoFile::Incassi:
-            scrivi(d.nome, d.tipo, dxMemDataPagamenti, esportaIncassi);
+            scrivi(d.nome, d.tipo, tabelle.dxMemDataPagamenti, esportaIncassi);
             break;
         case TipoFile::Ricavi:
-            scrivi(d.nome, d.tipo, dxMemDataRicavi, esportaRicavi);
+            scrivi(d.nome, d.tipo, tabelle.dxMemDataRicavi, esportaRicavi);
             break;
         }
     }

@@ -110,11 +110,13 @@ std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
         if (n > 0)
             avvisi.push_back(std::to_string(n) + " " + (n == 1 ? uno : molti) + resto);
     };
-    dire(dm.dxMemDataAnagrMancanti.Active() ? dm.dxMemDataAnagrMancanti.RecordCount() : 0,
+    dire(dm.tabelle.dxMemDataAnagrMancanti.Active()
+             ? dm.tabelle.dxMemDataAnagrMancanti.RecordCount()
+             : 0,
          "anagrafica incompleta", "anagrafiche incomplete",
          " (manca il cognome, il nome, il codice fiscale o l'indirizzo)");
 
-    const TMemTable& pag = dm.dxMemDataPagamenti;
+    const TMemTable& pag = dm.tabelle.dxMemDataPagamenti;
     const int pagNumero = pag.fieldIndex("numero"), pagTipo = pag.fieldIndex("tipopag"),
               pagConto = pag.fieldIndex("TIPOPAGLEDRIX"), pagCliente = pag.fieldIndex("codcli");
     dire(conta(pag,
@@ -125,7 +127,7 @@ std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
          "incasso senza numero di fattura, non collegato",
          "incassi senza numero di fattura, non collegati", " a una fattura");
 
-    const TMemTable& dep = dm.dxMemDataDepositi;
+    const TMemTable& dep = dm.tabelle.dxMemDataDepositi;
     const int depTipo = dep.fieldIndex("tipopag"), depConto = dep.fieldIndex("tipopagledrix"),
               depCliente = dep.fieldIndex("codcli");
     const int senzaConto =
@@ -140,7 +142,7 @@ std::vector<std::string> AvvisiEsportazione(const TDataModule1& dm) {
          " con un tipo di pagamento senza associazione in [Associazione Pagamenti]: il conto del "
          "pagamento è vuoto");
 
-    const TMemTable& ft = dm.dxMemDataFatture;
+    const TMemTable& ft = dm.tabelle.dxMemDataFatture;
     const int ftCliente = ft.fieldIndex("codcli");
     const auto senzaCliente = [](const TMemTable& t, int campo) {
         return conta(t, [&](int r) { return testo(t, r, campo) == "00000000"; });

@@ -176,6 +176,14 @@ std::vector<TableDef> allWorkingTables() {
             tableIBDataSetExport(),        tableDxMemDataCodFisc()};
 }
 
+TabelleDiLavoro::TabelleDiLavoro()
+    : dxMemDataAnagr(tableDxMemDataAnagr()), dxMemDataFatture(tableDxMemDataFatture()),
+      dxMemDataDepositi(tableDxMemDataDepositi()), dxMemDataPagamenti(tableDxMemDataPagamenti()),
+      dxMemDataRicavi(tableDxMemDataRicavi()), dxMemDataFtPartAperte(tableDxMemDataFtPartAperte()),
+      dxMemDataPagPartAperte(tableDxMemDataPagPartAperte()),
+      dxMemDataAnagrMancanti(tableDxMemDataAnagrMancanti()),
+      IBDataSetExport(tableIBDataSetExport()), dxMemDataCodFisc(tableDxMemDataCodFisc()) {}
+
 CampiAnagrafica::CampiAnagrafica(TMemTable& dxMemDataAnagr)
     : Cognome(dxMemDataAnagr.FieldByName("Cognome")), Nome(dxMemDataAnagr.FieldByName("Nome")),
       cf(dxMemDataAnagr.FieldByName("cf")), indirizzo(dxMemDataAnagr.FieldByName("indirizzo")),

@@ -22,6 +22,28 @@ TableDef tableDxMemDataCodFisc();
 // All of them, in the order above.
 std::vector<TableDef> allWorkingTables();
 
+// The working tables of one run, each built from its definition above: the extraction fills
+// them, the grid shows and edits them, the export writes its files from them. They stay where
+// they are for their whole life (the grid and the bound fields point at them).
+struct TabelleDiLavoro {
+    TabelleDiLavoro();
+    TabelleDiLavoro(const TabelleDiLavoro&) = delete;
+    TabelleDiLavoro& operator=(const TabelleDiLavoro&) = delete;
+
+    TMemTable dxMemDataAnagr;
+    TMemTable dxMemDataFatture;
+    TMemTable dxMemDataDepositi;
+    TMemTable dxMemDataPagamenti;
+    TMemTable dxMemDataRicavi;
+    TMemTable dxMemDataFtPartAperte;
+    TMemTable dxMemDataPagPartAperte;
+    TMemTable dxMemDataAnagrMancanti;
+    // The staging table: the movements of the database being read, as the query gave them.
+    TMemTable IBDataSetExport;
+    // The fiscal-code list of the database being read.
+    TMemTable dxMemDataCodFisc;
+};
+
 // The fields of the working tables that the split of the movements fills, bound by name once:
 // each member reads and writes the table's current row (the row being appended while one
 // is). Bound on a table whose definition lacks a field, the constructor throws.

@@ -222,7 +222,7 @@ protected:
     ConflictWriteBack() {
         test::writeConfigIni(dir.file("config.ini"), "[Anagrafica]\nCFStandard=STDCODE\n");
         dm = std::make_unique<TDataModule1>(dir.file("config.ini"), op);
-        TMemTable& s = dm->IBDataSetExport;
+        TMemTable& s = dm->tabelle.IBDataSetExport;
         s.Append();
         s.FieldByName("CODICE_CLIENTE").setInteger(10);
         s.FieldByName("NUMERO_CARTELLA").setInteger(1);
@@ -265,7 +265,8 @@ protected:
         return shown;
     }
     Value staged(const char* field) {
-        return dm->IBDataSetExport.valueAt(0, dm->IBDataSetExport.fieldIndex(field));
+        return dm->tabelle.IBDataSetExport.valueAt(0,
+                                                   dm->tabelle.IBDataSetExport.fieldIndex(field));
     }
     // Types `text` into the cell of `field` in the first row, leaving the editor open.
     static void typeInto(TCodFiscDlg& d, const char* field, const QString& text) {
@@ -384,10 +385,11 @@ TEST_F(ConflictWriteBack, EveryWayOfClosingWithoutACustomerCodeAsksAndNoGoesBack
         EXPECT_EQ(capShownAgain, "20121");
         EXPECT_EQ(staged("CAP"), Value(std::string("20121")));
         // The next check starts from the movement as it was read.
-        dm->IBDataSetExport.setValueAt(0, dm->IBDataSetExport.fieldIndex("CAP"),
-                                       std::string("20100"));
+        dm->tabelle.IBDataSetExport.setValueAt(0, dm->tabelle.IBDataSetExport.fieldIndex("CAP"),
+                                               std::string("20100"));
         for (const char* f : {"CF", "CODCLI", "CITTA", "INDIRIZZO", "PROVINCIA"})
-            dm->IBDataSetExport.setValueAt(0, dm->IBDataSetExport.fieldIndex(f), Value());
+            dm->tabelle.IBDataSetExport.setValueAt(0, dm->tabelle.IBDataSetExport.fieldIndex(f),
+                                                   Value());
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(FormMainRun, HeaderClicksOrderTheTableAndTheExport) {
     window->ButtonGenera->click();
     GridView* v = fatture();
     const int numero = v->columnOf("numero");
-    TMemTable& t = run->dm->dxMemDataFatture;
+    TMemTable& t = run->dm->tabelle.dxMemDataFatture;
     const auto numeri = [&] {
         std::vector<std::int64_t> n;
         for (int r = 0; r < t.RecordCount(); ++r)

@@ -112,8 +112,8 @@ TEST_F(BatchProgram, VerificaExitCodes) {
         test::ScriptedOperator op;
         TDataModule1 dm(config, op);
         test::applicaImpostazioniEsempio(*dm.configurazione);
-        test::aggiungiRiga(dm.dxMemDataAnagr, test::esempioCliente());
-        test::aggiungiRiga(dm.dxMemDataFatture, test::esempioFattura());
+        test::aggiungiRiga(dm.tabelle.dxMemDataAnagr, test::esempioCliente());
+        test::aggiungiRiga(dm.tabelle.dxMemDataFatture, test::esempioFattura());
         ASSERT_TRUE(dm.runExport());
     }
     const std::vector<std::string> verifica{"--verifica", utf8FromPath(esportazione), "--config",

@@ -198,14 +198,14 @@ TEST(EsportaExcelDataModule, SixWorkbooksWithTheReviewCaptions) {
     const std::filesystem::path out = dir.path() / "Esportazione" / "oggi";
     dm.configurazione->setCartellaEsportazione(out.string());
 
-    TMemTable& an = dm.dxMemDataAnagr;
+    TMemTable& an = dm.tabelle.dxMemDataAnagr;
     an.Append();
     an.FieldByName("codcli").setString("00000042");
     an.FieldByName("Cognome").setString("Niccolò");
     an.FieldByName("citta").setString("Forlì");
     an.FieldByName("TELEFONO").setString("0543 1"); // hidden column: not written
     an.Post();
-    TMemTable& dep = dm.dxMemDataDepositi;
+    TMemTable& dep = dm.tabelle.dxMemDataDepositi;
     for (int day : {3, 1}) {
         dep.Append();
         dep.FieldByName("data").setDateTime(TDateTime::fromDate(2024, 3, day));

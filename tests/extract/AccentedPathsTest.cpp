@@ -57,7 +57,8 @@ TEST_P(PercorsiAccentati, LEstrazioneLeggeIDatabase) {
     }
     e.dm = std::make_unique<TDataModule1>(e.configIni, e.op);
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"), std::vector<std::string>{"1"});
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataFatture).column("numero"),
+              std::vector<std::string>{"1"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Accessi, PercorsiAccentati,
@@ -75,8 +76,8 @@ TEST(PercorsiAccentati, ArchivioDimostrativo) {
     ScriptedOperator op;
     TDataModule1 dm(d.configIni, op);
     dm.estrai(D(2025, 1, 1), D(2026, 3, 11));
-    EXPECT_GT(dm.dxMemDataFatture.RecordCount(), 0);
-    EXPECT_GT(dm.dxMemDataAnagr.RecordCount(), 0);
+    EXPECT_GT(dm.tabelle.dxMemDataFatture.RecordCount(), 0);
+    EXPECT_GT(dm.tabelle.dxMemDataAnagr.RecordCount(), 0);
 }
 
 } // namespace

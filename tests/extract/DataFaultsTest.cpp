@@ -46,17 +46,18 @@ TEST_P(UltimoGiorno, PresoPerIntero) {
     EXPECT_NE(domande[0]->text.find(" risultano pagamenti 1 non associati"), std::string::npos)
         << domande[0]->text;
 
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(ft.column("numero"), (std::vector<std::string>{"2", "1"}));
-    EXPECT_EQ(snapshot(e.dm->dxMemDataDepositi).column("numero"), std::vector<std::string>{"4"});
-    EXPECT_EQ(snapshot(e.dm->dxMemDataPagamenti).size(), 2);
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataDepositi).column("numero"),
+              std::vector<std::string>{"4"});
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataPagamenti).size(), 2);
 
     // Invoice 2 is fully paid by the end date: only invoice 1 stays open.
-    const TableSnapshot aperte = snapshot(e.dm->dxMemDataFtPartAperte);
+    const TableSnapshot aperte = snapshot(e.dm->tabelle.dxMemDataFtPartAperte);
     ASSERT_EQ(aperte.size(), 1);
     EXPECT_EQ(aperte.text(0, "numero"), "1");
 
-    const TableSnapshot ricavi = snapshot(e.dm->dxMemDataRicavi);
+    const TableSnapshot ricavi = snapshot(e.dm->tabelle.dxMemDataRicavi);
     ASSERT_EQ(ricavi.size(), 2);
     EXPECT_EQ(ricavi.text(1, "Data"), "31/03/2024");
     EXPECT_EQ(ricavi.text(1, "TotImponibile"), "100,00");
@@ -70,9 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Orari, UltimoGiorno,
 // Every customer code that an invoice, deposit or receipt names has its record.
 std::set<std::string> codiciSenzaCliente(TDataModule1& dm) {
     std::set<std::string> clienti, mancanti;
-    for (const std::string& c : snapshot(dm.dxMemDataAnagr).column("codcli"))
+    for (const std::string& c : snapshot(dm.tabelle.dxMemDataAnagr).column("codcli"))
         clienti.insert(c);
-    for (TMemTable* t : {&dm.dxMemDataFatture, &dm.dxMemDataDepositi, &dm.dxMemDataPagamenti})
+    for (TMemTable* t : {&dm.tabelle.dxMemDataFatture, &dm.tabelle.dxMemDataDepositi,
+                         &dm.tabelle.dxMemDataPagamenti})
         for (const std::string& c : snapshot(*t).column("codcli"))
             if (!clienti.contains(c))
                 mancanti.insert(c);
@@ -100,7 +102,7 @@ TEST(ClientiPerCoppia, OgniCodiceEsportatoHaLaSuaAnagrafica) {
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
 
     EXPECT_EQ(codiciSenzaCliente(*e.dm), std::set<std::string>{});
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    const TableSnapshot an = snapshot(e.dm->tabelle.dxMemDataAnagr);
     EXPECT_EQ(an.column("codcli"),
               (std::vector<std::string>{"00000000", "00000010", "00000077", "00000077"}));
     EXPECT_EQ(an.column("codice_cliente"), (std::vector<std::string>{"0", "10", "10", "0"}));
@@ -118,10 +120,10 @@ TEST(ClientiPerCoppia, DepositoConEnteSenzaFatturaPropria) {
     Estrazione e(dir, {p.nome()}, "[Associazione Enti]\n01234567890=77\n");
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
 
-    EXPECT_EQ(snapshot(e.dm->dxMemDataDepositi).column("codcli"),
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataDepositi).column("codcli"),
               std::vector<std::string>{"00000012"});
     EXPECT_EQ(codiciSenzaCliente(*e.dm), std::set<std::string>{});
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    const TableSnapshot an = snapshot(e.dm->tabelle.dxMemDataAnagr);
     EXPECT_EQ(an.column("codcli"), (std::vector<std::string>{"00000012", "00000077"}));
     EXPECT_EQ(an.column("codice_cliente"), (std::vector<std::string>{"12", "12"}));
 }
@@ -141,7 +143,7 @@ TEST(ClientiPerCoppia, NessunDoppioneInPiu) {
     p.commit();
     Estrazione e(dir, {p.nome()}, "[Associazione Enti]\n01234567890=77\n");
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("codcli"),
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataAnagr).column("codcli"),
               (std::vector<std::string>{"00000010", "00000077"}));
 }
 
@@ -179,8 +181,8 @@ TEST_P(ValoriIllegibili, MessaggioConDatabaseEMovimento) {
                   "Database «DB1» (" + p.nome() +
                       "), movimento CODICE_CLIENTE 10, NUMERO_CARTELLA 1, AUTOID 1, " + v.atteso);
     }
-    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
-    EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0);
+    EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
+    EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.RecordCount(), 0);
 }
 
 const ValoreIllegibile kValori[] = {
@@ -229,9 +231,9 @@ TEST(DatabaseMancante, MessaggioConEtichettaEPercorso) {
         ini.save(e.configIni);
         e.dm = std::make_unique<TDataModule1>(e.configIni, e.op);
         // A row of an earlier run does not outlive a run that could not even begin.
-        e.dm->dxMemDataAnagr.Append();
-        e.dm->dxMemDataAnagr.FieldByName("Cognome").setString("vecchio");
-        e.dm->dxMemDataAnagr.Post();
+        e.dm->tabelle.dxMemDataAnagr.Append();
+        e.dm->tabelle.dxMemDataAnagr.FieldByName("Cognome").setString("vecchio");
+        e.dm->tabelle.dxMemDataAnagr.Post();
         try {
             e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
             FAIL() << "no error";
@@ -240,7 +242,7 @@ TEST(DatabaseMancante, MessaggioConEtichettaEPercorso) {
             EXPECT_EQ(testo.rfind("Database di configurazione (" + manca + "): " + causa, 0), 0u)
                 << testo;
         }
-        EXPECT_EQ(e.dm->dxMemDataAnagr.RecordCount(), 0);
+        EXPECT_EQ(e.dm->tabelle.dxMemDataAnagr.RecordCount(), 0);
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     // Every movement has CF, CF_AN and CODCLI, or is a paying body: no conflict dialog.
     EXPECT_EQ(e.op.count(Kind::Conflict), 0);
 
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     ASSERT_EQ(ft.size(), 3); // 123, 7, 300 (200 is of 2023)
     const int f123 = rigaCon(ft, "numero", "123");
     ASSERT_GE(f123, 0);
@@ -117,7 +117,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_EQ(ft.text(f300, "ente"), "1");
     EXPECT_EQ(ft.text(f300, "codcli"), "00000077");
 
-    const TableSnapshot dep = snapshot(e.dm->dxMemDataDepositi);
+    const TableSnapshot dep = snapshot(e.dm->tabelle.dxMemDataDepositi);
     ASSERT_EQ(dep.size(), 2); // the deposit without number adds no row
     EXPECT_EQ(dep.text(0, "partita"), "2024000045");
     EXPECT_EQ(dep.text(0, "Esercizio"), "2025");
@@ -133,7 +133,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_EQ(dep.text(1, "tipopagledrix"), "");
     ASSERT_EQ(e.op.count(Kind::Beep), 1); // payment type 99 of the returned deposit
 
-    const TableSnapshot pag = snapshot(e.dm->dxMemDataPagamenti);
+    const TableSnapshot pag = snapshot(e.dm->tabelle.dxMemDataPagamenti);
     ASSERT_EQ(pag.size(), 4);
     // Sorted by date: 01/02/2024, 01/06/2024, 02/07/2024, 10/01/2025.
     EXPECT_EQ(pag.text(0, "numero"), "200");
@@ -160,7 +160,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_EQ(pag.text(3, "ente"), "0");
 
     // Customers: one per CODCLI, in codcli order, the paying body's code for it.
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    const TableSnapshot an = snapshot(e.dm->tabelle.dxMemDataAnagr);
     EXPECT_EQ(an.column("codcli"),
               (std::vector<std::string>{"00000010", "00000011", "00000020", "00000077"}));
     const int rossi = rigaCon(an, "codice_cliente", "10");
@@ -179,7 +179,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     // Verdi's first movement (the receipt) has no address; the body, also incomplete, is
     // not listed.
     ASSERT_EQ(e.op.count(Kind::Incomplete), 1);
-    const TableSnapshot mancanti = snapshot(e.dm->dxMemDataAnagrMancanti);
+    const TableSnapshot mancanti = snapshot(e.dm->tabelle.dxMemDataAnagrMancanti);
     ASSERT_EQ(mancanti.size(), 1);
     EXPECT_EQ(mancanti.text(0, "Cognome"), "Verdi");
     EXPECT_EQ(mancanti.text(0, "cap"), "00000");
@@ -187,7 +187,7 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
 
     // Invoice 123 is paid by its receipt; 7 is open, and so is 300: without CODCLI its
     // customer parameter is null and no payment matches.
-    const TableSnapshot aperte = snapshot(e.dm->dxMemDataFtPartAperte);
+    const TableSnapshot aperte = snapshot(e.dm->tabelle.dxMemDataFtPartAperte);
     EXPECT_EQ(rigaCon(aperte, "numero", "123"), -1);
     const int nc = rigaCon(aperte, "numero", "7");
     ASSERT_GE(nc, 0);
@@ -201,9 +201,9 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
     EXPECT_EQ(aperte.text(aperta300, "Esercizio"), "2025");
 
     // Display resumed, staging emptied, configuration connection let go.
-    EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
-    EXPECT_FALSE(e.dm->dxMemDataAnagr.ControlsDisabled());
-    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
+    EXPECT_FALSE(e.dm->tabelle.dxMemDataFatture.ControlsDisabled());
+    EXPECT_FALSE(e.dm->tabelle.dxMemDataAnagr.ControlsDisabled());
+    EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
     EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
     EXPECT_TRUE(e.dm->connessioni.listDB[0]->connected());
 }
@@ -211,12 +211,12 @@ TEST_F(UnDatabase, SmistaOgniMovimentoSecondoLeRegole) {
 TEST_F(UnDatabase, UnaSecondaEstrazioneRiparteDaTabelleVuote) {
     Estrazione e(dir, {pratica}, kIniAssociazioni);
     e.dm->estrai(D(2024, 1, 1), D(2025, 1, 31));
-    const int fatture = e.dm->dxMemDataFatture.RecordCount();
-    const int clienti = e.dm->dxMemDataAnagr.RecordCount();
+    const int fatture = e.dm->tabelle.dxMemDataFatture.RecordCount();
+    const int clienti = e.dm->tabelle.dxMemDataAnagr.RecordCount();
     e.dm->estrai(D(2024, 1, 1), D(2025, 1, 31));
-    EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), fatture);
-    EXPECT_EQ(e.dm->dxMemDataAnagr.RecordCount(), clienti);
-    EXPECT_EQ(e.dm->dxMemDataAnagrMancanti.RecordCount(), 1);
+    EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.RecordCount(), fatture);
+    EXPECT_EQ(e.dm->tabelle.dxMemDataAnagr.RecordCount(), clienti);
+    EXPECT_EQ(e.dm->tabelle.dxMemDataAnagrMancanti.RecordCount(), 1);
 }
 
 TEST_F(UnDatabase, OgniPassoSiAnnunciaAllOperatore) {
@@ -302,7 +302,8 @@ TEST_F(DueDatabase, UnCodcliPerDuePersoneFermaLEstrazione) {
                       "riga in [File]) e una propria cartella di esportazione.");
     }
     // The first database's rows stay, as after any error.
-    EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("Cognome"), std::vector<std::string>{"Rossi"});
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataAnagr).column("Cognome"),
+              std::vector<std::string>{"Rossi"});
     // Only the last practice connection stays connected.
     EXPECT_FALSE(e.dm->connessioni.listDB[0]->connected());
     EXPECT_TRUE(e.dm->connessioni.listDB[1]->connected());
@@ -313,15 +314,16 @@ TEST_F(DueDatabase, NoAllaDomandaEscludeIlPrimoDatabase) {
     e.op.queueYesNo(false);
     e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
     ASSERT_EQ(e.op.count(Kind::YesNo), 1);
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     ASSERT_EQ(ft.size(), 1);
     EXPECT_EQ(ft.text(0, "Cognome"), "Gialli");
-    EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("Cognome"), std::vector<std::string>{"Gialli"});
-    EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 0);
-    const TableSnapshot dep = snapshot(e.dm->dxMemDataDepositi);
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataAnagr).column("Cognome"),
+              std::vector<std::string>{"Gialli"});
+    EXPECT_EQ(e.dm->tabelle.dxMemDataPagamenti.RecordCount(), 0);
+    const TableSnapshot dep = snapshot(e.dm->tabelle.dxMemDataDepositi);
     ASSERT_EQ(dep.size(), 1);
     EXPECT_EQ(dep.text(0, "dbindex"), "1");
-    const TableSnapshot ricavi = snapshot(e.dm->dxMemDataRicavi);
+    const TableSnapshot ricavi = snapshot(e.dm->tabelle.dxMemDataRicavi);
     ASSERT_EQ(ricavi.size(), 1);
     EXPECT_EQ(ricavi.text(0, "Data"), "06/03/2024");
     // What the extraction found: the database left out, said once for the summary, and the
@@ -336,8 +338,8 @@ TEST_F(DueDatabase, NoAllaDomandaEscludeIlPrimoDatabase) {
               1);
     EXPECT_EQ(DateToStr(esito.periodo.dal), "01/01/2024");
     EXPECT_EQ(DateToStr(esito.periodo.al), "31/12/2024");
-    EXPECT_EQ(esito.origineRighe.database(e.dm->dxMemDataFatture,
-                                          TField(e.dm->dxMemDataFatture, 0).asInteger()),
+    EXPECT_EQ(esito.origineRighe.database(e.dm->tabelle.dxMemDataFatture,
+                                          TField(e.dm->tabelle.dxMemDataFatture, 0).asInteger()),
               1);
 }
 
@@ -365,11 +367,12 @@ TEST(EstraiDatiErrori, NumeroIllegibileFermaLEstrazione) {
                       "pratica");
     }
     // The rows before the error stay, nothing half-added; display resumed; staging empty.
-    EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"), std::vector<std::string>{"1"});
-    EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
-    EXPECT_FALSE(e.dm->dxMemDataPagPartAperte.ControlsDisabled());
-    EXPECT_EQ(e.dm->dxMemDataFatture.State(), TableState::Browse);
-    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataFatture).column("numero"),
+              std::vector<std::string>{"1"});
+    EXPECT_FALSE(e.dm->tabelle.dxMemDataFatture.ControlsDisabled());
+    EXPECT_FALSE(e.dm->tabelle.dxMemDataPagPartAperte.ControlsDisabled());
+    EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.State(), TableState::Browse);
+    EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
     EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
     // Nothing of the day read before stands beside the partial rows: no period to export
     // into, no warnings of another reading.
@@ -380,7 +383,7 @@ TEST(EstraiDatiErrori, DatabaseIrraggiungibile) {
     TempDir dir;
     Estrazione e(dir, {dir.file("manca.fdb")});
     EXPECT_THROW(e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31)), EDatabaseError);
-    EXPECT_FALSE(e.dm->dxMemDataAnagr.ControlsDisabled());
+    EXPECT_FALSE(e.dm->tabelle.dxMemDataAnagr.ControlsDisabled());
     EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
 }
 
@@ -394,7 +397,7 @@ TEST(EstraiDatiErrori, SenzaColonneFacoltativeInContab) {
     p.commit();
     Estrazione e(dir, {p.nome()});
     e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    const TableSnapshot an = snapshot(e.dm->tabelle.dxMemDataAnagr);
     ASSERT_EQ(an.size(), 1);
     EXPECT_EQ(an.text(0, "NATO_A"), "");
     EXPECT_EQ(an.text(0, "DATA_DI_NASCITA"), "");

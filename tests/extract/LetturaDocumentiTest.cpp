@@ -20,10 +20,10 @@ Tabelle estrai(const std::filesystem::path& configIni, LetturaDocumenti lettura,
     dm.letturaDocumenti = lettura;
     dm.estrai(dal, al);
     Tabelle t;
-    for (const TMemTable* tab :
-         {&dm.dxMemDataAnagr, &dm.dxMemDataAnagrMancanti, &dm.dxMemDataFatture,
-          &dm.dxMemDataFtPartAperte, &dm.dxMemDataPagPartAperte, &dm.dxMemDataDepositi,
-          &dm.dxMemDataPagamenti, &dm.dxMemDataRicavi})
+    for (const TMemTable* tab : {&dm.tabelle.dxMemDataAnagr, &dm.tabelle.dxMemDataAnagrMancanti,
+                                 &dm.tabelle.dxMemDataFatture, &dm.tabelle.dxMemDataFtPartAperte,
+                                 &dm.tabelle.dxMemDataPagPartAperte, &dm.tabelle.dxMemDataDepositi,
+                                 &dm.tabelle.dxMemDataPagamenti, &dm.tabelle.dxMemDataRicavi})
         t.tabelle.emplace_back(tab->name(), snapshot(*tab));
     t.chiamate = op.calls;
     return t;

@@ -45,16 +45,16 @@ TEST(ValoriNulli, ImportiEDateNulliNonFermanoLEsportazione) {
                  "[Generale]\nCartellaSalvataggio=" + out.string() + "\nCreaSottocartelle=0\n");
     e.dm->estraiEdEsporta(D(2024, 1, 1), D(2024, 12, 31));
 
-    const TableSnapshot fatture = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot fatture = snapshot(e.dm->tabelle.dxMemDataFatture);
     ASSERT_EQ(fatture.size(), 1);
     EXPECT_EQ(fatture.text(0, "Totale"), "0,00");
     EXPECT_EQ(fatture.text(0, "descrizione"), "Fattura n.5 del 05/03/2024");
-    const TableSnapshot pagamenti = snapshot(e.dm->dxMemDataPagamenti);
+    const TableSnapshot pagamenti = snapshot(e.dm->tabelle.dxMemDataPagamenti);
     ASSERT_EQ(pagamenti.size(), 2);
     EXPECT_EQ(pagamenti.text(0, "datapartita"), "");
     EXPECT_EQ(pagamenti.text(0, "Totale"), "0,00");
-    EXPECT_EQ(snapshot(e.dm->dxMemDataDepositi).text(0, "Totale"), "0,00");
-    EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).text(0, "DATA_DI_NASCITA"), "");
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataDepositi).text(0, "Totale"), "0,00");
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataAnagr).text(0, "DATA_DI_NASCITA"), "");
 
     using namespace esempi;
     const std::pair<const char*, std::set<std::size_t>> files[] = {
@@ -107,8 +107,8 @@ TEST(ValoriNulli, NumeroNonNumericoPerOgniTipo) {
                           std::to_string(c.tipo) + ": NUMERO «" + c.numero +
                           "» non è un numero intero: correggerlo nel programma della pratica");
         }
-        EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
-        EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
+        EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
+        EXPECT_FALSE(e.dm->tabelle.dxMemDataFatture.ControlsDisabled());
         EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
     }
 }

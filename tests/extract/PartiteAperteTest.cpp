@@ -53,7 +53,7 @@ TEST_F(PartiteAperte, SaldoEPagamentiFinoAllaDataFinale) {
                  "[Associazione Pagamenti]\n00=D00010\n[Pagamenti Cantorel]\nD00010=Bonifico\n");
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
 
-    const TableSnapshot aperte = snapshot(e.dm->dxMemDataFtPartAperte);
+    const TableSnapshot aperte = snapshot(e.dm->tabelle.dxMemDataFtPartAperte);
     EXPECT_EQ(aperte.column("numero"),
               (std::vector<std::string>{"15", "16", "18", "19", "21", "22", "23"}));
 
@@ -81,7 +81,7 @@ TEST_F(PartiteAperte, SaldoEPagamentiFinoAllaDataFinale) {
     EXPECT_EQ(aperte.text(f23, "codice_cliente"), "");
 
     // Payments in date order: 18's two, then 15's; none for 19, 21, 23.
-    const TableSnapshot pag = snapshot(e.dm->dxMemDataPagPartAperte);
+    const TableSnapshot pag = snapshot(e.dm->tabelle.dxMemDataPagPartAperte);
     ASSERT_EQ(pag.size(), 3);
     EXPECT_EQ(pag.column("numero"), (std::vector<std::string>{"18", "18", "15"}));
     const int p15 = rigaCon(pag, "numero", "15");

@@ -31,7 +31,7 @@ TEST_F(Ricavi, DalleFattureConNoteDiCredito) {
     });
     Estrazione e(dir, {a}, "[Ledrix]\nRicavisuFatture=1\n");
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
+    const TableSnapshot r = snapshot(e.dm->tabelle.dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.text(0, "Data"), "05/03/2024");
     EXPECT_EQ(r.text(0, "TotImponibile"), "120,00");
@@ -55,7 +55,7 @@ TEST_F(Ricavi, DallePrestazioni) {
     });
     Estrazione e(dir, {a});
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
+    const TableSnapshot r = snapshot(e.dm->tabelle.dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.text(0, "TotImponibile"), "100,50");
     EXPECT_EQ(r.text(1, "Data"), "06/03/2024");
@@ -72,7 +72,7 @@ TEST_F(Ricavi, DueDatabaseStessoGiorno) {
     });
     Estrazione e(dir, {a, b}, "[Ledrix]\nRicavisuFatture=1\n");
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
+    const TableSnapshot r = snapshot(e.dm->tabelle.dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     // The first database's row first; the second's credit note goes against it.
     EXPECT_EQ(r.column("TotImponibile"), (std::vector<std::string>{"85,00", "40,00"}));
@@ -85,7 +85,7 @@ TEST_F(Ricavi, IntervalloACavalloDiAnno) {
     });
     Estrazione e(dir, {a}, "[Ledrix]\nRicavisuFatture=1\n");
     e.dm->estrai(D(2024, 12, 1), D(2025, 1, 31));
-    const TableSnapshot r = snapshot(e.dm->dxMemDataRicavi);
+    const TableSnapshot r = snapshot(e.dm->tabelle.dxMemDataRicavi);
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.column("Esercizio"), (std::vector<std::string>{"2025", "2025"}));
     EXPECT_EQ(r.column("numGiorno"), (std::vector<std::string>{"366", "2"}));

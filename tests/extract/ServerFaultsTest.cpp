@@ -72,9 +72,9 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
     }
     e.dm = std::make_unique<TDataModule1>(e.configIni, e.op);
     // Rows of an earlier run are dropped at the start of this one, as for any extraction.
-    e.dm->dxMemDataAnagr.Append();
-    e.dm->dxMemDataAnagr.FieldByName("Cognome").setString("vecchio");
-    e.dm->dxMemDataAnagr.Post();
+    e.dm->tabelle.dxMemDataAnagr.Append();
+    e.dm->tabelle.dxMemDataAnagr.FieldByName("Cognome").setString("vecchio");
+    e.dm->tabelle.dxMemDataAnagr.Post();
 
     try {
         e.dm->estraiEdEsporta(D(2024, 1, 1), D(2024, 12, 31));
@@ -94,14 +94,14 @@ TEST_P(ServerNonDisponibile, ErroreDelServerNienteEsportato) {
         EXPECT_EQ(testo.rfind(luogo + ": " + g.causa, 0), 0u) << testo;
         EXPECT_EQ(testo.find(password), std::string::npos) << testo;
     }
-    for (const TMemTable* t :
-         {&e.dm->dxMemDataAnagr, &e.dm->dxMemDataFatture, &e.dm->dxMemDataDepositi,
-          &e.dm->dxMemDataPagamenti, &e.dm->dxMemDataRicavi}) {
+    for (const TMemTable* t : {&e.dm->tabelle.dxMemDataAnagr, &e.dm->tabelle.dxMemDataFatture,
+                               &e.dm->tabelle.dxMemDataDepositi, &e.dm->tabelle.dxMemDataPagamenti,
+                               &e.dm->tabelle.dxMemDataRicavi}) {
         EXPECT_EQ(t->RecordCount(), 0) << t->name();
         EXPECT_EQ(t->State(), TableState::Browse) << t->name();
         EXPECT_FALSE(t->ControlsDisabled()) << t->name();
     }
-    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
+    EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
     EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
     EXPECT_FALSE(e.dm->connessioni.listDB[0]->connected());
     EXPECT_FALSE(fs::exists(out));

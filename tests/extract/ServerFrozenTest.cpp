@@ -100,7 +100,7 @@ TEST_P(ServerFrozen, LaCorsaFinisceConErroreENienteScritto) {
     }
     EXPECT_EQ(nomiNellaCartella(out), std::vector<std::string>{"ODO_Clienti.txt"});
     EXPECT_EQ(leggiFile(out / "ODO_Clienti.txt"), "vecchio");
-    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
+    EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
     EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
 }
 

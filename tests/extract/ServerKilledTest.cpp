@@ -45,9 +45,9 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
         }
         ASSERT_EQ(e.op.count(ScriptedOperator::Kind::Conflict), 1);
         EXPECT_FALSE(fs::exists(out));
-        EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
-        EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
-        EXPECT_EQ(e.dm->dxMemDataFatture.State(), TableState::Browse);
+        EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
+        EXPECT_FALSE(e.dm->tabelle.dxMemDataFatture.ControlsDisabled());
+        EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.State(), TableState::Browse);
         EXPECT_FALSE(e.dm->connessioni.IBDatabaseConfig.connected());
     }
 
@@ -55,9 +55,9 @@ TEST(ServerStoppedMidExtraction, ErroreAlChiamanteNienteEsportatoPoiRiparte) {
     ASSERT_FALSE(HasFatalFailure());
     // With the server back, the next "Genera" reads everything and "Esporta" writes it.
     e.dm->estrai(D(2024, 1, 1), D(2024, 12, 31));
-    EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"),
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataFatture).column("numero"),
               (std::vector<std::string>{"123", "124"}));
-    EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 1);
+    EXPECT_EQ(e.dm->tabelle.dxMemDataPagamenti.RecordCount(), 1);
     e.dm->esporta();
     EXPECT_TRUE(fs::exists(out / "RAODO_Fatture.txt"));
 }

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(Completamento, RegoleCasoPerCaso) {
-    TMemTable& lista = e.dm->dxMemDataCodFisc;
+    TMemTable& lista = e.dm->tabelle.dxMemDataCodFisc;
     for (const Caso& c : kCasi) {
         SCOPED_TRACE(std::string(c.cognome) + "/" + c.nome + " check " + (c.check ? "1" : "0") +
                      " standard '" + c.standard + "'");
@@ -73,7 +73,7 @@ TEST_F(Completamento, RegoleCasoPerCaso) {
 }
 
 TEST_F(Completamento, DueVolteComeUna) {
-    TMemTable& lista = e.dm->dxMemDataCodFisc;
+    TMemTable& lista = e.dm->tabelle.dxMemDataCodFisc;
     for (const bool check : {false, true}) {
         lista.Close();
         lista.Open();
@@ -87,7 +87,7 @@ TEST_F(Completamento, DueVolteComeUna) {
 }
 
 TEST_F(Completamento, ImportazioneListaTesto) {
-    TMemTable& lista = e.dm->dxMemDataCodFisc;
+    TMemTable& lista = e.dm->tabelle.dxMemDataCodFisc;
     lista.Close();
     lista.Open();
     riempi(lista, kCasi[0]);

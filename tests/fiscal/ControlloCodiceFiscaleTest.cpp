@@ -77,10 +77,10 @@ TEST_F(Controllo, ElencaSoloICollegamentiIncompleti) {
     EXPECT_EQ(l.text(r3, "IMPORTO"), "100,00");
     EXPECT_EQ(l.text(r3, "DATA"), "05/03/2024");
     // Cancel by default: the movements stay as read.
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000000");
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "7"), "codcli"), "00000010");
-    EXPECT_EQ(e.dm->dxMemDataCodFisc.RecordCount(), 0); // discarded after the check
+    EXPECT_EQ(e.dm->tabelle.dxMemDataCodFisc.RecordCount(), 0); // discarded after the check
 }
 
 TEST_F(Controllo, NessunDialogoQuandoTuttoECompleto) {
@@ -115,10 +115,10 @@ TEST_F(Controllo, AnnullaNonRiscriveNulla) {
                                       },
                                       std::pair<bool, std::string>{true, "STD"}});
     estrai(e);
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000000");
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "2"), "codcli"), "00000010");
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    const TableSnapshot an = snapshot(e.dm->tabelle.dxMemDataAnagr);
     // Customer 00000000 carries nobody's data, the edited list's neither.
     EXPECT_EQ(an.text(rigaCon(an, "codice_cliente", "0"), "cognome"), kClienteNonIdentificato);
     EXPECT_EQ(an.text(rigaCon(an, "codice_cliente", "0"), "cap"), "");
@@ -136,11 +136,11 @@ TEST_F(Controllo, OkRiscriveCapMaNonCognome) {
                                       },
                                       std::nullopt});
     estrai(e);
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     const int f3 = rigaCon(ft, "numero", "3");
     EXPECT_EQ(ft.text(f3, "codcli"), "00000012");
     EXPECT_EQ(ft.text(f3, "Cognome"), "Verdi");
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    const TableSnapshot an = snapshot(e.dm->tabelle.dxMemDataAnagr);
     const int verdi = rigaCon(an, "codice_cliente", "12");
     ASSERT_GE(verdi, 0);
     EXPECT_EQ(an.text(verdi, "cap"), "00199");
@@ -205,7 +205,7 @@ TEST_F(Controllo, OkConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaLista) {
     // No went back to the same list, nothing written back in between.
     ASSERT_EQ(e.op.count(Kind::Conflict), 2);
     EXPECT_EQ(e.op.callsOf(Kind::Conflict)[1]->table.size(), 3);
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000012");
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "6"), "codcli"), "00000000");
 }
@@ -236,7 +236,7 @@ TEST_F(Controllo, AnnullaConMovimentiSenzaCodiceClienteChiedeEConNoTornaAllaList
     // Back to the same list, with what the operator had typed in it.
     const TableSnapshot seconda = e.op.callsOf(Kind::Conflict)[1]->table;
     EXPECT_EQ(seconda.text(rigaCon(seconda, "NUMERO", "3"), "CODCLI"), "12");
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000000");
 }
 
@@ -246,11 +246,11 @@ TEST_F(Controllo, RisolviConflittiDalDialogo) {
     estrai(e);
     // Every row got its customer code: nothing to confirm.
     EXPECT_EQ(e.op.count(Kind::GoOn), 0);
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "2"), "codcli"), "00000011"); // rule 2
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "3"), "codcli"), "00000012"); // rule 1
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "6"), "codcli"), "00000010"); // rule 1
-    const TableSnapshot an = snapshot(e.dm->dxMemDataAnagr);
+    const TableSnapshot an = snapshot(e.dm->tabelle.dxMemDataAnagr);
     EXPECT_EQ(an.text(rigaCon(an, "codice_cliente", "12"), "cf"), kVerdi);
 }
 
@@ -267,9 +267,9 @@ TEST_F(Controllo, SalvataggioFallitoFermaLEstrazioneSenzaRiscrivere) {
         EXPECT_NE(std::string(err.what()).find("Unable to write to"), std::string::npos)
             << err.what();
     }
-    EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0);
-    EXPECT_EQ(e.dm->IBDataSetExport.RecordCount(), 0);
-    EXPECT_FALSE(e.dm->dxMemDataFatture.ControlsDisabled());
+    EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.RecordCount(), 0);
+    EXPECT_EQ(e.dm->tabelle.IBDataSetExport.RecordCount(), 0);
+    EXPECT_FALSE(e.dm->tabelle.dxMemDataFatture.ControlsDisabled());
 }
 
 TEST(ListaConflitti, FileDiDueRigheEReimportazione) {

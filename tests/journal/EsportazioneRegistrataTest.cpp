@@ -282,7 +282,7 @@ TEST(RegistrataDemo, TheDemoPracticesSummaryTotalsAreTheSumsOfItsFiles) {
 TEST_F(Registrata, AnExtractionOfDaysAlreadyExportedAsksFirst) {
     ASSERT_TRUE(run->dm->estraiEdEsporta(D(2024, 3, 1), D(2024, 3, 31)));
     const Esportazione prima = leggiGiornale(percorsoGiornale(run->configIni)).esportazioni.back();
-    const int fatture = run->dm->dxMemDataFatture.RecordCount();
+    const int fatture = run->dm->tabelle.dxMemDataFatture.RecordCount();
     const auto passi = run->op.stepCalls.size();
 
     run->op.queueAlreadyExported(false);
@@ -302,11 +302,11 @@ TEST_F(Registrata, AnExtractionOfDaysAlreadyExportedAsksFirst) {
                   ". Importare di nuovo gli stessi movimenti li registrerebbe due volte. "
                   "Esportare comunque?");
     EXPECT_EQ(run->op.stepCalls.size(), passi) << "a database was read";
-    EXPECT_EQ(run->dm->dxMemDataFatture.RecordCount(), fatture);
+    EXPECT_EQ(run->dm->tabelle.dxMemDataFatture.RecordCount(), fatture);
 
     run->op.queueAlreadyExported(true);
     EXPECT_TRUE(run->dm->estrai(D(2024, 3, 15), D(2024, 4, 15)));
-    EXPECT_EQ(run->dm->dxMemDataFatture.RecordCount(), 0); // both invoices before the 15th
+    EXPECT_EQ(run->dm->tabelle.dxMemDataFatture.RecordCount(), 0); // both invoices before the 15th
     // April alone shares no day with the export of March.
     EXPECT_TRUE(run->dm->estrai(D(2024, 4, 1), D(2024, 4, 30)));
     EXPECT_EQ(run->op.count(ScriptedOperator::Kind::AlreadyExported), 2);
@@ -347,8 +347,8 @@ TEST_F(Registrata, AFailedExportWritesNothingToTheJournal) {
     const std::string fatture = leggiFile(cartella() / "RAODO_Fatture.txt");
     fs::rename(giornale, dir.path() / "spostato.tsv");
     fs::create_directory(giornale);
-    run->dm->dxMemDataFatture.First();
-    run->dm->dxMemDataFatture.Delete();
+    run->dm->tabelle.dxMemDataFatture.First();
+    run->dm->tabelle.dxMemDataFatture.Delete();
     try {
         run->dm->esporta();
         ADD_FAILURE() << "exported";

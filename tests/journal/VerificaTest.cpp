@@ -70,17 +70,17 @@ protected:
                                         "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=RA\r\n");
         dm_ = std::make_unique<TDataModule1>(dir_ / "config.ini", op_);
         applicaImpostazioniEsempio(*dm_->configurazione);
-        aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
-        aggiungiRiga(dm_->dxMemDataFatture, esempioFattura());
-        aggiungiRiga(dm_->dxMemDataFatture,
+        aggiungiRiga(dm_->tabelle.dxMemDataAnagr, esempioCliente());
+        aggiungiRiga(dm_->tabelle.dxMemDataFatture, esempioFattura());
+        aggiungiRiga(dm_->tabelle.dxMemDataFatture,
                      con(esempioFattura(), {{"numero", std::int64_t{46}},
                                             {"Totale", euro(-61.00)},
                                             {"Bollo", euro(-1.00)},
                                             {"Importo", euro(-60.00)},
                                             {"descrizione", std::string("NOTA 46")}}));
-        aggiungiRiga(dm_->dxMemDataDepositi, esempioDeposito());
-        aggiungiRiga(dm_->dxMemDataPagamenti, esempioIncasso());
-        aggiungiRiga(dm_->dxMemDataRicavi, esempioRicavi());
+        aggiungiRiga(dm_->tabelle.dxMemDataDepositi, esempioDeposito());
+        aggiungiRiga(dm_->tabelle.dxMemDataPagamenti, esempioIncasso());
+        aggiungiRiga(dm_->tabelle.dxMemDataRicavi, esempioRicavi());
         ASSERT_TRUE(dm_->runExport());
     }
     void TearDown() override {
@@ -128,7 +128,7 @@ TEST_F(VerificaTest, ALaterExportElsewhereTheSameDayIsNotItsRecord) {
                       "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=RA\r\n");
     TDataModule1 dm(altra, op_);
     applicaImpostazioniEsempio(*dm.configurazione);
-    aggiungiRiga(dm.dxMemDataAnagr, esempioCliente());
+    aggiungiRiga(dm.tabelle.dxMemDataAnagr, esempioCliente());
     ASSERT_TRUE(dm.runExport());
     // Both records of one day at two times, whenever the two ran.
     const fs::path giornale = percorsoGiornale(dir_ / "config.ini");
@@ -369,7 +369,7 @@ TEST_F(VerificaTest, AChangedJournalLineIsTheJournalsFault) {
 // The line of the last export into the folder removed from the journal: with the summary
 // whole by its own check, the journal is at fault, not the summary.
 TEST_F(VerificaTest, ARemovedJournalLineIsTheJournalsFault) {
-    aggiungiRiga(dm_->dxMemDataRicavi, esempioRicavi());
+    aggiungiRiga(dm_->tabelle.dxMemDataRicavi, esempioRicavi());
     ASSERT_TRUE(dm_->runExport());
     const fs::path giornale = percorsoGiornale(dir_ / "config.ini");
     std::vector<std::string> linee;

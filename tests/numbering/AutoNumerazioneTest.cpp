@@ -114,7 +114,7 @@ protected:
 
     std::vector<std::string> partiteTabella() const {
         std::vector<std::string> out;
-        const TMemTable& t = dm_->dxMemDataDepositi;
+        const TMemTable& t = dm_->tabelle.dxMemDataDepositi;
         for (int r = 0; r < t.RecordCount(); ++r)
             out.push_back(std::get<std::string>(t.valueAt(r, t.fieldIndex("partita"))));
         return out;
@@ -122,7 +122,7 @@ protected:
 
     std::vector<std::int64_t> numeriTabella() const {
         std::vector<std::int64_t> out;
-        const TMemTable& t = dm_->dxMemDataDepositi;
+        const TMemTable& t = dm_->tabelle.dxMemDataDepositi;
         for (int r = 0; r < t.RecordCount(); ++r)
             out.push_back(std::get<std::int64_t>(t.valueAt(r, t.fieldIndex("numero"))));
         return out;
@@ -152,7 +152,7 @@ protected:
         deposito(0, 1, 5, TDateTime::fromDate(2024, 4, 1), "8");
         movimento(0, 2, 6, 12, marzo(4), std::string());
         genera();
-        ASSERT_EQ(dm_->dxMemDataDepositi.RecordCount(), 3);
+        ASSERT_EQ(dm_->tabelle.dxMemDataDepositi.RecordCount(), 3);
     }
     const Numeri prima_ = {{1, "7"}, {2, "5"}, {3, "6"}, {4, "9"}, {5, "8"}, {6, ""}};
 };
@@ -180,7 +180,7 @@ TEST_F(TreDepositi, NumbersFollowTheDateOrderOfTheTable) {
 }
 
 TEST_F(TreDepositi, NumbersFollowTheOrderChosenByAHeaderClick) {
-    dm_->dxMemDataDepositi.HeaderClick("Importo", false); // ascending amount: 3, 2, 1 March
+    dm_->tabelle.dxMemDataDepositi.HeaderClick("Importo", false); // ascending amount: 3, 2, 1 March
     numera("100");
     Numeri atteso = prima_;
     atteso[1] = "100";
@@ -192,7 +192,7 @@ TEST_F(TreDepositi, NumbersFollowTheOrderChosenByAHeaderClick) {
 // A tab ordered by number moves its rows as they get their new numbers: each still gets its
 // own, in the order the tab showed them.
 TEST_F(TreDepositi, ATabOrderedByNumberShowsEachNewNumberOnItsOwnRow) {
-    dm_->dxMemDataDepositi.SortBy("numero", SortDirection::Descending); // 7, 6, 5
+    dm_->tabelle.dxMemDataDepositi.SortBy("numero", SortDirection::Descending); // 7, 6, 5
     numera("100");
     Numeri atteso = prima_;
     atteso[1] = "100";
@@ -200,7 +200,7 @@ TEST_F(TreDepositi, ATabOrderedByNumberShowsEachNewNumberOnItsOwnRow) {
     atteso[2] = "102";
     EXPECT_EQ(numeri(0), atteso);
     EXPECT_EQ(numeriTabella(), (std::vector<std::int64_t>{102, 101, 100}));
-    const TMemTable& t = dm_->dxMemDataDepositi;
+    const TMemTable& t = dm_->tabelle.dxMemDataDepositi;
     for (int r = 0; r < t.RecordCount(); ++r) {
         const auto autoid = std::get<std::int64_t>(t.valueAt(r, t.fieldIndex("AUTOID")));
         EXPECT_EQ(std::to_string(std::get<std::int64_t>(t.valueAt(r, t.fieldIndex("numero")))),
@@ -356,7 +356,7 @@ TEST_F(AutoNumerazioneTest, TwoDatabasesLeaveGapsAndTouchNoForeignMovement) {
     deposito(a, 2, 2, marzo(4), "41");
     movimento(a, 3, 3, 1, marzo(5), std::string("9"));
     genera();
-    ASSERT_EQ(dm_->dxMemDataDepositi.RecordCount(), 4);
+    ASSERT_EQ(dm_->tabelle.dxMemDataDepositi.RecordCount(), 4);
     numera("10");
     EXPECT_EQ(numeri(b), (Numeri{{1, "10"}, {2, "12"}}));
     EXPECT_EQ(numeri(a), (Numeri{{1, "40"}, {2, "41"}, {3, "9"}}));

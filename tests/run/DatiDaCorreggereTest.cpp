@@ -160,7 +160,7 @@ TEST_F(DatiDaCorreggere, DataDiNascitaEAnnoENumeroNegativo) {
     }
     fileIntatti();
     // With the birth date emptied in the grid, the receipt's number is next.
-    TMemTable& an = run->dm->dxMemDataAnagr;
+    TMemTable& an = run->dm->tabelle.dxMemDataAnagr;
     for (an.First(); !an.Eof(); an.Next()) {
         an.Edit();
         an.FieldByName("DATA_DI_NASCITA").clear();
@@ -224,7 +224,7 @@ TEST_F(DatiDaCorreggere, ImportiAlCentesimoERigheCheQuadrano) {
     EXPECT_EQ(importo(depositi[1]), "000000000000200A");
     EXPECT_EQ(importo(depositi[2]), "000000000001001A");
     // Invoice 2 is paid in full to the cent: only invoice 1 stays open.
-    EXPECT_EQ(snapshot(e.dm->dxMemDataFtPartAperte).column("numero"),
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataFtPartAperte).column("numero"),
               std::vector<std::string>{"1"});
 
     const auto avvisi = e.op.callsOf(Kind::Warning);
@@ -284,7 +284,7 @@ TEST(AlCentesimo, ParteTotaleEPagamento) {
         ASSERT_GE(fatture.size(), c.fatture.size());
         for (std::size_t i = 0; i < c.fatture.size(); ++i)
             EXPECT_EQ(importo(fatture[i]), c.fatture[i]) << "line " << i + 1;
-        EXPECT_EQ(snapshot(e.dm->dxMemDataFtPartAperte).column("Saldo"), c.aperte);
+        EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataFtPartAperte).column("Saldo"), c.aperte);
     }
 }
 
@@ -296,11 +296,12 @@ TEST_F(DatiDaCorreggere, MovimentoSenzaAnagraficaChiestoPrima) {
     senzaAnagraficaFerma("fattura n. 5 del 05/03/2024 (paziente 99, cartella 1, Gialli Carla)");
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 0) << "nothing read after No";
+    EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.RecordCount(), 0) << "nothing read after No";
 
     e.op.queueDespite(true);
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    EXPECT_EQ(snapshot(e.dm->dxMemDataFatture).column("numero"), std::vector<std::string>{"1"});
+    EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataFatture).column("numero"),
+              std::vector<std::string>{"1"});
 }
 
 // The last day of the period counts whole: a movement at 10:30 of it, whose patient has no
@@ -339,7 +340,7 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaInesistenteChiesto) {
 
     e.op.queueDespite(true);
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    EXPECT_EQ(e.dm->dxMemDataPagamenti.RecordCount(), 3);
+    EXPECT_EQ(e.dm->tabelle.dxMemDataPagamenti.RecordCount(), 3);
 }
 
 // Payment type 99 has no account: a receipt and a deposit would go out with a blank account.
@@ -381,13 +382,13 @@ TEST_F(DatiDaCorreggere, CodiciFiscaliVuotiNonSiCorrispondono) {
     ASSERT_EQ(conflitti.size(), 1u);
     EXPECT_EQ(conflitti[0]->table.column("CODICE_CLIENTE"), (std::vector<std::string>{"30", "40"}));
     EXPECT_EQ(conflitti[0]->table.column("CODCLI"), (std::vector<std::string>{"0", "0"}));
-    const TableSnapshot ft = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot ft = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(ft.text(rigaCon(ft, "numero", "4"), "codcli"), "00000000");
 
     // "Risolvi Conflitti" links each to its own patient, as for any missing code.
     e.op.queueConflict({.ok = true, .edit = {}, .resolve = std::make_pair(false, std::string())});
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-    const TableSnapshot risolte = snapshot(e.dm->dxMemDataFatture);
+    const TableSnapshot risolte = snapshot(e.dm->tabelle.dxMemDataFatture);
     EXPECT_EQ(risolte.text(rigaCon(risolte, "numero", "3"), "codcli"), "00000030");
     EXPECT_EQ(risolte.text(rigaCon(risolte, "numero", "4"), "codcli"), "00000040");
 }
@@ -414,9 +415,9 @@ TEST(DuePratiche, StessaPersonaUnClienteNomiDiversiRifiutati) {
             e.op.queueConflict(
                 {.ok = true, .edit = {}, .resolve = std::make_pair(false, std::string())});
         e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
-        EXPECT_EQ(snapshot(e.dm->dxMemDataAnagr).column("codcli"),
+        EXPECT_EQ(snapshot(e.dm->tabelle.dxMemDataAnagr).column("codcli"),
                   (std::vector<std::string>{"00000001", "00000002"}));
-        EXPECT_EQ(e.dm->dxMemDataFatture.RecordCount(), 4);
+        EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.RecordCount(), 4);
     }
     // Patient 2 of the second practice is another person without a code.
     Pratica c(dir, "c.fdb");
@@ -540,7 +541,7 @@ TEST_F(DatiDaCorreggere, ControlloFinaleSuiValoriCorretti) {
     Estrazione& e = estrai();
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     fileEsistenti();
-    TMemTable& ft = e.dm->dxMemDataFatture;
+    TMemTable& ft = e.dm->tabelle.dxMemDataFatture;
     const int riga = rigaCon(snapshot(ft), "numero", "2");
     const struct {
         const char* campo;
@@ -716,7 +717,7 @@ TEST_F(DatiDaCorreggere, IncassoDiFatturaConZeriIniziali) {
     e.op.defaultDespite = false;
     e.dm->estrai(D(2024, 3, 1), D(2024, 3, 31));
     EXPECT_EQ(e.op.count(Kind::Despite), 0);
-    const TableSnapshot pag = snapshot(e.dm->dxMemDataPagamenti);
+    const TableSnapshot pag = snapshot(e.dm->tabelle.dxMemDataPagamenti);
     ASSERT_EQ(pag.size(), 1);
     EXPECT_EQ(pag.text(0, "partita"), "20240000042");
 }

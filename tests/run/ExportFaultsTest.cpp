@@ -76,11 +76,11 @@ protected:
             << "\r\nCreaSottocartelle=0\r\nSuffissoSalvataggio=RA\r\n";
         auto dm = std::make_unique<TDataModule1>(ini, op_);
         applicaImpostazioniEsempio(*dm->configurazione);
-        aggiungiRiga(dm->dxMemDataAnagr, esempioCliente());
-        aggiungiRiga(dm->dxMemDataFatture, esempioFattura());
-        aggiungiRiga(dm->dxMemDataDepositi, esempioDeposito());
-        aggiungiRiga(dm->dxMemDataPagamenti, esempioIncasso());
-        aggiungiRiga(dm->dxMemDataRicavi, esempioRicavi());
+        aggiungiRiga(dm->tabelle.dxMemDataAnagr, esempioCliente());
+        aggiungiRiga(dm->tabelle.dxMemDataFatture, esempioFattura());
+        aggiungiRiga(dm->tabelle.dxMemDataDepositi, esempioDeposito());
+        aggiungiRiga(dm->tabelle.dxMemDataPagamenti, esempioIncasso());
+        aggiungiRiga(dm->tabelle.dxMemDataRicavi, esempioRicavi());
         return dm;
     }
 
@@ -169,8 +169,9 @@ TEST_F(ExportFaults, FileSolaLetturaFermaLaSerie) {
 // of the same texts with "?" typed in their place, and every line keeps its length.
 TEST_F(ExportFaults, CaratteriFuoriCodePageDiventanoPuntoInterrogativo) {
     const auto riempi = [](TDataModule1& dm, const std::string& prefisso) {
-        for (TMemTable* t : {&dm.dxMemDataAnagr, &dm.dxMemDataFatture, &dm.dxMemDataDepositi,
-                             &dm.dxMemDataPagamenti, &dm.dxMemDataRicavi}) {
+        for (TMemTable* t : {&dm.tabelle.dxMemDataAnagr, &dm.tabelle.dxMemDataFatture,
+                             &dm.tabelle.dxMemDataDepositi, &dm.tabelle.dxMemDataPagamenti,
+                             &dm.tabelle.dxMemDataRicavi}) {
             for (t->First(); !t->Eof(); t->Next()) {
                 t->Edit();
                 for (int f = 1; f < t->fieldCount(); ++f) {

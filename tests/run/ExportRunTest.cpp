@@ -80,11 +80,11 @@ protected:
     }
 
     void riempiConGliEsempi() {
-        aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
-        aggiungiRiga(dm_->dxMemDataFatture, esempioFattura());
-        aggiungiRiga(dm_->dxMemDataDepositi, esempioDeposito());
-        aggiungiRiga(dm_->dxMemDataPagamenti, esempioIncasso());
-        aggiungiRiga(dm_->dxMemDataRicavi, esempioRicavi());
+        aggiungiRiga(dm_->tabelle.dxMemDataAnagr, esempioCliente());
+        aggiungiRiga(dm_->tabelle.dxMemDataFatture, esempioFattura());
+        aggiungiRiga(dm_->tabelle.dxMemDataDepositi, esempioDeposito());
+        aggiungiRiga(dm_->tabelle.dxMemDataPagamenti, esempioIncasso());
+        aggiungiRiga(dm_->tabelle.dxMemDataRicavi, esempioRicavi());
     }
 
     std::string leggi(const char* nome) const { return leggiFile(cartella_ / nome); }
@@ -101,11 +101,14 @@ protected:
 TEST_F(ExportRunTest, TheFiveFilesOfTheWorkedExamples) {
     riempiConGliEsempi();
     // A second row in the counted files: deposits and receipts count on, revenue does not.
-    aggiungiRiga(dm_->dxMemDataDepositi, con(esempioDeposito(), {{"data", giorno(2024, 3, 6)},
-                                                                 {"Bollo", Currency()},
-                                                                 {"Totale", euro(100.00)}}));
-    aggiungiRiga(dm_->dxMemDataPagamenti, con(esempioIncasso(), {{"data", giorno(2024, 3, 21)}}));
-    aggiungiRiga(dm_->dxMemDataRicavi, con(esempioRicavi(), {{"Data", giorno(2024, 3, 6)}}));
+    aggiungiRiga(
+        dm_->tabelle.dxMemDataDepositi,
+        con(esempioDeposito(),
+            {{"data", giorno(2024, 3, 6)}, {"Bollo", Currency()}, {"Totale", euro(100.00)}}));
+    aggiungiRiga(dm_->tabelle.dxMemDataPagamenti,
+                 con(esempioIncasso(), {{"data", giorno(2024, 3, 21)}}));
+    aggiungiRiga(dm_->tabelle.dxMemDataRicavi,
+                 con(esempioRicavi(), {{"Data", giorno(2024, 3, 6)}}));
     dm_->runExport();
 
     using namespace esempi;
@@ -146,7 +149,8 @@ TEST_F(ExportRunTest, TheFiveFilesOfTheWorkedExamples) {
 
 TEST_F(ExportRunTest, EachFileIsAStepWithItsRows) {
     riempiConGliEsempi();
-    aggiungiRiga(dm_->dxMemDataDepositi, con(esempioDeposito(), {{"data", giorno(2024, 3, 6)}}));
+    aggiungiRiga(dm_->tabelle.dxMemDataDepositi,
+                 con(esempioDeposito(), {{"data", giorno(2024, 3, 6)}}));
     dm_->runExport();
     std::vector<std::string> attesi;
     for (const char* f : kFiles)
@@ -183,8 +187,9 @@ TEST_F(ExportRunTest, EmptyTablesAnsweredNoLeaveThePreviousFiles) {
     std::vector<std::string> prima;
     for (const char* nome : kFiles)
         prima.push_back(leggi(nome));
-    for (TMemTable* t : {&dm_->dxMemDataAnagr, &dm_->dxMemDataFatture, &dm_->dxMemDataDepositi,
-                         &dm_->dxMemDataPagamenti, &dm_->dxMemDataRicavi}) {
+    for (TMemTable* t : {&dm_->tabelle.dxMemDataAnagr, &dm_->tabelle.dxMemDataFatture,
+                         &dm_->tabelle.dxMemDataDepositi, &dm_->tabelle.dxMemDataPagamenti,
+                         &dm_->tabelle.dxMemDataRicavi}) {
         t->Close();
         t->Open();
     }
@@ -223,12 +228,13 @@ TEST_F(ExportRunTest, RevenueFromInvoicesLeavesAnOldRevenueFileAlone) {
 
 TEST_F(ExportRunTest, HeaderClickOrderIsTheFileOrderAndTheCursorStays) {
     const double totali[] = {300, 100, 200};
-    aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
+    aggiungiRiga(dm_->tabelle.dxMemDataAnagr, esempioCliente());
     for (int i = 0; i < 3; ++i)
-        aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i + 1}},
-                                                                   {"Bollo", Currency()},
-                                                                   {"Importo", euro(totali[i])},
-                                                                   {"Totale", euro(totali[i])}}));
+        aggiungiRiga(dm_->tabelle.dxMemDataFatture,
+                     con(esempioFattura(), {{"numero", std::int64_t{i + 1}},
+                                            {"Bollo", Currency()},
+                                            {"Importo", euro(totali[i])},
+                                            {"Totale", euro(totali[i])}}));
     // The invoice numbers of the customer lines, in file order; a line without CR LF ends the
     // walk with a failure.
     auto numeri = [&] {
@@ -249,13 +255,13 @@ TEST_F(ExportRunTest, HeaderClickOrderIsTheFileOrderAndTheCursorStays) {
     dm_->runExport();
     EXPECT_EQ(numeri(), "123"); // same date: order of adding
 
-    dm_->dxMemDataFatture.HeaderClick("Totale", false);
-    dm_->dxMemDataFatture.moveTo(1);
+    dm_->tabelle.dxMemDataFatture.HeaderClick("Totale", false);
+    dm_->tabelle.dxMemDataFatture.moveTo(1);
     dm_->runExport();
     EXPECT_EQ(numeri(), "231");
-    EXPECT_EQ(dm_->dxMemDataFatture.RecNo(), 1);
+    EXPECT_EQ(dm_->tabelle.dxMemDataFatture.RecNo(), 1);
 
-    dm_->dxMemDataFatture.HeaderClick("Totale", true); // now descending
+    dm_->tabelle.dxMemDataFatture.HeaderClick("Totale", true); // now descending
     dm_->runExport();
     EXPECT_EQ(numeri(), "132");
 }
@@ -272,9 +278,10 @@ TEST_F(ExportRunTest, TwoExportsAreByteIdentical) {
 }
 
 TEST_F(ExportRunTest, AccentedLettersAreSingleWindows1252Bytes) {
-    aggiungiRiga(dm_->dxMemDataAnagr, con(esempioCliente(), {{"Cognome", std::string("CANTÙ")},
-                                                             {"Nome", std::string("NICOLÒ")}}));
-    aggiungiRiga(dm_->dxMemDataFatture,
+    aggiungiRiga(dm_->tabelle.dxMemDataAnagr,
+                 con(esempioCliente(),
+                     {{"Cognome", std::string("CANTÙ")}, {"Nome", std::string("NICOLÒ")}}));
+    aggiungiRiga(dm_->tabelle.dxMemDataFatture,
                  con(esempioFattura(), {{"descrizione", std::string("CURA \u20ac 10 \u2013 à")}}));
     dm_->runExport();
     const std::string clienti = leggi("RAODO_Clienti.txt");
@@ -287,10 +294,10 @@ TEST_F(ExportRunTest, AccentedLettersAreSingleWindows1252Bytes) {
 
 // A line break inside a text never splits a record: every file keeps one line per record.
 TEST_F(ExportRunTest, LineBreaksInTextsStayInsideTheirLine) {
-    aggiungiRiga(dm_->dxMemDataDepositi,
+    aggiungiRiga(dm_->tabelle.dxMemDataDepositi,
                  con(esempioDeposito(), {{"descrizione", std::string("INCASSO\r\nDEPOSITO\n12")},
                                          {"Cognome", std::string("ESEMPIO\r")}}));
-    aggiungiRiga(dm_->dxMemDataAnagr,
+    aggiungiRiga(dm_->tabelle.dxMemDataAnagr,
                  con(esempioCliente(), {{"indirizzo", std::string("VIA\nX")}}));
     dm_->runExport();
     const std::string depositi = leggi("RAODO_Deposito.txt");
@@ -343,9 +350,10 @@ TEST_F(ExportRunTest, UnwritableFileStopsTheRunWithThePreviousSetWhole) {
 // A write that fails half way (file size limit, as a full disk would) leaves the previous
 // files in place, those already built included. Run in a child so the limit stays there.
 TEST_F(ExportRunTest, FailedWriteKeepsThePreviousContent) {
-    aggiungiRiga(dm_->dxMemDataAnagr, esempioCliente());
+    aggiungiRiga(dm_->tabelle.dxMemDataAnagr, esempioCliente());
     for (int i = 0; i < 10; ++i)
-        aggiungiRiga(dm_->dxMemDataFatture, con(esempioFattura(), {{"numero", std::int64_t{i}}}));
+        aggiungiRiga(dm_->tabelle.dxMemDataFatture,
+                     con(esempioFattura(), {{"numero", std::int64_t{i}}}));
     fs::create_directories(cartella_);
     scrivi(cartella_ / "RAODO_Clienti.txt", "vecchio");
     scrivi(cartella_ / "RAODO_Fatture.txt", "vecchio");
