@@ -6,7 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Operator.h"
 #include "platform/Utf8.h"
-#include "tables/MemTable.h"
+#include "tables/WorkingTables.h"
 
 #include <cstdint>
 #include <map>
@@ -36,9 +36,10 @@ struct Doppione {
 
 void controllaCodiciFiscaliDoppi(TMemTable& s, FbConnection& db, FbTransaction& tr, Operator& op,
                                  const std::string& luogo, std::vector<std::string>& avvisi) {
-    const TField cf = s.FieldByName("CF"), cfAn = s.FieldByName("CF_AN"),
-                 codcli = s.FieldByName("CODCLI"), cliente = s.FieldByName("CODICE_CLIENTE"),
-                 cognomeAn = s.FieldByName("COG_AN"), nomeAn = s.FieldByName("NOM_AN");
+    const CampiStaging staging(s);
+    const TField &cf = staging.CF, &cfAn = staging.CF_AN, &codcli = staging.CODCLI,
+                 &cliente = staging.CODICE_CLIENTE, &cognomeAn = staging.COG_AN,
+                 &nomeAn = staging.NOM_AN;
     const CampiMovimento movimento(s);
     // By patient whose movements would be booked to another master record.
     std::map<std::int64_t, Doppione> doppioni;

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 #include "tables/TableGuards.h"
+#include "tables/WorkingTables.h"
 
 #include <algorithm>
 #include <array>
@@ -252,13 +253,11 @@ void EstrazioneDatabase::riempiStaging() {
     }
     // Codes that a cut would turn into another person's or another account's: one longer
     // than its staging field is refused, not cut.
+    CampiStaging staging(s);
     std::vector<int> codici;
-    for (const char* nome : {"CF", "CF_AN", "CF_QUINTOR", "PIVA", "TIPOPAG"})
-        codici.push_back(s.fieldIndex(nome));
-    const TField natoA = s.FieldByName("NATO_A");
-    TField provNascita = s.FieldByName("PROV_NASCITA");
-    const TField cf = s.FieldByName("CF");
-    TField codcli = s.FieldByName("CODCLI");
+    for (const TField& f :
+         {staging.CF, staging.CF_AN, staging.CF_QUINTOR, staging.PIVA, staging.TIPOPAG})
+        codici.push_back(f.index());
 
     Operator& op = dm_.operatore();
     op.step(passo::Movimenti, 0, 0);
@@ -288,15 +287,15 @@ void EstrazioneDatabase::riempiStaging() {
                                  "della pratica e ripetere l'estrazione.");
             }
         }
-        const std::string luogo = natoA.asString();
+        const std::string luogo = staging.NATO_A.asString();
         if (!luogo.empty()) {
             if (auto it = comuni_.find(luogo); it != comuni_.end())
-                provNascita.setString(it->second);
+                staging.PROV_NASCITA.setString(it->second);
         }
         // The query links a blank CF to the first master record with a blank code, another
         // person: a blank code links to nobody.
-        if (!codcli.isNull() && codiceMancante(cf.asString()))
-            codcli.clear();
+        if (!staging.CODCLI.isNull() && codiceMancante(staging.CF.asString()))
+            staging.CODCLI.clear();
         row.post();
         if (++righe % kPassoAvanzamento == 0) {
             controllaInterruzione();
@@ -312,9 +311,9 @@ void EstrazioneDatabase::caricaDocumenti() {
     // them: invoices and credit notes (their payments), numbered receipts (their invoice).
     // A number that is not a whole number is left for the sorting to report.
     TMemTable& s = dm_.tabelle.IBDataSetExport;
-    const TField tipo = s.FieldByName("TIPO"), numero = s.FieldByName("NUMERO"),
-                 codcli = s.FieldByName("CODCLI"), cartella = s.FieldByName("NUMERO_CARTELLA"),
-                 paziente = s.FieldByName("CODICE_CLIENTE");
+    const CampiStaging staging(s);
+    const TField &tipo = staging.TIPO, &numero = staging.NUMERO, &codcli = staging.CODCLI,
+                 &cartella = staging.NUMERO_CARTELLA, &paziente = staging.CODICE_CLIENTE;
     std::vector<std::tuple<std::string, std::int64_t, std::int32_t>> chiavi;
     std::vector<std::int64_t> pazienti; // of each key: the receipt's patient, or -1
     chiavi.reserve(static_cast<std::size_t>(s.RecordCount()));

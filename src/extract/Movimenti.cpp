@@ -65,32 +65,16 @@ SmistamentoMovimenti::SmistamentoMovimenti(TDataModule1& dm, std::size_t indiceD
                                            Rilievi& rilievi)
     : dm_(dm), indiceDatabase_(static_cast<std::int64_t>(indiceDatabase)), dataAl_(dataAl),
       esercizioFinale_(Anno4(dataAl)), documenti_(documenti), rilievi_(rilievi),
-      s_(dm.tabelle.IBDataSetExport), CODICE_CLIENTE(s_.FieldByName("CODICE_CLIENTE")),
-      NUMERO_CARTELLA(s_.FieldByName("NUMERO_CARTELLA")), AUTOID(s_.FieldByName("AUTOID")),
-      TIPO(s_.FieldByName("TIPO")), NUMERO(s_.FieldByName("NUMERO")), DATA(s_.FieldByName("DATA")),
-      IMPORTO(s_.FieldByName("IMPORTO")), IMPORTO_TASSE(s_.FieldByName("IMPORTO_TASSE")),
-      IMPORTORA(s_.FieldByName("IMPORTORA")), IMPORTOIVA(s_.FieldByName("IMPORTOIVA")),
-      DATASCAD(s_.FieldByName("DATASCAD")), DESCRIZIONE(s_.FieldByName("DESCRIZIONE")),
-      TIPOPAG(s_.FieldByName("TIPOPAG")), CONVENZIONATO(s_.FieldByName("CONVENZIONATO")),
-      CONV_AN(s_.FieldByName("CONV_AN")), CF(s_.FieldByName("CF")),
-      COGNOME(s_.FieldByName("COGNOME")), NOME(s_.FieldByName("NOME")),
-      INDIRIZZO(s_.FieldByName("INDIRIZZO")), CAP(s_.FieldByName("CAP")),
-      CITTA(s_.FieldByName("CITTA")), PROVINCIA(s_.FieldByName("PROVINCIA")),
-      SESSO(s_.FieldByName("SESSO")), DATA_DI_NASCITA(s_.FieldByName("DATA_DI_NASCITA")),
-      NATO_A(s_.FieldByName("NATO_A")), PROV_NASCITA(s_.FieldByName("PROV_NASCITA")),
-      PIVA(s_.FieldByName("PIVA")), CODCLI(s_.FieldByName("CODCLI")),
-      CF_QUINTOR(s_.FieldByName("CF_QUINTOR")), TELEFONO(s_.FieldByName("TELEFONO")),
-      TELCELL(s_.FieldByName("TELCELL")), FAX(s_.FieldByName("FAX")),
-      EMAIL(s_.FieldByName("EMAIL")), movimento_(s_), anagrafica_(dm.tabelle.dxMemDataAnagr),
-      mancanti_(dm.tabelle.dxMemDataAnagrMancanti), fatture_(dm.tabelle.dxMemDataFatture),
-      depositi_(dm.tabelle.dxMemDataDepositi), incassi_(dm.tabelle.dxMemDataPagamenti),
-      partiteAperte_(dm.tabelle.dxMemDataFtPartAperte),
+      s_(dm.tabelle.IBDataSetExport), staging_(s_), movimento_(s_),
+      anagrafica_(dm.tabelle.dxMemDataAnagr), mancanti_(dm.tabelle.dxMemDataAnagrMancanti),
+      fatture_(dm.tabelle.dxMemDataFatture), depositi_(dm.tabelle.dxMemDataDepositi),
+      incassi_(dm.tabelle.dxMemDataPagamenti), partiteAperte_(dm.tabelle.dxMemDataFtPartAperte),
       pagamentiAperti_(dm.tabelle.dxMemDataPagPartAperte),
       dallaFattura_(
           campiDallaFattura(dm.tabelle.dxMemDataFtPartAperte, dm.tabelle.dxMemDataFatture)) {}
 
 int SmistamentoMovimenti::indiceEnte() const {
-    const std::string piva = PIVA.asString();
+    const std::string piva = staging_.PIVA.asString();
     if (piva.empty())
         return -1;
     return dm_.configurazione->AssociazioneEnti.IndexOfName(piva);
@@ -111,9 +95,9 @@ std::string SmistamentoMovimenti::codcliDaEnte(int ente) const {
                                   "Associazione Enti) e ripetere l'estrazione.");
         return FormattaNumero(valore, 8, true);
     }
-    if (!CODCLI.isNull())
-        richiediNumero("codice cliente", CODCLI.asInteger(), 8);
-    return FormattaNumero(CODCLI.asString(), 8, true);
+    if (!staging_.CODCLI.isNull())
+        richiediNumero("codice cliente", staging_.CODCLI.asInteger(), 8);
+    return FormattaNumero(staging_.CODCLI.asString(), 8, true);
 }
 
 MovimentoRilevato SmistamentoMovimenti::rilevato(std::optional<Currency> importo) const {
@@ -130,7 +114,8 @@ void SmistamentoMovimenti::controllaStessaPersona(const std::string& codice) {
     const std::string cfCliente = anagrafica_.cf.asString();
     const std::string cognomeCliente = anagrafica_.Cognome.asString();
     const std::string nomeCliente = anagrafica_.Nome.asString();
-    const std::string cf = CF.asString(), cognome = COGNOME.asString(), nome = NOME.asString();
+    const std::string cf = staging_.CF.asString(), cognome = staging_.COGNOME.asString(),
+                      nome = staging_.NOME.asString();
     // One fiscal code is one person; without codes, the names tell.
     const bool stessa = !codiceMancante(cfCliente) && !codiceMancante(cf)
                             ? SameText(Trim(cfCliente), Trim(cf))
@@ -156,18 +141,18 @@ void SmistamentoMovimenti::cliente() {
     // code that the customer file never writes.
     const int ente = indiceEnte();
     assicuraCliente(ente);
-    const std::int64_t tipo = TIPO.asInteger();
-    if (ente < 0 && CODCLI.asInteger() == 0 &&
-        (tipo == 1 || tipo == 0 || (tipo == 12 && !NUMERO.asString().empty())))
+    const std::int64_t tipo = staging_.TIPO.asInteger();
+    if (ente < 0 && staging_.CODCLI.asInteger() == 0 &&
+        (tipo == 1 || tipo == 0 || (tipo == 12 && !staging_.NUMERO.asString().empty())))
         rilievi_.senzaCliente(rilevato());
     // Deposits name the patient's own code even when a paying body is on the movement.
-    if (ente >= 0 && TIPO.asInteger() == 12 && !NUMERO.asString().empty())
+    if (ente >= 0 && staging_.TIPO.asInteger() == 12 && !staging_.NUMERO.asString().empty())
         assicuraCliente(-1);
 }
 
 void SmistamentoMovimenti::assicuraCliente(int ente) {
     TMemTable& an = dm_.tabelle.dxMemDataAnagr;
-    const std::int64_t codcli = CODCLI.asInteger();
+    const std::int64_t codcli = staging_.CODCLI.asInteger();
     const std::string codice = codcliDaEnte(ente);
     if (an.Locate("codice_cliente;codcli", {Value{codcli}, Value{codice}})) {
         // Paying bodies and the shared customer of movements without a code are many people
@@ -190,24 +175,24 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
         return;
     }
 
-    const std::string cognome = COGNOME.asString(), nome = NOME.asString(), cf = CF.asString(),
-                      indirizzo = INDIRIZZO.asString(),
-                      cap = FormattaCampo(5, CAP.asString(), '0', true), citta = CITTA.asString(),
-                      provincia = PROVINCIA.asString();
+    const std::string cognome = staging_.COGNOME.asString(), nome = staging_.NOME.asString(),
+                      cf = staging_.CF.asString(), indirizzo = staging_.INDIRIZZO.asString(),
+                      cap = FormattaCampo(5, staging_.CAP.asString(), '0', true),
+                      citta = staging_.CITTA.asString(), provincia = staging_.PROVINCIA.asString();
     {
         PendingRow row(an);
         anagrafica_.Cognome.setString(cognome);
         anagrafica_.Nome.setString(nome);
         anagrafica_.cf.setString(cf);
-        anagrafica_.CF_QUINTOR.setString(CF_QUINTOR.asString());
-        anagrafica_.DATA_DI_NASCITA.setValue(DATA_DI_NASCITA.value());
-        anagrafica_.NATO_A.setString(NATO_A.asString());
-        anagrafica_.SESSO.setString(SESSO.asString());
-        anagrafica_.PROV_NASCITA.setString(PROV_NASCITA.asString());
-        anagrafica_.TELEFONO.setString(TELEFONO.asString());
-        anagrafica_.TELCELL.setString(TELCELL.asString());
-        anagrafica_.FAX.setString(FAX.asString());
-        anagrafica_.EMAIL.setString(EMAIL.asString());
+        anagrafica_.CF_QUINTOR.setString(staging_.CF_QUINTOR.asString());
+        anagrafica_.DATA_DI_NASCITA.setValue(staging_.DATA_DI_NASCITA.value());
+        anagrafica_.NATO_A.setString(staging_.NATO_A.asString());
+        anagrafica_.SESSO.setString(staging_.SESSO.asString());
+        anagrafica_.PROV_NASCITA.setString(staging_.PROV_NASCITA.asString());
+        anagrafica_.TELEFONO.setString(staging_.TELEFONO.asString());
+        anagrafica_.TELCELL.setString(staging_.TELCELL.asString());
+        anagrafica_.FAX.setString(staging_.FAX.asString());
+        anagrafica_.EMAIL.setString(staging_.EMAIL.asString());
         anagrafica_.indirizzo.setString(indirizzo);
         anagrafica_.cap.setString(cap);
         anagrafica_.citta.setString(citta);
@@ -235,7 +220,7 @@ void SmistamentoMovimenti::assicuraCliente(int ente) {
 }
 
 void SmistamentoMovimenti::movimento() {
-    switch (TIPO.asInteger()) {
+    switch (staging_.TIPO.asInteger()) {
     case 1:
         fattura();
         break;
@@ -252,10 +237,11 @@ void SmistamentoMovimenti::movimento() {
 
 SmistamentoMovimenti::ImportiRiga SmistamentoMovimenti::importiAlCentesimo() {
     std::string arrotondati;
-    const ImportiRiga i{centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
-                        centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati),
-                        centesimi("IMPORTORA", IMPORTORA.asCurrency(), arrotondati),
-                        centesimi("IMPORTOIVA", IMPORTOIVA.asCurrency(), arrotondati)};
+    const ImportiRiga i{
+        centesimi("IMPORTO", staging_.IMPORTO.asCurrency(), arrotondati),
+        centesimi("IMPORTO_TASSE", staging_.IMPORTO_TASSE.asCurrency(), arrotondati),
+        centesimi("IMPORTORA", staging_.IMPORTORA.asCurrency(), arrotondati),
+        centesimi("IMPORTOIVA", staging_.IMPORTOIVA.asCurrency(), arrotondati)};
     if (!arrotondati.empty())
         rilievi_.arrotondato(rilevato(i.importo),
                              arrotondati + "; totale " +
@@ -265,14 +251,14 @@ SmistamentoMovimenti::ImportiRiga SmistamentoMovimenti::importiAlCentesimo() {
 
 void SmistamentoMovimenti::fattura() {
     // Everything that can fail (the number conversion) is read before the row is appended.
-    const std::string numeroTesto = NUMERO.asString();
+    const std::string numeroTesto = staging_.NUMERO.asString();
     const std::int32_t numero = numeroIntero(numeroTesto);
-    const TDateTime data = DATA.asDateTime();
+    const TDateTime data = staging_.DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
     const auto [importo, bollo, ra, iva] = importiAlCentesimo();
-    const std::string cognome = COGNOME.asString(), nome = NOME.asString();
+    const std::string cognome = staging_.COGNOME.asString(), nome = staging_.NOME.asString();
     const int ente = indiceEnte();
-    const std::string tipoPag = TIPOPAG.asString();
+    const std::string tipoPag = staging_.TIPOPAG.asString();
     std::string tipoPagLedrix;
     if (!tipoPag.empty()) {
         std::string valore;
@@ -283,13 +269,13 @@ void SmistamentoMovimenti::fattura() {
     TMemTable& ft = dm_.tabelle.dxMemDataFatture;
     {
         PendingRow row(ft);
-        fatture_.Convenzione.setString(CONVENZIONATO.asString());
-        fatture_.ConvenzioneAn.setString(CONV_AN.asString());
+        fatture_.Convenzione.setString(staging_.CONVENZIONATO.asString());
+        fatture_.ConvenzioneAn.setString(staging_.CONV_AN.asString());
         fatture_.partita.setString(Anno4(data) + FormattaNumero(numeroTesto, 7, true));
         fatture_.Esercizio.setString(esercizioFinale_);
         fatture_.data.setDateTime(data);
         fatture_.numero.setInteger(numero);
-        fatture_.numero_cartella.setInteger(NUMERO_CARTELLA.asInteger());
+        fatture_.numero_cartella.setInteger(staging_.NUMERO_CARTELLA.asInteger());
         fatture_.Importo.setCurrency(importo);
         fatture_.ImportoRA.setCurrency(ra);
         fatture_.ImportoIVA.setCurrency(iva);
@@ -299,7 +285,7 @@ void SmistamentoMovimenti::fattura() {
         fatture_.nome.setString(nome);
         fatture_.ente.setInteger(ente >= 0 ? 1 : 0);
         fatture_.codcli.setString(codcliDaEnte(ente));
-        fatture_.codice_cliente.setString(CODCLI.asString());
+        fatture_.codice_cliente.setString(staging_.CODCLI.asString());
         fatture_.TipoPag.setString(tipoPag);
         fatture_.TipoPagLedrix.setString(tipoPagLedrix);
         fatture_.dbindex.setInteger(indiceDatabase_);
@@ -318,19 +304,20 @@ void SmistamentoMovimenti::fattura() {
 }
 
 void SmistamentoMovimenti::deposito() {
-    const std::string numeroTesto = NUMERO.asString();
+    const std::string numeroTesto = staging_.NUMERO.asString();
     if (numeroTesto.empty())
         return;
     const std::int32_t numero = numeroIntero(numeroTesto);
-    const TDateTime data = DATA.asDateTime();
+    const TDateTime data = staging_.DATA.asDateTime();
     const std::string dataTesto = DateToStr(data);
     std::string arrotondati;
-    const Currency importo = centesimi("IMPORTO", IMPORTO.asCurrency(), arrotondati),
-                   bollo = centesimi("IMPORTO_TASSE", IMPORTO_TASSE.asCurrency(), arrotondati);
+    const Currency importo = centesimi("IMPORTO", staging_.IMPORTO.asCurrency(), arrotondati),
+                   bollo =
+                       centesimi("IMPORTO_TASSE", staging_.IMPORTO_TASSE.asCurrency(), arrotondati);
     if (!arrotondati.empty())
         rilievi_.arrotondato(rilevato(importo),
                              arrotondati + "; totale " + CurrToStrF(importo + bollo, 2));
-    const std::string tipoPag = TIPOPAG.asString();
+    const std::string tipoPag = staging_.TIPOPAG.asString();
 
     TMemTable& dep = dm_.tabelle.dxMemDataDepositi;
     PendingRow row(dep);
@@ -341,13 +328,13 @@ void SmistamentoMovimenti::deposito() {
     depositi_.Importo.setCurrency(importo);
     depositi_.Bollo.setCurrency(bollo);
     depositi_.Totale.setCurrency(importo + bollo);
-    depositi_.Cognome.setString(COGNOME.asString());
-    depositi_.nome.setString(NOME.asString());
-    depositi_.codcli.setString(FormattaNumero(CODCLI.asString(), 8, true));
-    depositi_.codice_cliente.setString(CODCLI.asString());
-    depositi_.AUTOID.setInteger(AUTOID.asInteger());
-    depositi_.numerocart.setInteger(NUMERO_CARTELLA.asInteger());
-    depositi_.ccli.setInteger(CODICE_CLIENTE.asInteger());
+    depositi_.Cognome.setString(staging_.COGNOME.asString());
+    depositi_.nome.setString(staging_.NOME.asString());
+    depositi_.codcli.setString(FormattaNumero(staging_.CODCLI.asString(), 8, true));
+    depositi_.codice_cliente.setString(staging_.CODCLI.asString());
+    depositi_.AUTOID.setInteger(staging_.AUTOID.asInteger());
+    depositi_.numerocart.setInteger(staging_.NUMERO_CARTELLA.asInteger());
+    depositi_.ccli.setInteger(staging_.CODICE_CLIENTE.asInteger());
     // The renumbering touches only deposits of the database its query is bound to.
     depositi_.dbindex.setInteger(indiceDatabase_);
     depositi_.tipopag.setString(tipoPag);
@@ -379,14 +366,14 @@ void SmistamentoMovimenti::deposito() {
 }
 
 void SmistamentoMovimenti::incasso() {
-    const std::string numeroTesto = NUMERO.asString();
-    const TDateTime data = DATA.asDateTime();
-    const std::string codiceCliente = CODCLI.asString();
-    const std::int64_t numeroCartella = NUMERO_CARTELLA.asInteger();
+    const std::string numeroTesto = staging_.NUMERO.asString();
+    const TDateTime data = staging_.DATA.asDateTime();
+    const std::string codiceCliente = staging_.CODCLI.asString();
+    const std::int64_t numeroCartella = staging_.NUMERO_CARTELLA.asInteger();
     const int ente = indiceEnte();
 
     std::int32_t numero = 0;
-    std::string cognome = COGNOME.asString(), nome = NOME.asString();
+    std::string cognome = staging_.COGNOME.asString(), nome = staging_.NOME.asString();
     std::string partita;
     if (!numeroTesto.empty()) {
         numero = numeroIntero(numeroTesto);
@@ -399,7 +386,7 @@ void SmistamentoMovimenti::incasso() {
             dataDocumento = f->data;
             cognome = f->cognome;
             nome = f->nome;
-        } else if (!documenti_.fatturaDelPaziente(CODICE_CLIENTE.asInteger(), numeroTesto,
+        } else if (!documenti_.fatturaDelPaziente(staging_.CODICE_CLIENTE.asInteger(), numeroTesto,
                                                   numero)) {
             rilievi_.incassoSenzaFattura(rilevato());
         }
@@ -409,7 +396,7 @@ void SmistamentoMovimenti::incasso() {
     }
 
     const auto [importo, bollo, ra, iva] = importiAlCentesimo();
-    const std::string tipoPag = TIPOPAG.asString();
+    const std::string tipoPag = staging_.TIPOPAG.asString();
     std::string tipoPagLedrix, coin;
     bool tipoPagNoto = false;
     if (!tipoPag.empty()) {
@@ -436,8 +423,8 @@ void SmistamentoMovimenti::incasso() {
     incassi_.Cognome.setString(cognome);
     incassi_.nome.setString(nome);
     // The due date of the open item: only shown in the grid, as a date.
-    if (!DATASCAD.isNull())
-        incassi_.datapartita.setDateTime(DATASCAD.asDateTime().datePart());
+    if (!staging_.DATASCAD.isNull())
+        incassi_.datapartita.setDateTime(staging_.DATASCAD.asDateTime().datePart());
     incassi_.Importo.setCurrency(importo);
     incassi_.Bollo.setCurrency(bollo);
     incassi_.ImportoRA.setCurrency(ra);
@@ -449,8 +436,8 @@ void SmistamentoMovimenti::incasso() {
         if (tipoPagNoto)
             incassi_.COIN.setString(coin);
     }
-    incassi_.descrizione.setString(DESCRIZIONE.asString() + " " + incassi_.Cognome.asString() +
-                                   " " + incassi_.nome.asString());
+    incassi_.descrizione.setString(staging_.DESCRIZIONE.asString() + " " +
+                                   incassi_.Cognome.asString() + " " + incassi_.nome.asString());
     incassi_.ente.setInteger(ente >= 0 ? 1 : 0);
     incassi_.dbindex.setInteger(indiceDatabase_);
     row.post();

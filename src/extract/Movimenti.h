@@ -71,11 +71,7 @@ private:
     Rilievi& rilievi_;
     TMemTable& s_;
 
-    // Staging fields.
-    TField CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID, TIPO, NUMERO, DATA, IMPORTO, IMPORTO_TASSE,
-        IMPORTORA, IMPORTOIVA, DATASCAD, DESCRIZIONE, TIPOPAG, CONVENZIONATO, CONV_AN, CF, COGNOME,
-        NOME, INDIRIZZO, CAP, CITTA, PROVINCIA, SESSO, DATA_DI_NASCITA, NATO_A, PROV_NASCITA, PIVA,
-        CODCLI, CF_QUINTOR, TELEFONO, TELCELL, FAX, EMAIL;
+    CampiStaging staging_;
     CampiMovimento movimento_;
     // Fields of the working tables filled.
     CampiAnagrafica anagrafica_;

@@ -42,7 +42,7 @@ void SmistamentoMovimenti::partitaAperta() {
         pa.descrizione2.setString("Ripresa partite");
         pa.datareg.setDateTime(d2);
         pa.Esercizio.setString(Anno4(d2));
-        const std::string dataMovimento = DateToStr(DATA.asDateTime());
+        const std::string dataMovimento = DateToStr(staging_.DATA.asDateTime());
         if (pa.Importo.asCurrency() >= Currency{})
             pa.descrizione.setString("Fatt. n. " + std::to_string(pa.numero.asInteger()) + " del " +
                                      dataMovimento);

@@ -1,16 +1,16 @@
 #include "data/TDataModule1.h"
 #include "fiscal/CodiceMancante.h"
 #include "tables/TableGuards.h"
+#include "tables/WorkingTables.h"
 
 namespace ledrix {
 
 void TDataModule1::autocompletamentocodfisc(bool check, const std::string& CF) {
     TMemTable& lista = tabelle.dxMemDataCodFisc;
-    TField cf = lista.FieldByName("CF"), cfAn = lista.FieldByName("CF_AN"),
-           codcli = lista.FieldByName("CODCLI");
-    const TField cliente = lista.FieldByName("CODICE_CLIENTE"),
-                 cognome = lista.FieldByName("COGNOME"), nome = lista.FieldByName("NOME"),
-                 cogAn = lista.FieldByName("COG_AN"), nomAn = lista.FieldByName("NOM_AN");
+    CampiCodiceFiscale voce(lista);
+    TField &cf = voce.CF, &cfAn = voce.CF_AN, &codcli = voce.CODCLI;
+    const TField &cliente = voce.CODICE_CLIENTE, &cognome = voce.COGNOME, &nome = voce.NOME,
+                 &cogAn = voce.COG_AN, &nomAn = voce.NOM_AN;
 
     for (lista.First(); !lista.Eof(); lista.Next()) {
         // Exact comparison: case, blanks and accents count; null counts as "".

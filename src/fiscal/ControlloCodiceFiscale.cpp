@@ -4,6 +4,7 @@
 #include "platform/CurrencyText.h"
 #include "platform/Errors.h"
 #include "tables/TableGuards.h"
+#include "tables/WorkingTables.h"
 
 #include <algorithm>
 #include <array>
@@ -33,45 +34,45 @@ struct HashChiave {
 // texts (a missing one becomes 0 or ""), the date and the amount as they are.
 enum class Copia { Intero, Testo, Valore };
 struct CampoLista {
-    const char* movimento;
-    const char* lista;
+    TField CampiStaging::*movimento;
+    TField CampiCodiceFiscale::*lista;
     Copia copia;
 };
 constexpr std::array<CampoLista, 18> kCampiLista{{
-    {"CODICE_CLIENTE", "CODICE_CLIENTE", Copia::Intero},
-    {"NUMERO_CARTELLA", "NUMERO_CARTELLA", Copia::Intero},
-    {"AUTOID", "AUTOID", Copia::Intero},
-    {"TIPO", "TIPO", Copia::Intero},
-    {"NUMERO", "NUMERO", Copia::Testo},
-    {"DATA", "DATA", Copia::Valore},
-    {"IMPORTO", "IMPORTO", Copia::Valore},
-    {"COGNOME", "COGNOME", Copia::Testo},
-    {"NOME", "NOME", Copia::Testo},
-    {"CF", "CF", Copia::Testo},
-    {"CF_AN", "CF_AN", Copia::Testo},
-    {"COG_AN", "COG_AN", Copia::Testo},
-    {"NOM_AN", "NOM_AN", Copia::Testo},
-    {"CODCLI", "CODCLI", Copia::Intero},
-    {"CITTA", "CITTA", Copia::Testo},
-    {"CAP", "CAP", Copia::Testo},
-    {"INDIRIZZO", "INDIRIZZO", Copia::Testo},
-    {"PROVINCIA", "PRVINCIA", Copia::Testo},
+    {&CampiStaging::CODICE_CLIENTE, &CampiCodiceFiscale::CODICE_CLIENTE, Copia::Intero},
+    {&CampiStaging::NUMERO_CARTELLA, &CampiCodiceFiscale::NUMERO_CARTELLA, Copia::Intero},
+    {&CampiStaging::AUTOID, &CampiCodiceFiscale::AUTOID, Copia::Intero},
+    {&CampiStaging::TIPO, &CampiCodiceFiscale::TIPO, Copia::Intero},
+    {&CampiStaging::NUMERO, &CampiCodiceFiscale::NUMERO, Copia::Testo},
+    {&CampiStaging::DATA, &CampiCodiceFiscale::DATA, Copia::Valore},
+    {&CampiStaging::IMPORTO, &CampiCodiceFiscale::IMPORTO, Copia::Valore},
+    {&CampiStaging::COGNOME, &CampiCodiceFiscale::COGNOME, Copia::Testo},
+    {&CampiStaging::NOME, &CampiCodiceFiscale::NOME, Copia::Testo},
+    {&CampiStaging::CF, &CampiCodiceFiscale::CF, Copia::Testo},
+    {&CampiStaging::CF_AN, &CampiCodiceFiscale::CF_AN, Copia::Testo},
+    {&CampiStaging::COG_AN, &CampiCodiceFiscale::COG_AN, Copia::Testo},
+    {&CampiStaging::NOM_AN, &CampiCodiceFiscale::NOM_AN, Copia::Testo},
+    {&CampiStaging::CODCLI, &CampiCodiceFiscale::CODCLI, Copia::Intero},
+    {&CampiStaging::CITTA, &CampiCodiceFiscale::CITTA, Copia::Testo},
+    {&CampiStaging::CAP, &CampiCodiceFiscale::CAP, Copia::Testo},
+    {&CampiStaging::INDIRIZZO, &CampiCodiceFiscale::INDIRIZZO, Copia::Testo},
+    {&CampiStaging::PROVINCIA, &CampiCodiceFiscale::PRVINCIA, Copia::Testo},
 }};
 
 // The seven fields that OK writes back into the movement (list field -> movement field).
 struct CampoRitorno {
-    const char* lista;
-    const char* movimento;
+    TField CampiCodiceFiscale::*lista;
+    TField CampiStaging::*movimento;
     bool intero;
 };
 constexpr std::array<CampoRitorno, 7> kCampiRitorno{{
-    {"CF", "CF", false},
-    {"CF_AN", "CF_AN", false},
-    {"CODCLI", "CODCLI", true},
-    {"CITTA", "CITTA", false},
-    {"CAP", "CAP", false},
-    {"INDIRIZZO", "INDIRIZZO", false},
-    {"PRVINCIA", "PROVINCIA", false},
+    {&CampiCodiceFiscale::CF, &CampiStaging::CF, false},
+    {&CampiCodiceFiscale::CF_AN, &CampiStaging::CF_AN, false},
+    {&CampiCodiceFiscale::CODCLI, &CampiStaging::CODCLI, true},
+    {&CampiCodiceFiscale::CITTA, &CampiStaging::CITTA, false},
+    {&CampiCodiceFiscale::CAP, &CampiStaging::CAP, false},
+    {&CampiCodiceFiscale::INDIRIZZO, &CampiStaging::INDIRIZZO, false},
+    {&CampiCodiceFiscale::PRVINCIA, &CampiStaging::PROVINCIA, false},
 }};
 
 // Closes the conflict list when the check ends, however it ends.
@@ -100,8 +101,8 @@ constexpr std::size_t kNomiCitati = 3;
 // The question before OK books rows without a customer code to customer 00000000; empty
 // when every row has one.
 std::string domandaSenzaCodiceCliente(TMemTable& lista) {
-    const TField codcli = lista.FieldByName("CODCLI"), cognome = lista.FieldByName("COGNOME"),
-                 nome = lista.FieldByName("NOME");
+    const CampiCodiceFiscale voce(lista);
+    const TField &codcli = voce.CODCLI, &cognome = voce.COGNOME, &nome = voce.NOME;
     int senza = 0;
     std::vector<std::string> nomi; // distinct, in list order
     for (lista.First(); !lista.Eof(); lista.Next()) {
@@ -136,7 +137,7 @@ constexpr std::size_t kMovimentiCitati = 10;
 // The stop of a run that nobody can complete the list for: each movement still without a
 // customer code, as the operator finds it in the practice program.
 EDatiDaCorreggere fermaSenzaCodiceCliente(TMemTable& lista, const std::string& luogo) {
-    const TField codcli = lista.FieldByName("CODCLI");
+    const TField codcli = CampiCodiceFiscale(lista).CODCLI;
     const CampiMovimento movimento(lista);
     std::size_t senza = 0;
     std::string elenco;
@@ -169,23 +170,22 @@ void TDataModule1::controllocodicefiscale(const std::string& luogo) {
     TMemTable& lista = tabelle.dxMemDataCodFisc;
     const ListaAperta listaAperta(lista);
 
-    const TField cf = mov.FieldByName("CF"), cfAn = mov.FieldByName("CF_AN"),
-                 codcli = mov.FieldByName("CODCLI"), piva = mov.FieldByName("PIVA");
-    std::vector<std::pair<TField, TField>> copie;
-    for (const CampoLista& c : kCampiLista)
-        copie.emplace_back(mov.FieldByName(c.movimento), lista.FieldByName(c.lista));
+    CampiStaging movimento(mov);
+    CampiCodiceFiscale voce(lista);
 
     for (mov.First(); !mov.Eof(); mov.Next()) {
         // A blank fiscal code is a missing one.
-        if (!codiceMancante(cf.asString()) && !codiceMancante(cfAn.asString()) && !codcli.isNull())
+        if (!codiceMancante(movimento.CF.asString()) &&
+            !codiceMancante(movimento.CF_AN.asString()) && !movimento.CODCLI.isNull())
             continue;
-        const std::string partitaIva = piva.asString();
+        const std::string partitaIva = movimento.PIVA.asString();
         if (!partitaIva.empty() && configurazione->AssociazioneEnti.IndexOfName(partitaIva) >= 0)
             continue;
         PendingRow row(lista);
-        for (std::size_t i = 0; i < kCampiLista.size(); ++i) {
-            auto& [da, a] = copie[i];
-            switch (kCampiLista[i].copia) {
+        for (const CampoLista& c : kCampiLista) {
+            const TField& da = movimento.*c.movimento;
+            TField& a = voce.*c.lista;
+            switch (c.copia) {
             case Copia::Intero:
                 a.setInteger(da.asInteger());
                 break;
@@ -234,34 +234,27 @@ void TDataModule1::controllocodicefiscale(const std::string& luogo) {
     configurazione->salvaconfigSeCambiata();
 
     // Movements by key, first row of a key wins (as a locate would find it).
-    const TField movCliente = mov.FieldByName("CODICE_CLIENTE"),
-                 movCartella = mov.FieldByName("NUMERO_CARTELLA"),
-                 movAutoid = mov.FieldByName("AUTOID");
     std::unordered_map<ChiaveMovimento, int, HashChiave> posizioni;
     posizioni.reserve(static_cast<std::size_t>(mov.RecordCount()));
     int riga = 0;
     for (mov.First(); !mov.Eof(); mov.Next(), ++riga)
-        posizioni.emplace(
-            ChiaveMovimento{movCliente.asInteger(), movCartella.asInteger(), movAutoid.asInteger()},
-            riga);
-
-    const TField listaCliente = lista.FieldByName("CODICE_CLIENTE"),
-                 listaCartella = lista.FieldByName("NUMERO_CARTELLA"),
-                 listaAutoid = lista.FieldByName("AUTOID");
-    std::vector<std::pair<TField, TField>> ritorni;
-    for (const CampoRitorno& c : kCampiRitorno)
-        ritorni.emplace_back(lista.FieldByName(c.lista), mov.FieldByName(c.movimento));
+        posizioni.emplace(ChiaveMovimento{movimento.CODICE_CLIENTE.asInteger(),
+                                          movimento.NUMERO_CARTELLA.asInteger(),
+                                          movimento.AUTOID.asInteger()},
+                          riga);
 
     for (lista.First(); !lista.Eof(); lista.Next()) {
-        const auto it = posizioni.find(ChiaveMovimento{
-            listaCliente.asInteger(), listaCartella.asInteger(), listaAutoid.asInteger()});
+        const auto it = posizioni.find(ChiaveMovimento{voce.CODICE_CLIENTE.asInteger(),
+                                                       voce.NUMERO_CARTELLA.asInteger(),
+                                                       voce.AUTOID.asInteger()});
         if (it == posizioni.end())
             continue;
         mov.moveTo(it->second);
         PendingRow row(mov, PendingRow::Edit);
-        for (std::size_t i = 0; i < kCampiRitorno.size(); ++i) {
-            auto& [da, a] = ritorni[i];
-            if (kCampiRitorno[i].intero)
+        for (const CampoRitorno& c : kCampiRitorno) {
+            const TField& da = voce.*c.lista;
+            TField& a = movimento.*c.movimento;
+            if (c.intero)
                 a.setInteger(da.asInteger());
             else
                 a.setString(da.asString());

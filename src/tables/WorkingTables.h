@@ -44,9 +44,29 @@ struct TabelleDiLavoro {
     TMemTable dxMemDataCodFisc;
 };
 
-// The fields of the working tables that the split of the movements fills, bound by name once:
-// each member reads and writes the table's current row (the row being appended while one
-// is). Bound on a table whose definition lacks a field, the constructor throws.
+// The fields of each working table, all of them in the definition's order, bound by name
+// once: each member reads and writes the table's current row (the row being appended while
+// one is). Bound on a table whose definition lacks a field, the constructor throws.
+
+// The staging row: the movement as the query gave it, before it is split.
+struct CampiStaging {
+    explicit CampiStaging(TMemTable& IBDataSetExport);
+    TField CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID, TIPO, NUMERO, DATA, IMPORTO, DESCRIZIONE,
+        DOTTORE, IMPORTO_TASSE, DATASCAD, CONTO, DESCRMOV, IMPORTOIVA, IMPORTORA, PAGATO,
+        INSCADENZA, CONIVA, CONRA, SUFFISSO, INTESTAZIONE, COGNOME, NOME, INDIRIZZO, CITTA, CAP,
+        PROVINCIA, CF, PARENTELA, TIPOPAG, DESCRPAG, COMPFAT, TIPOFAT, CASSA_BANCA, BANCA_DI_GIRO,
+        IMPORTOCONV, APICE, STUDISETT, IMPORTO_ARROT, SPESOMETRO, SALDATA_STESSO_ANNO,
+        CONVENZIONATO, CF_AN, CODCLI, COG_AN, NOM_AN, CONV_AN, SESSO, DATA_DI_NASCITA, NATO_A,
+        PROV_NASCITA, TELEFONO, TELCELL, FAX, EMAIL, CF_QUINTOR, PIVA;
+};
+
+// A row of the fiscal-code list.
+struct CampiCodiceFiscale {
+    explicit CampiCodiceFiscale(TMemTable& dxMemDataCodFisc);
+    TField CODICE_CLIENTE, NUMERO_CARTELLA, AUTOID, TIPO, NUMERO, DATA, IMPORTO, COGNOME, NOME, CF,
+        CF_AN, CODCLI, COG_AN, NOM_AN, CITTA, INDIRIZZO, CAP, PRVINCIA;
+};
+
 struct CampiAnagrafica {
     explicit CampiAnagrafica(TMemTable& dxMemDataAnagr);
     TField Cognome, Nome, cf, indirizzo, cap, citta, provincia, codcli, codice_cliente,
