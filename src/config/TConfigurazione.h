@@ -42,7 +42,7 @@ public:
 
     // Writes every setting and the three lists to config.ini, replacing the file atomically;
     // when that gives the file's own text, the file is not touched. Throws EFileError
-    // "Unable to write to <full path>"; the file is then as before.
+    // "Impossibile scrivere in <full path>: …"; the file is then as before.
     void salvaconfig();
     // Writes the settings changed in memory since they were loaded or last saved, and only
     // those, into config.ini as it is at this moment: keys that someone else changed in the

@@ -247,7 +247,7 @@ bool FbConnection::connected() const {
 
 void FbConnection::executeImmediate(std::string_view sql) {
     if (!d_->db)
-        throw EDatabaseError("Database not open");
+        throw EDatabaseError("Il database non è aperto");
     const std::string text = fbcharset::fromUtf8(sql);
     ISC_STATUS_ARRAY st;
     TransactionHandle tr; // rolled back unless committed

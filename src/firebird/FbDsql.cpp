@@ -57,7 +57,7 @@ FbTransaction* FbDsql::transaction() const {
 FbTransaction& FbDsql::Impl::activeTr() const {
     FbTransaction* t = effectiveTr();
     if (!t || !t->inTransaction())
-        throw EDatabaseError("Transaction is not active");
+        throw EDatabaseError("La transazione non è attiva");
     return *t;
 }
 
@@ -111,7 +111,7 @@ void FbDsql::prepare() {
         return;
     Impl& d = *d_;
     if (!d.db || !d.db->connected())
-        throw EDatabaseError("Database not open");
+        throw EDatabaseError("Il database non è aperto");
     FbTransaction& t = d.activeTr();
     if (trim(d.sql).empty())
         throw EDatabaseError("Empty query");

@@ -99,7 +99,7 @@ bool FbDsql::findField(std::string_view name) const {
 int fb::need(const FbDsql& q, std::string_view name) {
     const int k = q.fieldIndex(name);
     if (k < 0)
-        throw EDatabaseError("Field '" + std::string(name) + "' not found");
+        throw EDatabaseError("Campo «" + std::string(name) + "» non trovato");
     return k;
 }
 
@@ -242,7 +242,7 @@ double parseFloat(const std::string& text) {
 std::string FbDsql::Impl::blobText(const XSQLVAR* v) const {
     FbTransaction& t = activeTr();
     if (!db || !db->connected())
-        throw EDatabaseError("Transaction is not active");
+        throw EDatabaseError("La transazione non è attiva");
     ISC_QUAD id;
     std::memcpy(&id, v->sqldata, sizeof id);
     ISC_STATUS_ARRAY st;

@@ -39,7 +39,7 @@ int FbDsql::Impl::paramIndex(std::string_view name) const {
 Param& FbDsql::Impl::param(std::string_view name) {
     const int k = paramIndex(name);
     if (k < 0)
-        throw EDatabaseError("Parameter '" + std::string(name) + "' not found");
+        throw EDatabaseError("Parametro «" + std::string(name) + "» non trovato");
     return params[static_cast<std::size_t>(k)];
 }
 

@@ -44,7 +44,7 @@ void FbTransaction::setDefaultDatabase(FbConnection* db) {
     if (db == d_->db)
         return;
     if (d_->tr)
-        throw EDatabaseError("Cannot change the database of an active transaction");
+        throw EDatabaseError("Il database di una transazione attiva non si può cambiare");
     if (d_->db)
         unlink(d_->db->d_->transactions, d_.get());
     d_->db = db;
@@ -64,7 +64,7 @@ void FbTransaction::Impl::closeCursors() {
 
 void FbTransaction::Impl::end(bool commit, bool retaining) {
     if (!tr)
-        throw EDatabaseError("Transaction is not active");
+        throw EDatabaseError("La transazione non è attiva");
     if (!retaining)
         closeCursors();
     ISC_STATUS_ARRAY st;
@@ -85,9 +85,9 @@ void FbTransaction::Impl::end(bool commit, bool retaining) {
 
 void FbTransaction::start() {
     if (d_->tr)
-        throw EDatabaseError("Transaction is already active");
+        throw EDatabaseError("La transazione è già attiva");
     if (!d_->db || !d_->db->connected())
-        throw EDatabaseError("Database not open");
+        throw EDatabaseError("Il database non è aperto");
     ISC_STATUS_ARRAY st;
     TransactionHandle h;
     const std::uintptr_t attacco = d_->db->d_->db.get();

@@ -3,10 +3,11 @@
 #include "platform/CodePage.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/MotivoErrore.h"
+#include "platform/Paths.h"
 #include "tables/TableGuards.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,7 +47,7 @@ std::vector<std::string_view> valori(std::string_view riga) {
 // An amount in the list's fixed-point text: optional sign, digits, optional "," and up to
 // four decimals.
 Currency importoDaTesto(const std::string& testo) {
-    const auto errore = [&] { return EConvertError("'" + testo + "' is not a valid amount"); };
+    const auto errore = [&] { return EConvertError("«" + testo + "» non è un importo"); };
     std::size_t i = 0;
     bool negativo = false;
     if (i < testo.size() && (testo[i] == '-' || testo[i] == '+'))
@@ -127,17 +128,20 @@ void CaricaListaDaTesto(TMemTable& lista, std::string_view bytes) {
         row.post();
     }
     if (saltate)
-        throw Error("Invalid stream format");
+        throw Error("Formato del file non valido: le righe con un numero di valori diverso dalla "
+                    "prima sono state saltate; le altre sono nella lista");
 }
 
 void CaricaListaDaFile(TMemTable& lista, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw EFileError("Cannot open file \"" + file.string() + "\". " + std::strerror(errno));
+        throw EFileError("Impossibile aprire il file " + utf8FromPath(file) + ": " +
+                         motivoErrore(errno));
     std::ostringstream contenuto;
     contenuto << in.rdbuf();
     if (in.bad())
-        throw EFileError("Cannot read file \"" + file.string() + "\". " + std::strerror(errno));
+        throw EFileError("Impossibile leggere il file " + utf8FromPath(file) + ": " +
+                         motivoErrore(errno));
     CaricaListaDaTesto(lista, contenuto.str());
 }
 

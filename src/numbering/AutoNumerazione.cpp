@@ -81,7 +81,8 @@ void TDataModule1::AutoNumerazione() {
             const int nc = IBDataSetExportDB.fieldIndex("NUMERO_CARTELLA");
             const int id = IBDataSetExportDB.fieldIndex("AUTOID");
             if (cc < 0 || nc < 0 || id < 0)
-                throw EDatabaseError("Field 'CODICE_CLIENTE;NUMERO_CARTELLA;AUTOID' not found");
+                throw EDatabaseError(
+                    "I movimenti non hanno i campi CODICE_CLIENTE, NUMERO_CARTELLA e AUTOID");
             for (; !IBDataSetExportDB.eof(); IBDataSetExportDB.next())
                 numerazioneChiavi_.insert({intero(IBDataSetExportDB.value(cc)),
                                            intero(IBDataSetExportDB.value(nc)),

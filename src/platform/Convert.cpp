@@ -89,7 +89,7 @@ template <class T> bool tryParse(std::string_view text, T& out) {
 }
 
 [[noreturn]] void notInteger(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError("«" + std::string(text) + "» non è un numero intero");
 }
 
 } // namespace

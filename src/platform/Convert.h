@@ -9,7 +9,7 @@ namespace ledrix {
 // sign, decimal digits or hexadecimal after "$" or "0x"; nothing may follow the digits.
 bool TryStrToInt(std::string_view text, std::int32_t& out);
 bool TryStrToInt64(std::string_view text, std::int64_t& out);
-// Throw EConvertError "'<text>' is not a valid integer value".
+// Throw EConvertError "«<text>» non è un numero intero".
 std::int32_t StrToInt(std::string_view text);
 std::int64_t StrToInt64(std::string_view text);
 std::int32_t StrToIntDef(std::string_view text, std::int32_t def);

@@ -75,7 +75,7 @@ bool TDateTime::isValidDate(int year, int month, int day) {
 
 TDateTime TDateTime::fromDate(int year, int month, int day) {
     if (!isValidDate(year, month, day))
-        throw EConvertError("Invalid argument to date encode");
+        throw EConvertError("data inesistente");
     return TDateTime(static_cast<double>(
         daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
         kEpochOffset));
@@ -169,7 +169,7 @@ bool TryStrToDate(std::string_view text, TDateTime& out) {
 TDateTime StrToDate(std::string_view text) {
     TDateTime d;
     if (!TryStrToDate(text, d))
-        throw EConvertError("'" + std::string(text) + "' is not a valid date");
+        throw EConvertError("«" + std::string(text) + "» non è una data");
     return d;
 }
 

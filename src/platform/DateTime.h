@@ -54,7 +54,7 @@ private:
 // Short date of the Italian regional conventions: dd/mm/yyyy.
 std::string DateToStr(TDateTime d);
 // Parses d/m/yyyy (also d/m/yy, two-digit years read as 19xx/20xx around 50);
-// throws EConvertError "'%s' is not a valid date".
+// throws EConvertError "«%s» non è una data".
 TDateTime StrToDate(std::string_view text);
 // Non-throwing variant.
 bool TryStrToDate(std::string_view text, TDateTime& out);

@@ -20,6 +20,12 @@ public:
     using Error::Error;
 };
 
+// A whole number that its field cannot hold (beyond 32 bits, or 16 for a small one).
+class EFuoriIntervallo : public Error {
+public:
+    using Error::Error;
+};
+
 // An error raised by the database server or client library; what() is the server's text,
 // or, once the error has been placed, the operator's message that names the database.
 class EDatabaseError : public Error {

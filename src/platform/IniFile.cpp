@@ -101,7 +101,9 @@ std::string fullPath(const std::filesystem::path& path) {
 }
 
 [[noreturn]] void cannotWrite(const std::filesystem::path& path) {
-    throw EFileError("Unable to write to " + fullPath(path));
+    throw EFileError("Impossibile scrivere in " + fullPath(path) +
+                     ": controllare che il file e la sua cartella non siano protetti e che il "
+                     "disco non sia pieno, poi salvare di nuovo");
 }
 
 // The whole file; false with the system's error when it cannot be opened or read.

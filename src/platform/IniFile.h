@@ -39,14 +39,15 @@ public:
     // replaced by their defaults would export somewhere else.
     static IniFile load(const std::filesystem::path& path);
     // As load(), but a file that exists and cannot be read throws EFileError
-    // "Unable to write to <full path>": it must not be replaced by a file without its lines.
+    // "Impossibile scrivere in <full path>: …": it must not be replaced by a file without its
+    // lines.
     static IniFile loadForUpdate(const std::filesystem::path& path);
 
     // The bytes of the file as it stands in memory.
     std::string bytes() const;
     // Replaces the file at `path` atomically with bytes(): a temporary file in the same folder,
-    // then a rename. Throws EFileError "Unable to write to <full path>"; the file on disk is
-    // then unchanged.
+    // then a rename. Throws EFileError "Impossibile scrivere in <full path>: …"; the file on disk
+    // is then unchanged.
     void save(const std::filesystem::path& path) const;
 
     bool SectionExists(std::string_view section) const;

@@ -14,17 +14,21 @@ const char* typeName(FieldType t) {
     case FieldType::AutoInc:
     case FieldType::Integer:
     case FieldType::SmallInt:
-        return "Integer";
+        return "numero intero";
     case FieldType::Text:
-        return "String";
+        return "testo";
     case FieldType::Date:
     case FieldType::DateTime:
-        return "DateTime";
+        return "data";
     case FieldType::Amount:
-        return "Currency";
+        return "importo";
     }
-    return "Variant";
+    return "sconosciuto";
 }
+
+// What a whole number out of its field's range is said to be, also to tell that failure
+// from the others.
+constexpr const char* kFuoriIntervallo = " è fuori dall'intervallo del campo ";
 
 } // namespace
 
@@ -49,8 +53,8 @@ bool convertValue(const FieldDef& d, const Value& in, Value& out, bool exact, st
         return false;
     };
     auto castError = [&](const char* from) {
-        return fail(std::string("Could not convert variant of type (") + from + ") into type (" +
-                    typeName(t) + ")");
+        return fail(std::string("un valore di tipo ") + from + " non va in un campo di tipo " +
+                    typeName(t));
     };
     auto rangeCheck = [&](std::int64_t v) {
         std::int64_t lo = std::numeric_limits<std::int32_t>::min();
@@ -60,9 +64,8 @@ bool convertValue(const FieldDef& d, const Value& in, Value& out, bool exact, st
             hi = std::numeric_limits<std::int16_t>::max();
         }
         if (t != FieldType::AutoInc && (v < lo || v > hi))
-            return fail(std::to_string(v) + " is not a valid value for field '" + d.name +
-                        "'. The allowed range is " + std::to_string(lo) + " to " +
-                        std::to_string(hi));
+            return fail(std::to_string(v) + kFuoriIntervallo + d.name + " (da " +
+                        std::to_string(lo) + " a " + std::to_string(hi) + ")");
         out = v;
         return true;
     };
@@ -83,19 +86,19 @@ bool convertValue(const FieldDef& d, const Value& in, Value& out, bool exact, st
         if (isWholeField(t)) {
             std::int64_t v;
             if (!parseInteger(*s, v))
-                return fail("'" + *s + "' is not a valid integer value");
+                return fail("«" + *s + "» non è un numero intero");
             return rangeCheck(v);
         }
         if (t == FieldType::Amount) {
             Currency c;
             if (!parseAmount(*s, c))
-                return fail("'" + *s + "' is not a valid floating point value");
+                return fail("«" + *s + "» non è un importo");
             out = c;
             return true;
         }
         TDateTime dt;
         if (!parseDateTime(*s, dt))
-            return fail("'" + *s + "' is not a valid date");
+            return fail("«" + *s + "» non è una data");
         return convertValue(d, Value(dt), out, exact, err);
     }
     if (const auto* n = std::get_if<std::int64_t>(&in)) {
@@ -123,11 +126,11 @@ bool convertValue(const FieldDef& d, const Value& in, Value& out, bool exact, st
         }
         if (t == FieldType::Date) {
             if (exact && dt->datePart() != *dt)
-                return fail("time of day on a date");
+                return fail("ora del giorno in un campo di sola data");
             out = dt->datePart();
             return true;
         }
-        return castError("Date");
+        return castError("data");
     }
     const Currency c = std::get<Currency>(in);
     if (t == FieldType::Text) {
@@ -140,18 +143,18 @@ bool convertValue(const FieldDef& d, const Value& in, Value& out, bool exact, st
     }
     if (isWholeField(t)) {
         if (exact && c.raw() % 10000 != 0)
-            return fail("fraction on a whole number");
+            return fail("decimali in un campo di numeri interi");
         return rangeCheck(roundAmount(c));
     }
-    return castError("Currency");
+    return castError("importo");
 }
 
 Value toFieldValue(const FieldDef& d, const Value& in) {
     Value out;
     std::string err;
     if (!convertValue(d, in, out, false, &err)) {
-        if (err.find("allowed range") != std::string::npos)
-            throw Error(err);
+        if (err.find(kFuoriIntervallo) != std::string::npos)
+            throw EFuoriIntervallo(err);
         throw EConvertError(err);
     }
     return out;

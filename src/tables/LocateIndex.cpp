@@ -116,8 +116,8 @@ bool TMemTable::Locate(std::string_view keyFields, const std::vector<Value>& val
         start = semi + 1;
     }
     if (fs.size() != values.size())
-        throw Error("Locate: " + std::to_string(fs.size()) + " fields but " +
-                    std::to_string(values.size()) + " values");
+        throw Error("Ricerca su " + std::to_string(fs.size()) + " campi con " +
+                    std::to_string(values.size()) + " valori");
     std::string key;
     for (std::size_t i = 0; i < fs.size(); ++i) {
         Value v;

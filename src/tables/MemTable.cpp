@@ -29,7 +29,7 @@ TMemTable::TMemTable(std::string name, std::vector<FieldDef> fields, std::string
     d_->fields.front().type = FieldType::AutoInc;
     for (std::size_t i = 0; i < d_->fields.size(); ++i)
         if (!d_->byName.emplace(memtable::lower(d_->fields[i].name), static_cast<int>(i)).second)
-            throw Error("Duplicate field name '" + d_->fields[i].name + "'");
+            throw Error("Nome di campo doppio: " + d_->fields[i].name);
     d_->cols.resize(d_->fields.size());
     d_->sortField = std::move(sortField);
     d_->resolveSort();
@@ -113,7 +113,7 @@ void TMemTable::Edit() {
     if (d.state == TableState::Edit || d.state == TableState::Insert)
         return;
     if (d.cur == kNoRow)
-        throw Error("Cannot perform this operation on an empty dataset");
+        throw Error("La tabella è vuota: non c'è una riga su cui operare");
     d.buf.resize(d.fields.size());
     for (std::size_t f = 0; f < d.fields.size(); ++f)
         d.buf[f] = d.cell(static_cast<Id>(d.cur), static_cast<int>(f));
@@ -219,7 +219,7 @@ void TMemTable::Delete() {
     }
     Cancel();
     if (d.cur == kNoRow)
-        throw Error("Cannot perform this operation on an empty dataset");
+        throw Error("La tabella è vuota: non c'è una riga su cui operare");
     const Id id = static_cast<Id>(d.cur);
     const std::size_t pos = d.positionOfCur();
     d.notify([pos](TableObserver& o) { o.beginRemoveRow(static_cast<int>(pos)); });
@@ -409,7 +409,7 @@ void TMemTable::insertRowAt(int row) {
     Impl& d = *d_;
     d.checkActive();
     if (row < 0 || static_cast<std::size_t>(row) > d.order.size())
-        throw std::out_of_range("row position out of range");
+        throw std::out_of_range("posizione di riga fuori dalla tabella");
     Append();
     d.insertPos = static_cast<std::size_t>(row);
     Post();

@@ -110,7 +110,7 @@ public:
     int fieldCount() const;
     int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
     bool FindField(std::string_view name) const;
-    TField FieldByName(std::string_view name); // throws Error "Field 'x' not found"
+    TField FieldByName(std::string_view name); // throws Error "Campo «x» non trovato"
 
     void Open();
     void Close();

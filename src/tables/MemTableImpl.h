@@ -111,7 +111,7 @@ struct TMemTable::Impl {
     int requireField(std::string_view n) const {
         const int i = indexOf(n);
         if (i < 0)
-            throw Error("Field '" + std::string(n) + "' not found");
+            throw Error("Campo «" + std::string(n) + "» non trovato");
         return i;
     }
 
@@ -248,7 +248,7 @@ struct TMemTable::Impl {
     // --- state ---
     void checkActive() const {
         if (state == TableState::Inactive)
-            throw Error("Cannot perform this operation on a closed dataset");
+            throw Error("La tabella è chiusa: l'operazione non si può eseguire");
     }
     bool editing() const { return state == TableState::Edit || state == TableState::Insert; }
 };

@@ -45,7 +45,7 @@ std::size_t RowOrder::offsetIn(const std::vector<Id>& block, Id id) const {
 
 RowOrder::Place RowOrder::placeAt(std::size_t pos) const {
     if (pos > size_)
-        throw std::out_of_range("row position out of range");
+        throw std::out_of_range("posizione di riga fuori dalla tabella");
     if (seq_.empty())
         return {};
     if (pos == size_)
@@ -146,7 +146,7 @@ void RowOrder::assign(const std::vector<Id>& ids) {
 
 RowOrder::Id RowOrder::at(std::size_t pos) const {
     if (pos >= size_)
-        throw std::out_of_range("row position out of range");
+        throw std::out_of_range("posizione di riga fuori dalla tabella");
     const Place p = placeAt(pos);
     return pool_[seq_[p.rank]][p.offset];
 }

@@ -50,14 +50,14 @@ std::int64_t TField::asInteger() const {
         const std::string& s = std::get<std::string>(v);
         std::int64_t n;
         if (!parseInteger(s, n))
-            throw EConvertError("'" + s + "' is not a valid integer value");
+            throw EConvertError("«" + s + "» non è un numero intero");
         return n;
     }
     case FieldType::Amount:
         return roundAmount(std::get<Currency>(v));
     case FieldType::Date:
     case FieldType::DateTime:
-        throw Error("Cannot access field '" + name() + "' as type Integer");
+        throw Error("Il campo " + name() + " non si legge come numero intero");
     default:
         return std::get<std::int64_t>(v);
     }
@@ -72,14 +72,14 @@ Currency TField::asCurrency() const {
         const std::string& s = std::get<std::string>(v);
         Currency c;
         if (!parseAmount(s, c))
-            throw EConvertError("'" + s + "' is not a valid floating point value");
+            throw EConvertError("«" + s + "» non è un importo");
         return c;
     }
     case FieldType::Amount:
         return std::get<Currency>(v);
     case FieldType::Date:
     case FieldType::DateTime:
-        throw Error("Cannot access field '" + name() + "' as type Currency");
+        throw Error("Il campo " + name() + " non si legge come importo");
     default:
         return Currency::fromInt(std::get<std::int64_t>(v));
     }
@@ -94,14 +94,14 @@ TDateTime TField::asDateTime() const {
         const std::string& s = std::get<std::string>(v);
         TDateTime dt;
         if (!parseDateTime(s, dt))
-            throw EConvertError("'" + s + "' is not a valid date and time");
+            throw EConvertError("«" + s + "» non è una data");
         return dt;
     }
     case FieldType::Date:
     case FieldType::DateTime:
         return std::get<TDateTime>(v);
     default:
-        throw Error("Cannot access field '" + name() + "' as type DateTime");
+        throw Error("Il campo " + name() + " non si legge come data");
     }
 }
 
@@ -109,9 +109,9 @@ void TField::controllaModificabile() const {
     const TMemTable::Impl& d = *table_->d_;
     d.checkActive();
     if (!d.editing())
-        throw Error("Dataset not in edit or insert mode");
+        throw Error("La tabella non è in modifica: il campo " + name() + " non si può scrivere");
     if (index_ == 0 || type() == FieldType::AutoInc)
-        throw Error("Field '" + name() + "' cannot be modified");
+        throw Error("Il campo " + name() + " non si può modificare");
 }
 
 void TField::setValue(const Value& v) {

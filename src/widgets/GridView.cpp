@@ -35,7 +35,7 @@ constexpr int kDefaultColumnWidth = 80;
 int requireField(const TMemTable& table, const std::string& name) {
     const int i = table.fieldIndex(name);
     if (i < 0)
-        throw Error("Field '" + name + "' not found");
+        throw Error("Campo «" + name + "» non trovato");
     return i;
 }
 

@@ -149,6 +149,14 @@ bool MemTableModel::setData(const QModelIndex& index, const QVariant& value, int
         emit editRejected(invalidValueMessage(index, value.toString()), index.row(), index.column(),
                           value.toString());
         return false;
+    } catch (const EFuoriIntervallo& e) {
+        emit editRejected(
+            QStringLiteral("%1 (colonna \"%2\", riga %3). Il valore precedente è rimasto.")
+                .arg(QString::fromStdString(e.what()),
+                     headerData(index.column(), Qt::Horizontal).toString(),
+                     QString::number(index.row() + 1)),
+            index.row(), index.column(), value.toString());
+        return false;
     } catch (const std::exception& e) {
         emit editRejected(QString::fromStdString(e.what()), index.row(), index.column(),
                           value.toString());

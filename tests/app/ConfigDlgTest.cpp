@@ -355,7 +355,7 @@ TEST_F(ConfigDlgTest, FailedSaveKeepsTheDialogOpen) {
     d.EditMastro->setText("99999");
     d.accept();
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors.first().startsWith("Unable to write to "));
+    EXPECT_TRUE(prompts.errors.first().startsWith("Impossibile scrivere in "));
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(unwritable.FMastro, "99999"); // the values are already in the settings
     d.reject();

@@ -200,7 +200,10 @@ TEST(TCodFiscDlg, SavesTheListAndImportsItBack) {
         << "CODICE_CLIENTE\tCOGNOME\r\n20\tVerdi\r\nsolo-un-valore-in-piu\tx\ty\r\n";
     prompts.fileNames = {QString::fromStdString(dir.file("rotta.txt"))};
     dlg.ImportaClick();
-    EXPECT_EQ(prompts.errors, QStringList{"Invalid stream format"});
+    EXPECT_EQ(prompts.errors,
+              QStringList{"Formato del file non valido: le righe con un numero di valori diverso "
+                          "dalla prima sono state saltate; le altre sono nella "
+                          "lista"});
     ASSERT_EQ(list.RecordCount(), 1);
     EXPECT_EQ(list.valueAt(0, list.fieldIndex("COGNOME")), Value(std::string("Verdi")));
 }

@@ -76,6 +76,14 @@ TEST(MemTableModel, ShowsAndEditsValuesInItalianConventions) {
     EXPECT_FALSE(model.setData(importo, "abc"));
     EXPECT_EQ(rejected.count(), 1);
     EXPECT_EQ(t.valueAt(0, t.fieldIndex("Importo")), Value(Currency::fromRaw(999900)));
+    // A whole number its field cannot hold is refused in Italian, with its range.
+    const QModelIndex numero = model.index(0, model.columnOfField(t.fieldIndex("numero")));
+    EXPECT_FALSE(model.setData(numero, "99999999999"));
+    ASSERT_EQ(rejected.count(), 2);
+    EXPECT_EQ(rejected.at(1).at(0).toString(),
+              "99999999999 è fuori dall'intervallo del campo numero (da -2147483648 a 2147483647) "
+              "(colonna \"numero\", riga 1). Il valore precedente è rimasto.");
+    EXPECT_EQ(t.valueAt(0, t.fieldIndex("numero")), Value(std::int64_t{7}));
 
     // RecId is the table's own and cannot be edited.
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);

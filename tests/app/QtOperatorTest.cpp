@@ -182,7 +182,7 @@ TEST(ProgressOperator, ShowsTheDatabaseAndCountAndHandsTheRestOn) {
 TEST(GeneralErrorHandler, ShowsTheTextOfTheErrorBeingHandled) {
     test::PromptScript prompts;
     try {
-        throw EFileError("Unable to write to /x/config.ini");
+        throw EFileError("Impossibile scrivere in /x/config.ini");
     } catch (...) {
         showCurrentException();
     }
@@ -192,7 +192,7 @@ TEST(GeneralErrorHandler, ShowsTheTextOfTheErrorBeingHandled) {
         showCurrentException();
     }
     EXPECT_EQ(prompts.errors,
-              (QStringList{"Unable to write to /x/config.ini", "Errore sconosciuto"}));
+              (QStringList{"Impossibile scrivere in /x/config.ini", "Errore sconosciuto"}));
 }
 
 // An object whose handling of any posted event fails, as a command of the window might.

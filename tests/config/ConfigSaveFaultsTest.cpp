@@ -75,7 +75,9 @@ TEST_P(SalvataggioRifiutato, ErroreEFileInvariato) {
     fs::permissions(ini_, GetParam().file);
     fs::permissions(dir_, GetParam().cartella);
 
-    const std::string atteso = "Unable to write to " + ini_.string();
+    const std::string atteso = "Impossibile scrivere in " + ini_.string() +
+                               ": controllare che il file e la sua cartella non siano protetti e "
+                               "che il disco non sia pieno, poi salvare di nuovo";
     const int esito = test::senzaPrivilegi([&] {
         try {
             c.salvaconfig();

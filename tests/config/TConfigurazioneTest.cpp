@@ -560,7 +560,9 @@ TEST_F(TConfigurazioneTest, FailedSaveChangesNeitherFileNorMemory) {
         c.salvaconfig();
         FAIL() << "saved";
     } catch (const EFileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + (plain / "config.ini").string());
+        EXPECT_TRUE(std::string(e.what()).starts_with("Impossibile scrivere in " +
+                                                      (plain / "config.ini").string() + ": "))
+            << e.what();
     }
     EXPECT_EQ(c.FRecordAn, "NEW");
 }

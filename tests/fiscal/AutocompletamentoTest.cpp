@@ -114,7 +114,9 @@ TEST_F(Completamento, ImportazioneListaTesto) {
         CaricaListaDaTesto(lista, "CODICE_CLIENTE\tCF\r\n1\tA\r\n2\r\n3\tC\r\n");
         FAIL() << "no error";
     } catch (const Error& err) {
-        EXPECT_STREQ(err.what(), "Invalid stream format");
+        EXPECT_STREQ(err.what(), "Formato del file non valido: le righe con un numero di valori "
+                                 "diverso dalla prima sono state saltate; le altre sono nella "
+                                 "lista");
     }
     s = snapshot(lista);
     EXPECT_EQ(s.column("CODICE_CLIENTE"), (std::vector<std::string>{"1", "3"}));

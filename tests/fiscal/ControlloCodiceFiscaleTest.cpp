@@ -264,7 +264,7 @@ TEST_F(Controllo, SalvataggioFallitoFermaLEstrazioneSenzaRiscrivere) {
         estrai(e);
         FAIL() << "no error";
     } catch (const Error& err) {
-        EXPECT_NE(std::string(err.what()).find("Unable to write to"), std::string::npos)
+        EXPECT_NE(std::string(err.what()).find("Impossibile scrivere in"), std::string::npos)
             << err.what();
     }
     EXPECT_EQ(e.dm->tabelle.dxMemDataFatture.RecordCount(), 0);

@@ -41,8 +41,7 @@ TEST(Convert, StrToIntAcceptsWhatTheConversionsAccept) {
             StrToInt(bad);
             ADD_FAILURE() << bad;
         } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "'" + std::string(bad) + "' is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()), "«" + std::string(bad) + "» non è un numero intero");
         }
     }
     EXPECT_EQ(StrToInt64("9223372036854775807"), std::numeric_limits<std::int64_t>::max());

@@ -100,7 +100,7 @@ TEST(DateTime, ShortDateTextAndParsing) {
             StrToDate(bad);
             ADD_FAILURE() << bad;
         } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(bad) + "' is not a valid date");
+            EXPECT_EQ(std::string(e.what()), "«" + std::string(bad) + "» non è una data");
         }
     }
 }

@@ -341,8 +341,11 @@ TEST_F(IniFileOnDisk, FailedSaveNamesTheFileAndChangesNothing) {
         ini.save(notAFolder / "config.ini");
         FAIL() << "saved";
     } catch (const EFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to write to " + (notAFolder / "config.ini").string());
+        EXPECT_EQ(std::string(e.what()), "Impossibile scrivere in " +
+                                             (notAFolder / "config.ini").string() +
+                                             ": controllare che il file e la sua cartella non "
+                                             "siano protetti e che il disco non sia pieno, poi "
+                                             "salvare di nuovo");
     }
     EXPECT_EQ(leggiFile(notAFolder), "x");
 }
@@ -410,8 +413,9 @@ TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
         IniFile().save("plain/config.ini");
         ADD_FAILURE() << "saved";
     } catch (const EFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to write to " + (dir_ / "plain" / "config.ini").string());
+        EXPECT_TRUE(std::string(e.what()).starts_with(
+            "Impossibile scrivere in " + (dir_ / "plain" / "config.ini").string() + ": "))
+            << e.what();
     }
     fs::current_path(old);
 }

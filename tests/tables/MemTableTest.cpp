@@ -59,7 +59,7 @@ TEST(MemTable, FieldNamesIgnoreCase) {
     try {
         t.FieldByName("importo");
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Field 'importo' not found");
+        EXPECT_STREQ(e.what(), "Campo «importo» non trovato");
     }
 }
 
@@ -268,8 +268,8 @@ TEST(MemTable, WholeNumbersOutOfRangeAreRefused) {
     t.Append();
     t.FieldByName("i").setInteger(2147483647);
     t.FieldByName("s").setInteger(-32768);
-    EXPECT_THROW(t.FieldByName("i").setInteger(2147483648LL), Error);
-    EXPECT_THROW(t.FieldByName("s").setInteger(32768), Error);
+    EXPECT_THROW(t.FieldByName("i").setInteger(2147483648LL), EFuoriIntervallo);
+    EXPECT_THROW(t.FieldByName("s").setInteger(32768), EFuoriIntervallo);
     EXPECT_THROW(t.FieldByName("i").setString("12a"), EConvertError);
     t.Post();
     EXPECT_EQ(t.FieldByName("i").asInteger(), 2147483647);
