@@ -71,7 +71,8 @@ setsid bash -c 't0=$(date +%s); rc=0
 deps_pid=$!
 
 step "Compilazione nativa"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The benchmarks are built too, so that a change of an interface cannot break them unseen.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEDRIX_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 mkdir -p "$FIREBIRD_LOCK"
 

@@ -114,7 +114,7 @@ void FbDsql::prepare() {
         throw EDatabaseError("Il database non è aperto");
     FbTransaction& t = d.activeTr();
     if (trim(d.sql).empty())
-        throw EDatabaseError("Empty query");
+        throw EDatabaseError("Istruzione SQL vuota");
     ISC_STATUS_ARRAY st;
     StatementHandle h;
     isc_dsql_allocate_statement(st, d.db->d_->db.out(), h.out());

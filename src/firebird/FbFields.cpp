@@ -71,7 +71,7 @@ std::string twoDigits(int v) {
 
 const XSQLVAR* FbDsql::Impl::var(int index) const {
     if (index < 0 || index >= static_cast<int>(names.size()))
-        throw EDatabaseError("Field index " + std::to_string(index) + " out of range");
+        throw EDatabaseError("Nessun campo all'indice " + std::to_string(index));
     return &out.get()->sqlvar[index];
 }
 

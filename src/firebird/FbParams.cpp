@@ -45,7 +45,7 @@ Param& FbDsql::Impl::param(std::string_view name) {
 
 Param& FbDsql::Impl::paramAt(int k) {
     if (k < 0 || k >= static_cast<int>(params.size()))
-        throw EDatabaseError("Parameter index " + std::to_string(k) + " out of range");
+        throw EDatabaseError("Nessun parametro all'indice " + std::to_string(k));
     return params[static_cast<std::size_t>(k)];
 }
 
