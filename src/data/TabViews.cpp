@@ -1,6 +1,6 @@
 #include "data/TabViews.h"
 
-#include "data/TDataModule1.h"
+#include "tables/WorkingTables.h"
 
 #include <initializer_list>
 
@@ -35,12 +35,12 @@ std::vector<TabColumn> TabView::visibleColumns() const {
     return out;
 }
 
-std::vector<TabView> TabViews(TDataModule1& dm) {
+std::vector<TabView> TabViews(TabelleDiLavoro& tabelle) {
     std::vector<TabView> v;
 
     TabView anagr;
     anagr.caption = "Anagrafica";
-    anagr.table = &dm.tabelle.dxMemDataAnagr;
+    anagr.table = &tabelle.dxMemDataAnagr;
     anagr.columns = {col("codcli", "Cod.Cli."),
                      col("Cognome", "", 179),
                      col("Nome", "", 142),
@@ -64,7 +64,7 @@ std::vector<TabView> TabViews(TDataModule1& dm) {
 
     TabView fatture;
     fatture.caption = "Fatture";
-    fatture.table = &dm.tabelle.dxMemDataFatture;
+    fatture.table = &tabelle.dxMemDataFatture;
     fatture.columns = {col("Esercizio", "", 47),
                        col("data", "Data"),
                        col("numero", "Numero"),
@@ -86,7 +86,7 @@ std::vector<TabView> TabViews(TDataModule1& dm) {
 
     TabView depositi;
     depositi.caption = "Depositi";
-    depositi.table = &dm.tabelle.dxMemDataDepositi;
+    depositi.table = &tabelle.dxMemDataDepositi;
     depositi.columns = {col("Esercizio", "", 48),
                         col("data", "Data"),
                         col("numero", "Numero"),
@@ -109,7 +109,7 @@ std::vector<TabView> TabViews(TDataModule1& dm) {
 
     TabView incassi;
     incassi.caption = "Incassi";
-    incassi.table = &dm.tabelle.dxMemDataPagamenti;
+    incassi.table = &tabelle.dxMemDataPagamenti;
     incassi.columns = {col("Esercizio", "", 54),
                        col("data", "Data"),
                        col("numero", "Numero"),
@@ -133,7 +133,7 @@ std::vector<TabView> TabViews(TDataModule1& dm) {
 
     TabView ricavi;
     ricavi.caption = "Ricavi";
-    ricavi.table = &dm.tabelle.dxMemDataRicavi;
+    ricavi.table = &tabelle.dxMemDataRicavi;
     ricavi.columns = {col("Esercizio", "", 58),
                       col("numGiorno", "Giorno"),
                       col("Data"),
@@ -146,7 +146,7 @@ std::vector<TabView> TabViews(TDataModule1& dm) {
 
     TabView partite;
     partite.caption = "Partite Aperte";
-    partite.table = &dm.tabelle.dxMemDataFtPartAperte;
+    partite.table = &tabelle.dxMemDataFtPartAperte;
     partite.tabVisible = false;
     partite.columns = {col("partita", "Partita", 60),
                        col("Esercizio", "", 48),
@@ -171,7 +171,7 @@ std::vector<TabView> TabViews(TDataModule1& dm) {
     partite.footer = sums({"Saldo"});
     partite.footerShown = true;
     TabDetail detail;
-    detail.table = &dm.tabelle.dxMemDataPagPartAperte;
+    detail.table = &tabelle.dxMemDataPagPartAperte;
     detail.columns = {
         col("Esercizio"), col("partita"), col("data"),   col("numero"),
         col("Importo"),   col("Bollo"),   col("Totale"), col("tipopagledrix", "tipopagLedrix"),

@@ -7,8 +7,8 @@
 
 namespace ledrix {
 
-class TDataModule1;
 class TMemTable;
+struct TabelleDiLavoro;
 
 // One column of a review view: its field, caption (empty: the field's name), width in pixels
 // (0: the default) and whether it starts visible.
@@ -52,8 +52,9 @@ struct TabView {
 };
 
 // The tabs of the main window's review grid, in order: "Anagrafica", "Fatture", "Depositi",
-// "Incassi", "Ricavi" and the hidden "Partite Aperte" with its detail rows. The window's grid
-// and the spreadsheet export both take their columns and captions from here.
-std::vector<TabView> TabViews(TDataModule1& dm);
+// "Incassi", "Ricavi" and the hidden "Partite Aperte" with its detail rows, over `tabelle`.
+// The window's grid and the spreadsheet export both take their columns, captions and widths
+// from here.
+std::vector<TabView> TabViews(TabelleDiLavoro& tabelle);
 
 } // namespace ledrix

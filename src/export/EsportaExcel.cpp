@@ -88,7 +88,7 @@ void EsportaExcel(TDataModule1& dm) {
 
 void EsportaExcel(TDataModule1& dm, const std::string& cartella) {
     std::vector<ExcelTab> tabs;
-    for (const TabView& view : TabViews(dm)) {
+    for (const TabView& view : TabViews(dm.tabelle)) {
         ExcelTab tab{view.caption, view.table, {}};
         for (const TabColumn& c : view.visibleColumns())
             tab.columns.push_back({c.field, c.shownCaption(), c.width});
