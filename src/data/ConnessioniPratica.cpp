@@ -82,9 +82,12 @@ std::vector<std::string> ConnessioniPratica::loginPratiche(const IniFile& inif) 
             "password=" + inif.ReadString("Database", "pwd", kDefaultPassword)};
 }
 
+std::string ConnessioniPratica::etichetta(std::size_t i) const {
+    return i < etichetteDB.size() ? etichetteDB[i] : std::to_string(i + 1);
+}
+
 std::string ConnessioniPratica::luogoPratica(std::size_t i) const {
-    return luogoDatabase(i < etichetteDB.size() ? etichetteDB[i] : std::to_string(i + 1),
-                         listDB.at(i)->databaseName());
+    return luogoDatabase(etichetta(i), listDB.at(i)->databaseName());
 }
 
 std::string ConnessioniPratica::luogoConfigurazione() const {

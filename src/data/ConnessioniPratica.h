@@ -24,6 +24,8 @@ public:
     ConnessioniPratica(const ConnessioniPratica&) = delete;
     ConnessioniPratica& operator=(const ConnessioniPratica&) = delete;
 
+    // The [File] label of practice database i (its position from 1 when it has none).
+    std::string etichetta(std::size_t i) const;
     // "Database «label» (name)" of practice database i; of the configuration database.
     std::string luogoPratica(std::size_t i) const;
     std::string luogoConfigurazione() const;

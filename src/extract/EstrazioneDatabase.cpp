@@ -167,10 +167,8 @@ void EstrazioneDatabase::controllaGiaAperto() {
         if (altro != file)
             continue;
         const auto riga = [this](std::size_t k) {
-            return "\"" +
-                   (k < dm_.connessioni.etichetteDB.size() ? dm_.connessioni.etichetteDB[k]
-                                                           : std::to_string(k + 1)) +
-                   "\" (" + dm_.connessioni.listDB.at(k)->databaseName() + ")";
+            return "\"" + dm_.connessioni.etichetta(k) + "\" (" +
+                   dm_.connessioni.listDB.at(k)->databaseName() + ")";
         };
         throw EImpostazioneNonValida(
             "Impostazione non valida in " + utf8FromPath(dm_.configPath()) + ": le righe " +

@@ -66,13 +66,13 @@ template <class F> void percorri(const TDataModule1& dm, TMemTable& table, F per
 // The lines of a file, built row by row from `tabella` in table order, each line noted with
 // the database of its row.
 template <class F> RigheFile costruisci(TDataModule1& dm, TMemTable& tabella, F perRiga) {
+    // Without an extraction no row has a database (-1).
+    static const OrigineRighe nessuna;
+    const OrigineRighe& origine = dm.estratto ? dm.estratto->origineRighe : nessuna;
     RigheFile f;
     percorri(dm, tabella, [&] {
         perRiga(f.righe);
-        const int db =
-            dm.estratto
-                ? dm.estratto->origineRighe.database(tabella, TField(tabella, 0).asInteger())
-                : -1;
+        const int db = origine.database(tabella, TField(tabella, 0).asInteger());
         f.database.resize(f.righe.size(), db);
     });
     return f;
